@@ -1,0 +1,48 @@
+// The interactive shell: banner, menu, menu keys and the actions behind them.
+#pragma once
+
+#include <cstdint>
+
+#include "console/console.h"
+
+namespace app {
+
+// One character read from the input; the menu keys are '0', '1' and '2'.
+using MenuChoice = char;
+
+// Process statuses of a session's end (out of memory and a bad vertex index end the process
+// with their own statuses, see containers::kExitOutOfMemory and graph::kExitBadIndex).
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitInputEnded = 1;
+
+enum class ActionOutcome : std::uint8_t {
+  kContinue,    // the menu stands on the screen again
+  kQuit,        // key '0': the farewell has been printed
+  kInputEnded,  // the input ended inside the action
+};
+
+// Clears the screen, prints the banner and then the menu.
+void ShowBanner(console::Console& console);
+
+// Prints the menu: rule, heading, items 1, 2 and 0, rule.
+void ShowMenu(console::Writer& out);
+
+// Reads characters until one is a menu key and stores it in `choice`; every other character is
+// dropped silently. When the input ends, stores '0', so that the session ends as if it had been
+// typed.
+void ReadMenuChoice(console::Reader& in, MenuChoice& choice);
+
+// Carries out the action of `choice`: '0' prints the farewell, '1' reads and prints a matrix
+// network, '2' runs RunDigraphAction; any other character does nothing.
+ActionOutcome RunMenuChoice(console::Console& console, MenuChoice choice);
+
+// Reads a digraph into adjacency lists, prints them, its depth-first and breadth-first orders,
+// and the menu again.
+ActionOutcome RunDigraphAction(console::Console& console);
+
+// Runs a whole session from the banner to its end and returns the process status: kExitNormal
+// after key '0' or when the input ends at the menu, kExitInputEnded (with a complaint line) when
+// it ends inside an action.
+int RunSession(console::Console& console);
+
+}  // namespace app

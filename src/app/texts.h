@@ -1,0 +1,124 @@
+// Every fixed text of the program, once, in UTF-8. The GBK forms are derived from this table at
+// compile time. "%d" in a text stands for a number, "%6d" for one right-aligned in six columns.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/encoding.h"
+#include "console/output.h"
+
+namespace app {
+
+enum class Text : std::uint8_t {
+  // Start-up banner and menu.
+  kBannerRule,
+  kBannerTitle,
+  kBannerClass,
+  kBannerAuthor,
+  kMenuRule,
+  kMenuHeading,
+  kMenuItem1,
+  kMenuItem2,
+  kMenuItem0,
+  kMatrixActionHeading,
+  kFarewell,
+  // Key "2".
+  kDigraphActionHeading,
+  kDepthFirstHeading,
+  kBreadthFirstHeading,
+  // Both builders.
+  kVertexInitialisation,
+  kVertexLabel,
+  kValueAndTab,
+  // Matrix network.
+  kMatrixCountsPrompt,
+  kMatrixEdgesPrompt,
+  kMatrixHeading,
+  kTab,
+  kColumn,
+  kMatrixRule,
+  kRowLabel,
+  kNewline,
+  // Adjacency lists.
+  kDigraphCountsPrompt,
+  kDigraphArcsPrompt,
+  kDigraphHeading,
+  kVertexCountLine,
+  kArcCountLine,
+  kArcLine,
+  // Complaints on the error channel, one line each.
+  kNotAnInteger,
+  kTooManyVertices,
+  kUnknownEdgeVertex,
+  kUnknownArcVertex,
+  kInputEnded,
+  kCount
+};
+
+inline constexpr std::size_t kTextCount = static_cast<std::size_t>(Text::kCount);
+
+inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
+    "* * * * * * * * * * * * * * * * * * * * * * * * *\n",
+    "实验四 图\n",
+    "Tolvane\n",
+    "Quelvar 9K7706428815\n",
+    "=================================================================\n",
+    "\t\t请选择操作:\t\n",
+    "\t\t1.采用邻接矩阵表示法构造无向网\n",
+    "\t\t2.键盘输入数据建立有向图的邻接表\n",
+    "\t\t0.退出程序\n",
+    "\n采用邻接矩阵表示法构造无向网:\n",
+    "程序结束，按任意键退出!\n",
+    "\n键盘输入数据建立有向图的邻接表:\n",
+    "\n深度优先非递归遍历:\n",
+    "\n广度优先递归遍历:\n",
+    "\n初始化%d个顶点的值分别为(用元素的下标加1作为其值):\n",
+    "\t顶点:\t",
+    "%d\t",
+    "\n请输入无向网G的顶点数(<20),边数(以空格作为间隔):\n",
+    "\n\n请输入%d条边的信息(格式:顶点1 顶点2 权值)(以空格作为间隔): \n",
+    "\n显示%d个顶点%d条边的无向网的邻接矩阵为:\n",
+    "\t",
+    "%6d",
+    "\n______________________________________________\n",
+    "\t%d",
+    "\n",
+    "\n请输入图的顶点数(<20),弧数(以空格作为间隔):\n",
+    "\n\n请输入%d条弧的信息(格式:弧尾 弧头)(以空格作为间隔): \n",
+    "\n显示%d个顶点%d条弧的有向邻接表为:\n",
+    "\n%d个顶点:\n",
+    "\n%d条弧:\n",
+    "%6d→%d\n",
+    "输入有误：此处应输入整数，请重新输入这一组数据\n",
+    "输入有误：顶点数不能超过%d，请重新输入\n",
+    "输入有误：不存在值为%d的顶点，已忽略这条边\n",
+    "输入有误：不存在值为%d的顶点，已忽略这条弧\n",
+    "输入意外结束，程序退出\n",
+};
+
+inline constexpr auto kTextsGbk =
+    console::EncodeGbk<console::GbkPoolSize(kTextsUtf8)>(kTextsUtf8);
+
+// The text in the given encoding.
+constexpr std::string_view TextIn(console::Encoding encoding, Text text) {
+  const auto index = static_cast<std::size_t>(text);
+  return encoding == console::Encoding::kUtf8 ? kTextsUtf8[index] : kTextsGbk[index];
+}
+
+// Writes a text to the dialogue, with `args` in place of its numbers.
+inline void Say(console::Writer& out, Text text, std::initializer_list<std::int32_t> args = {}) {
+  out.WriteFormatted(TextIn(out.encoding(), text), {args.begin(), args.size()});
+}
+
+// Writes a complaint line to the error channel.
+inline void Complain(console::Console& console, Text text,
+                     std::initializer_list<std::int32_t> args = {}) {
+  console.Complain(TextIn(console.encoding(), text), {args.begin(), args.size()});
+}
+
+}  // namespace app

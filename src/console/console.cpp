@@ -1,0 +1,55 @@
+#include "console/console.h"
+
+#include "console/platform.h"
+
+namespace console {
+
+namespace {
+
+// The innermost live Console, whose output EndProcess delivers before the process ends.
+Console* liveConsole = nullptr;
+
+}  // namespace
+
+Console::Console()
+    : out(platform::Stream::kOutput,
+          (platform::PrepareStandardStreams(), platform::DetectOutputEncoding())),
+      err(platform::Stream::kError, out.encoding()),
+      in(out),
+      standard_(true),
+      previous_(liveConsole) {
+  liveConsole = this;
+}
+
+Console::Console(std::string_view input, Encoding encoding, std::string& output,
+                 std::string& errors)
+    : out(output, encoding),
+      err(errors, encoding),
+      in(input),
+      standard_(false),
+      previous_(liveConsole) {
+  liveConsole = this;
+}
+
+Console::~Console() { liveConsole = previous_; }
+
+void Console::ClearScreen() {
+  if (standard_) {
+    out.Write(platform::ClearScreenSequence());
+  }
+}
+
+void Console::Complain(std::string_view pattern, std::span<const std::int32_t> args) {
+  out.Flush();
+  err.WriteFormatted(pattern, args);
+  err.Flush();
+}
+
+[[noreturn]] void EndProcess(int status) {
+  if (liveConsole != nullptr) {
+    liveConsole->out.Flush();
+  }
+  platform::ExitNow(status);
+}
+
+}  // namespace console

@@ -1,0 +1,49 @@
+// The terminal a session talks to: one input, the dialogue's output, and a channel for
+// complaints about the input.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/encoding.h"
+#include "console/input.h"
+#include "console/output.h"
+
+namespace console {
+
+class Console {
+ public:
+  // The process's standard streams, in the encoding the terminal expects.
+  Console();
+  // In-memory streams: reads `input`, appends to `output` and `errors`, writes texts in
+  // `encoding`, and never clears a screen.
+  Console(std::string_view input, Encoding encoding, std::string& output, std::string& errors);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  ~Console();
+
+  Encoding encoding() const { return out.encoding(); }
+
+  // Clears the terminal that shows standard output and homes the cursor; does nothing when the
+  // output is not a terminal.
+  void ClearScreen();
+
+  // Writes one complaint line (already encoded) to the error channel, after the dialogue
+  // written so far, so that a terminal shows both in order.
+  void Complain(std::string_view pattern, std::span<const std::int32_t> args);
+
+  Writer out;
+  Writer err;
+  Reader in;
+
+ private:
+  bool standard_;
+  Console* previous_;
+};
+
+// Ends the process at once with `status` (its low eight bits are what a shell sees). The
+// dialogue written so far by the innermost live Console is delivered first; nothing else is
+// written.
+[[noreturn]] void EndProcess(int status);
+
+}  // namespace console

@@ -1,0 +1,34 @@
+// The few things the program needs from the operating system. One implementation per platform
+// (platform_posix.cpp, platform_windows.cpp); nothing outside src/console knows which is built.
+#pragma once
+
+#include <cstddef>
+
+#include "console/encoding.h"
+
+namespace console::platform {
+
+enum class Stream { kOutput, kError };
+
+// Puts the standard streams in the state the program writes them in; called once at start-up.
+void PrepareStandardStreams();
+
+// The encoding in which the terminal (or whatever reads standard output) expects text.
+Encoding DetectOutputEncoding();
+
+// Reads up to `size` bytes of standard input, waiting for at least one. Returns the number read;
+// 0 means the input has ended (or can no longer be read).
+std::size_t ReadInput(char* buffer, std::size_t size);
+
+// Writes all of `data` to the stream; output that cannot be delivered is dropped.
+void WriteStream(Stream stream, const char* data, std::size_t size);
+
+// The bytes that clear the terminal standard output shows, if any: empty when standard output
+// is not a terminal, or when the platform clears the screen through other means (it has then
+// already done so).
+const char* ClearScreenSequence();
+
+// Ends the process at once with `status`, running no destructors.
+[[noreturn]] void ExitNow(int status);
+
+}  // namespace console::platform

@@ -1,0 +1,71 @@
+// Linux and macOS: only what both have (isatty, setlocale, nl_langinfo, read, write).
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/platform.h"
+
+namespace console::platform {
+
+namespace {
+
+// ESC [ H moves the cursor home, ESC [ 2 J erases the whole screen.
+constexpr const char* kClearAndHome = "\x1b[H\x1b[2J";
+
+bool IsUtf8Name(const char* codeset) {
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf-8") == 0 ||
+          std::strcmp(codeset, "utf8") == 0 || std::strcmp(codeset, "UTF8") == 0);
+}
+
+}  // namespace
+
+void PrepareStandardStreams() {}
+
+Encoding DetectOutputEncoding() {
+  // Only the character set is wanted from the user's locale; everything else keeps the "C"
+  // behaviour, so the program's reading and writing never depend on the locale.
+  Encoding encoding = Encoding::kGbk;
+  if (std::setlocale(LC_CTYPE, "") != nullptr && IsUtf8Name(nl_langinfo(CODESET))) {
+    encoding = Encoding::kUtf8;
+  }
+  std::setlocale(LC_CTYPE, "C");
+  return encoding;
+}
+
+std::size_t ReadInput(char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = read(STDIN_FILENO, buffer, size);
+    if (got >= 0) {
+      return static_cast<std::size_t>(got);
+    }
+    if (errno != EINTR) {
+      return 0;
+    }
+  }
+}
+
+void WriteStream(Stream stream, const char* data, std::size_t size) {
+  const int fd = stream == Stream::kOutput ? STDOUT_FILENO : STDERR_FILENO;
+  while (size > 0) {
+    const ssize_t put = write(fd, data, size);
+    if (put < 0 && errno == EINTR) {
+      continue;
+    }
+    if (put <= 0) {
+      return;
+    }
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+}
+
+const char* ClearScreenSequence() { return isatty(STDOUT_FILENO) == 1 ? kClearAndHome : ""; }
+
+void ExitNow(int status) { std::_Exit(status); }
+
+}  // namespace console::platform

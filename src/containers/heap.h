@@ -1,0 +1,23 @@
+// Heap blocks for the work containers and the arc lists. Running out of memory ends the process
+// at once with kExitOutOfMemory, whichever structure asked.
+#pragma once
+
+#include <cstddef>
+
+namespace containers {
+
+// The process status for exhausted memory (a shell sees 254).
+inline constexpr int kExitOutOfMemory = -2;
+
+// A block of `bytes` bytes; never null.
+void* HeapAllocate(std::size_t bytes);
+// `block` resized to `bytes` bytes, contents kept up to the smaller size; never null.
+void* HeapResize(void* block, std::size_t bytes);
+// Releases a block from the two above; null is ignored.
+void HeapRelease(void* block) noexcept;
+
+// Fault injection for tests: the next `count` allocations and resizes succeed and the one after
+// fails as if memory had run out. A negative count (the default) never fails.
+void FailHeapAfter(long count);
+
+}  // namespace containers

@@ -1,0 +1,135 @@
+#include "graph/list_digraph.h"
+
+#include <algorithm>
+
+#include "app/texts.h"
+#include "console/console.h"
+#include "containers/heap.h"
+#include "graph/number_input.h"
+
+namespace graph {
+
+using app::Say;
+using app::Text;
+
+ListDigraph::~ListDigraph() { ReleaseArcs(*this); }
+
+void ReleaseArcs(ListDigraph& graph) {
+  // A loop, not recursive destruction: a list may hold millions of arcs.
+  for (VertexSlot& slot : graph.slots) {
+    ArcLink* arc = slot.firstArc;
+    while (arc != nullptr) {
+      ArcLink* next = arc->next;
+      containers::HeapRelease(arc);
+      arc = next;
+    }
+    slot.firstArc = nullptr;
+  }
+}
+
+VertexIndex FindListVertex(const ListDigraph& graph, VertexValue value) {
+  for (VertexIndex i = 0; i < graph.vertexCount; ++i) {
+    if (graph.slots[i].value == value) {
+      return i;
+    }
+  }
+  return kNoVertex;
+}
+
+bool BuildListDigraph(console::Console& console, ListDigraph& graph) {
+  ReleaseArcs(graph);
+  Say(console.out, Text::kDigraphCountsPrompt);
+  if (!ReadCounts(console, graph.vertexCount, graph.arcCount)) {
+    return false;
+  }
+  Say(console.out, Text::kVertexInitialisation, {graph.vertexCount});
+  Say(console.out, Text::kVertexLabel);
+  for (VertexIndex i = 0; i < graph.vertexCount; ++i) {
+    graph.slots[i] = VertexSlot{i + 1, nullptr};
+    Say(console.out, Text::kValueAndTab, {graph.slots[i].value});
+  }
+  Say(console.out, Text::kDigraphArcsPrompt, {graph.arcCount});
+  for (std::int32_t arc = 0; arc < graph.arcCount; ++arc) {
+    std::array<std::int32_t, 2> typed{};
+    if (!ReadNumberGroup(console, typed)) {
+      return false;
+    }
+    const auto [tail, head] = typed;
+    const VertexIndex i = FindListVertex(graph, tail);
+    const VertexIndex j = FindListVertex(graph, head);
+    if (i == kNoVertex || j == kNoVertex) {
+      app::Complain(console, Text::kUnknownArcVertex, {i == kNoVertex ? tail : head});
+      continue;
+    }
+    auto* link = static_cast<ArcLink*>(containers::HeapAllocate(sizeof(ArcLink)));
+    *link = ArcLink{j, graph.slots[i].firstArc, nullptr};
+    graph.slots[i].firstArc = link;
+  }
+  return true;
+}
+
+void PrintListDigraph(console::Writer& out, const ListDigraph& graph) {
+  Say(out, Text::kDigraphHeading, {graph.vertexCount, graph.arcCount});
+  Say(out, Text::kTab);
+  Say(out, Text::kVertexCountLine, {graph.vertexCount});
+  for (VertexIndex i = 0; i < graph.vertexCount; ++i) {
+    Say(out, Text::kColumn, {graph.slots[i].value});
+  }
+  Say(out, Text::kArcCountLine, {graph.arcCount});
+  for (VertexIndex i = 0; i < graph.vertexCount; ++i) {
+    for (const ArcLink* arc = graph.slots[i].firstArc; arc != nullptr; arc = arc->next) {
+      Say(out, Text::kArcLine, {graph.slots[i].value, graph.slots[arc->headIndex].value});
+    }
+  }
+}
+
+VertexValue VertexValueAt(const ListDigraph& graph, VertexIndex index) {
+  if (index < 0 || index >= graph.vertexCount) {
+    console::EndProcess(kExitBadIndex);
+  }
+  return graph.slots[index].value;
+}
+
+VertexIndex FirstNeighbour(const ListDigraph& graph, VertexValue v) {
+  const VertexIndex i = FindListVertex(graph, v);
+  if (i == kNoVertex || graph.slots[i].firstArc == nullptr) {
+    return kNoVertex;
+  }
+  return graph.slots[i].firstArc->headIndex;
+}
+
+VertexIndex NextNeighbour(const ListDigraph& graph, VertexValue v, VertexValue w) {
+  const VertexIndex i = FindListVertex(graph, v);
+  const VertexIndex j = FindListVertex(graph, w);
+  if (i == kNoVertex || j == kNoVertex) {
+    return kNoVertex;
+  }
+  // The heads met so far, one bit per vertex index (there are at most kMaxVertices). A repeated
+  // arc repeats a head that is already in the set, so skipping those leaves each distinct
+  // neighbour once, in the order of its first arc.
+  static_assert(kMaxVertices <= 32);
+  const auto bit = [](VertexIndex index) { return std::uint32_t{1} << index; };
+  std::uint32_t seen = 0;
+  const ArcLink* arc = graph.slots[i].firstArc;
+  while (arc != nullptr && arc->headIndex != j) {
+    seen |= bit(arc->headIndex);
+    arc = arc->next;
+  }
+  if (arc == nullptr) {
+    return kNoVertex;
+  }
+  seen |= bit(j);
+  // Once every vertex has come, the rest of the list can only repeat them.
+  const std::uint32_t everyVertex = bit(graph.vertexCount - 1) * 2 - 1;
+  if (seen == everyVertex) {
+    return kNoVertex;
+  }
+  for (arc = arc->next; arc != nullptr; arc = arc->next) {
+    if ((seen & bit(arc->headIndex)) == 0) {
+      return arc->headIndex;
+    }
+  }
+  return kNoVertex;
+}
+
+}  // namespace graph

@@ -1,0 +1,70 @@
+// A directed graph held as one singly linked list of outgoing arcs per vertex, and the vertex
+// and neighbour queries the traversals walk it with.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "console/console.h"
+#include "graph/vertex.h"
+
+namespace graph {
+
+// The process status for a vertex index outside the graph: an internal failure (as sysexits'
+// EX_SOFTWARE), never the status of success.
+inline constexpr int kExitBadIndex = 70;
+
+struct ArcLink {
+  VertexIndex headIndex;  // the vertex the arc points to
+  ArcLink* next;          // the next arc leaving the same tail
+  void* info;             // extra data of the arc; always null, never read
+};
+
+struct VertexSlot {
+  VertexValue value;
+  ArcLink* firstArc;  // the newest arc leaving this vertex, or null
+};
+
+// Only the first vertexCount slots are in use. The record owns its arcs and releases them when
+// it goes out of scope.
+struct ListDigraph {
+  std::array<VertexSlot, kMaxVertices> slots{};
+  std::int32_t vertexCount = 0;  // as typed; a negative count means no vertices
+  std::int32_t arcCount = 0;     // as typed
+
+  ListDigraph() = default;
+  ListDigraph(const ListDigraph&) = delete;
+  ListDigraph& operator=(const ListDigraph&) = delete;
+  ~ListDigraph();
+};
+
+// The smallest index in use whose slot holds `value`, or kNoVertex.
+VertexIndex FindListVertex(const ListDigraph& graph, VertexValue value);
+
+// Asks for and reads the digraph: the counts, then one line per arc (tail value, head value).
+// Each arc goes to the front of its tail's list; the same arc typed twice is stored twice. An
+// arc naming a value no vertex has is dropped with a complaint and still counts as typed.
+// Releases any arcs the graph held first. Returns false if the input ends first; the graph is
+// then incomplete. Ends the process with kExitOutOfMemory if an arc cannot be allocated.
+[[nodiscard]] bool BuildListDigraph(console::Console& console, ListDigraph& graph);
+
+// Prints the heading, the vertex values, and every arc, tails in index order and each list from
+// the front.
+void PrintListDigraph(console::Writer& out, const ListDigraph& graph);
+
+// Releases every arc; all lists are then empty.
+void ReleaseArcs(ListDigraph& graph);
+
+// The value of the vertex at `index`. Ends the process with kExitBadIndex if `index` is not in
+// use.
+VertexValue VertexValueAt(const ListDigraph& graph, VertexIndex index);
+
+// The first neighbour in v's list, or kNoVertex if the list is empty or no vertex is v.
+VertexIndex FirstNeighbour(const ListDigraph& graph, VertexValue v);
+
+// The neighbour after w in v's list, or kNoVertex if w is not in it or is the last. Each distinct
+// neighbour comes once, at the place of its first arc: heads that came earlier in the list are
+// skipped, so stepping from FirstNeighbour always reaches the end.
+VertexIndex NextNeighbour(const ListDigraph& graph, VertexValue v, VertexValue w);
+
+}  // namespace graph

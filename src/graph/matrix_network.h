@@ -1,0 +1,36 @@
+// An undirected network with integer edge weights, held in an adjacency matrix.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "console/console.h"
+#include "graph/vertex.h"
+
+namespace graph {
+
+// The weight of a cell that no edge has set, the diagonal included. An edge typed with this
+// weight looks the same as no edge.
+inline constexpr std::int32_t kNoEdgeWeight = 888;
+
+// Only the first vertexCount values and the top-left vertexCount x vertexCount block of weights
+// are in use; after building, that block is symmetric.
+struct MatrixNetwork {
+  std::array<VertexValue, kMaxVertices> vertexValues;
+  std::array<std::array<std::int32_t, kMaxVertices>, kMaxVertices> weights;
+  std::int32_t vertexCount;  // as typed; a negative count means no vertices
+  std::int32_t edgeCount;    // as typed
+};
+
+// The smallest index in use whose value is `value`, or kNoVertex.
+VertexIndex FindMatrixVertex(const MatrixNetwork& network, VertexValue value);
+
+// Asks for and reads the network: the counts, then one line per edge (two vertex values and a
+// weight). An edge naming a value no vertex has is dropped with a complaint and still counts as
+// typed. Returns false if the input ends first; the network is then incomplete.
+[[nodiscard]] bool BuildMatrixNetwork(console::Console& console, MatrixNetwork& network);
+
+// Prints the heading, the column header, and one row per vertex between two rules.
+void PrintMatrixNetwork(console::Writer& out, const MatrixNetwork& network);
+
+}  // namespace graph

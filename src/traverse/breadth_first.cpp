@@ -1,0 +1,43 @@
+#include "traverse/breadth_first.h"
+
+#include "app/texts.h"
+#include "containers/index_queue.h"
+#include "traverse/visited.h"
+
+namespace traverse {
+
+using graph::VertexIndex;
+using graph::VertexValue;
+
+void BreadthFirstAll(console::Writer& out, const graph::ListDigraph& graph) {
+  // A vertex is marked and printed when it is appended, not when it is taken, so that it
+  // enters the queue once however many arcs lead to it.
+  const auto visit = [&](containers::IndexQueue& queue, VertexIndex v) {
+    visitedFlags[v] = 1;
+    app::Say(out, app::Text::kValueAndTab, {graph.slots[v].value});
+    containers::QueueAppend(queue, v);
+  };
+  ResetVisitedFlags(graph);
+  containers::IndexQueue queue;
+  containers::QueueCreate(queue);
+  for (VertexIndex v = 0; v < graph.vertexCount; ++v) {
+    if (visitedFlags[v] != 0) {
+      continue;
+    }
+    visit(queue, v);
+    while (containers::QueueIsEmpty(queue) == 0) {
+      VertexIndex u = graph::kNoVertex;
+      containers::QueueTake(queue, u);
+      const VertexValue uValue = graph::VertexValueAt(graph, u);
+      for (VertexIndex w = graph::FirstNeighbour(graph, uValue); w >= 0;
+           w = graph::NextNeighbour(graph, uValue, graph::VertexValueAt(graph, w))) {
+        if (visitedFlags[w] == 0) {
+          visit(queue, w);
+        }
+      }
+    }
+  }
+  app::Say(out, app::Text::kNewline);
+}
+
+}  // namespace traverse

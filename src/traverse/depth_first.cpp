@@ -1,0 +1,58 @@
+#include "traverse/depth_first.h"
+
+#include "app/texts.h"
+#include "containers/pair_stack.h"
+#include "traverse/visited.h"
+
+namespace traverse {
+
+using containers::PairStack;
+using graph::FirstNeighbour;
+using graph::NextNeighbour;
+using graph::VertexIndex;
+using graph::VertexValue;
+using graph::VertexValueAt;
+
+void DepthFirstAll(console::Writer& out, const graph::ListDigraph& graph) {
+  ResetVisitedFlags(graph);
+  for (VertexIndex i = 0; i < graph.vertexCount; ++i) {
+    if (visitedFlags[i] == 0) {
+      DepthFirstFrom(out, graph, i);
+    }
+  }
+}
+
+void DepthFirstFrom(console::Writer& out, const graph::ListDigraph& graph, VertexIndex start) {
+  const auto visit = [&](VertexIndex v) {
+    visitedFlags[v] = 1;
+    app::Say(out, app::Text::kValueAndTab, {graph.slots[v].value});
+  };
+  PairStack stack;
+  containers::StackCreate(stack);
+  visit(start);
+  VertexValue current = VertexValueAt(graph, start);
+  VertexIndex w = FirstNeighbour(graph, current);
+  if (w >= 0) {
+    containers::StackPushPair(stack, current, w);
+    while (containers::StackIsEmpty(stack) == 0) {
+      // Go down through unvisited first neighbours as far as possible.
+      while (w >= 0 && visitedFlags[w] == 0) {
+        visit(w);
+        current = VertexValueAt(graph, w);
+        w = FirstNeighbour(graph, current);
+        if (w >= 0) {
+          containers::StackPushPair(stack, current, w);
+        }
+      }
+      // Back at the newest vertex on the path: step past the neighbour it took last.
+      containers::StackPopPair(stack, current, w);
+      w = NextNeighbour(graph, current, VertexValueAt(graph, w));
+      if (w >= 0) {
+        containers::StackPushPair(stack, current, w);
+      }
+    }
+  }
+  containers::StackDestroy(stack);
+}
+
+}  // namespace traverse

@@ -1,0 +1,113 @@
+#include "support/session.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "app/menu.h"
+#include "console/console.h"
+
+namespace testing_support {
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+SessionResult RunInMemory(std::string_view input, console::Encoding encoding) {
+  SessionResult result;
+  {
+    console::Console console(input, encoding, result.out, result.err);
+    result.status = app::RunSession(console);
+  }
+  return result;
+}
+
+SessionResult RunProgram(std::string_view input, const std::vector<std::string>& environment) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("graph-demo-test-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const auto inPath = dir / "in";
+  const auto outPath = dir / "out";
+  const auto errPath = dir / "err";
+  std::ofstream(inPath, std::ios::binary).write(input.data(), std::ssize(input));
+
+  std::vector<char*> envp;
+  for (const std::string& entry : environment) {
+    envp.push_back(const_cast<char*>(entry.c_str()));
+  }
+  envp.push_back(nullptr);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open(inPath.c_str(), O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+      _exit(125);
+    }
+    char program[] = GRAPH_DEMO_PROGRAM;
+    char* argv[] = {program, nullptr};
+    execve(program, argv, envp.data());
+    _exit(126);
+  }
+  int wstatus = 0;
+  if (child < 0 || waitpid(child, &wstatus, 0) != child) {
+    throw std::runtime_error("could not run the program");
+  }
+  SessionResult result;
+  result.out = ReadFile(outPath);
+  result.err = ReadFile(errPath);
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  std::filesystem::remove_all(dir);
+  return result;
+}
+
+std::string IconvToGbk(std::string_view utf8) {
+  iconv_t cd = iconv_open("GBK", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    throw std::runtime_error("iconv has no GBK");
+  }
+  std::string in(utf8);
+  std::string out(in.size() * 2 + 4, '\0');
+  char* inPtr = in.data();
+  char* outPtr = out.data();
+  std::size_t inLeft = in.size();
+  std::size_t outLeft = out.size();
+  const std::size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (done == static_cast<std::size_t>(-1)) {
+    throw std::runtime_error("iconv could not convert the text");
+  }
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+}  // namespace testing_support
+
+#include "graph/list_digraph.h"
+
+namespace testing_support {
+
+void BuildDigraph(graph::ListDigraph& graph, std::string_view input) {
+  std::string out;
+  std::string err;
+  console::Console console(input, console::Encoding::kUtf8, out, err);
+  if (!graph::BuildListDigraph(console, graph)) {
+    throw std::runtime_error("the digraph input ended early");
+  }
+}
+
+}  // namespace testing_support

@@ -1,0 +1,42 @@
+// Running whole sessions in tests: in-process on memory streams, or as the built program over
+// pipes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/encoding.h"
+
+namespace testing_support {
+
+struct SessionResult {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+// Runs a session in this process, on `input`, with texts in `encoding`.
+SessionResult RunInMemory(std::string_view input,
+                          console::Encoding encoding = console::Encoding::kUtf8);
+
+// Runs the built program with `input` on its standard input (a file), its standard output and
+// standard error captured, and the given environment (e.g. "LC_ALL=C.UTF-8") in place of
+// this process's. `status` is the exit status, or 128 + the signal that ended it.
+SessionResult RunProgram(std::string_view input, const std::vector<std::string>& environment);
+
+// The bytes of `utf8` converted to GBK by the C library's iconv.
+std::string IconvToGbk(std::string_view utf8);
+
+}  // namespace testing_support
+
+namespace graph {
+struct ListDigraph;
+}
+
+namespace testing_support {
+
+// Fills `graph` by the builder from `input` (the counts, then the arcs), discarding the dialogue.
+void BuildDigraph(graph::ListDigraph& graph, std::string_view input);
+
+}  // namespace testing_support
