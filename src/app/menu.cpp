@@ -25,17 +25,16 @@ ActionOutcome RunMatrixAction(console::Console& console) {
 
 void ShowBanner(console::Console& console) {
   console.ClearScreen();
-  for (const Text text :
-       {Text::kBannerRule, Text::kBannerTitle, Text::kBannerClass, Text::kBannerAuthor,
-        Text::kBannerRule}) {
+  for (const Text text : {Text::kBannerRule, Text::kBannerTitle, Text::kBannerClass,
+                          Text::kBannerAuthor, Text::kBannerRule}) {
     Say(console.out, text);
   }
   ShowMenu(console.out);
 }
 
 void ShowMenu(console::Writer& out) {
-  for (const Text text : {Text::kMenuRule, Text::kMenuHeading, Text::kMenuItem1,
-                          Text::kMenuItem2, Text::kMenuItem0, Text::kMenuRule}) {
+  for (const Text text : {Text::kMenuRule, Text::kMenuHeading, Text::kMenuItem1, Text::kMenuItem2,
+                          Text::kMenuItem0, Text::kMenuRule}) {
     Say(out, text);
   }
 }

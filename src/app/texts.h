@@ -101,8 +101,7 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "输入意外结束，程序退出\n",
 };
 
-inline constexpr auto kTextsGbk =
-    console::EncodeGbk<console::GbkPoolSize(kTextsUtf8)>(kTextsUtf8);
+inline constexpr auto kTextsGbk = console::EncodeGbk<console::GbkPoolSize(kTextsUtf8)>(kTextsUtf8);
 
 // The text in the given encoding.
 constexpr std::string_view TextIn(console::Encoding encoding, Text text) {

@@ -31,7 +31,9 @@ Console::Console(std::string_view input, Encoding encoding, std::string& output,
   liveConsole = this;
 }
 
-Console::~Console() { liveConsole = previous_; }
+Console::~Console() {
+  liveConsole = previous_;
+}
 
 void Console::ClearScreen() {
   if (standard_) {

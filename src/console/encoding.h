@@ -136,7 +136,8 @@ constexpr std::size_t GbkPoolSize(const std::array<std::string_view, Count>& tex
 // Converts every text of a UTF-8 table to GBK. Meant for constant evaluation; PoolSize must be
 // GbkPoolSize(texts).
 template <std::size_t PoolSize, std::size_t Count>
-constexpr EncodedTexts<Count, PoolSize> EncodeGbk(const std::array<std::string_view, Count>& texts) {
+constexpr EncodedTexts<Count, PoolSize> EncodeGbk(
+    const std::array<std::string_view, Count>& texts) {
   EncodedTexts<Count, PoolSize> table{};
   std::size_t at = 0;
   for (std::size_t i = 0; i < Count; ++i) {

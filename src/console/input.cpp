@@ -11,7 +11,9 @@ constexpr bool IsSpace(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-constexpr bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+constexpr bool IsDigit(int c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 

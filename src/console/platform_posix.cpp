@@ -64,8 +64,12 @@ void WriteStream(Stream stream, const char* data, std::size_t size) {
   }
 }
 
-const char* ClearScreenSequence() { return isatty(STDOUT_FILENO) == 1 ? kClearAndHome : ""; }
+const char* ClearScreenSequence() {
+  return isatty(STDOUT_FILENO) == 1 ? kClearAndHome : "";
+}
 
-void ExitNow(int status) { std::_Exit(status); }
+void ExitNow(int status) {
+  std::_Exit(status);
+}
 
 }  // namespace console::platform

@@ -17,7 +17,9 @@ bool InjectedFailure() {
   return allocationsBeforeFailure-- == 0;
 }
 
-[[noreturn]] void OutOfMemory() { console::EndProcess(kExitOutOfMemory & 0xff); }
+[[noreturn]] void OutOfMemory() {
+  console::EndProcess(kExitOutOfMemory & 0xff);
+}
 
 }  // namespace
 
@@ -37,8 +39,12 @@ void* HeapResize(void* block, std::size_t bytes) {
   return resized;
 }
 
-void HeapRelease(void* block) noexcept { std::free(block); }
+void HeapRelease(void* block) noexcept {
+  std::free(block);
+}
 
-void FailHeapAfter(long count) { allocationsBeforeFailure = count; }
+void FailHeapAfter(long count) {
+  allocationsBeforeFailure = count;
+}
 
 }  // namespace containers

@@ -15,7 +15,9 @@ QueueCell* NewCell(std::int32_t index) {
 
 }  // namespace
 
-IndexQueue::~IndexQueue() { QueueDestroy(*this); }
+IndexQueue::~IndexQueue() {
+  QueueDestroy(*this);
+}
 
 int QueueCreate(IndexQueue& q) {
   QueueDestroy(q);
@@ -44,7 +46,9 @@ int QueueTake(IndexQueue& q, std::int32_t& index) {
   return 1;
 }
 
-int QueueIsEmpty(const IndexQueue& q) { return q.front == q.rear ? 1 : 0; }
+int QueueIsEmpty(const IndexQueue& q) {
+  return q.front == q.rear ? 1 : 0;
+}
 
 int QueueDestroy(IndexQueue& q) {
   QueueCell* cell = q.front;

@@ -4,7 +4,9 @@
 
 namespace containers {
 
-PairStack::~PairStack() { StackDestroy(*this); }
+PairStack::~PairStack() {
+  StackDestroy(*this);
+}
 
 int StackCreate(PairStack& s) {
   StackDestroy(s);
@@ -36,7 +38,9 @@ int StackPopPair(PairStack& s, std::int32_t& vertexValue, std::int32_t& neighbou
   return 1;
 }
 
-int StackIsEmpty(const PairStack& s) { return s.top == s.base ? 1 : 0; }
+int StackIsEmpty(const PairStack& s) {
+  return s.top == s.base ? 1 : 0;
+}
 
 int StackDestroy(PairStack& s) {
   HeapRelease(s.base);

@@ -12,7 +12,9 @@ namespace graph {
 using app::Say;
 using app::Text;
 
-ListDigraph::~ListDigraph() { ReleaseArcs(*this); }
+ListDigraph::~ListDigraph() {
+  ReleaseArcs(*this);
+}
 
 void ReleaseArcs(ListDigraph& graph) {
   // A loop, not recursive destruction: a list may hold millions of arcs.

@@ -40,11 +40,12 @@ const std::string kRule = "\n______________________________________________\n";
 // The lines that follow the counts: the vertex values and the prompt for `prompted` edges or
 // arcs.
 std::string Vertices(int count, std::string_view values) {
-  return "\n初始化" + std::to_string(count) + "个顶点的值分别为(用元素的下标加1作为其值):\n\t顶点:\t" +
-         std::string(values);
+  return "\n初始化" + std::to_string(count) +
+         "个顶点的值分别为(用元素的下标加1作为其值):\n\t顶点:\t" + std::string(values);
 }
 std::string EdgePrompt(int edges) {
-  return "\n\n请输入" + std::to_string(edges) + "条边的信息(格式:顶点1 顶点2 权值)(以空格作为间隔): \n";
+  return "\n\n请输入" + std::to_string(edges) +
+         "条边的信息(格式:顶点1 顶点2 权值)(以空格作为间隔): \n";
 }
 std::string ArcPrompt(int arcs) {
   return "\n\n请输入" + std::to_string(arcs) + "条弧的信息(格式:弧尾 弧头)(以空格作为间隔): \n";
@@ -75,15 +76,16 @@ struct DialogueCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DialogueCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const DialogueCase kCases[] = {
     {"QuitAtOnce", "0\n", kFarewell, "", 0},
     {"EndOfInputAtMenuActsAsQuit", "", kFarewell, "", 0},
     {"EndOfInputAfterWrongKeys", "3\nx\n9\n", kFarewell, "", 0},
     {"WrongKeysAreDroppedSilently", "3\nx\n9\n\xef\xbc\x90\n x0\n", kFarewell, "", 0},
-    {"MatrixAsInTheExample",
-     "1\n3 2\n1 2 5\n2 3 7\n0\n",
+    {"MatrixAsInTheExample", "1\n3 2\n1 2 5\n2 3 7\n0\n",
      kMatrixStart + Vertices(3, "1\t2\t3\t") + EdgePrompt(2) + MatrixHeading(3, 2) +
          "\t     1     2     3" + kRule +
          "\t1   888     5   888\n"
@@ -91,81 +93,65 @@ const DialogueCase kCases[] = {
          "\t3   888     7   888\n" +
          kRule + "\n" + kMenu + kFarewell,
      "", 0},
-    {"KeyAndCountsOnOneLineOverwriteSelfLoopAndZeroWeight",
-     "12 3\n1 2 5\n2 1 9\n1 1 0\n0\n",
-     kMatrixStart + Vertices(2, "1\t2\t") + EdgePrompt(3) + MatrixHeading(2, 3) +
-         "\t     1     2" + kRule +
+    {"KeyAndCountsOnOneLineOverwriteSelfLoopAndZeroWeight", "12 3\n1 2 5\n2 1 9\n1 1 0\n0\n",
+     kMatrixStart + Vertices(2, "1\t2\t") + EdgePrompt(3) + MatrixHeading(2, 3) + "\t     1     2" +
+         kRule +
          "\t1     0     9\n"
          "\t2     9   888\n" +
          kRule + "\n" + kMenu + kFarewell,
      "", 0},
-    {"NumbersLeftOnTheLastLineAreKeys",
-     "1\n2 1\n1 2 5 2\n0 0\n0\n",
-     kMatrixStart + Vertices(2, "1\t2\t") + EdgePrompt(1) + MatrixHeading(2, 1) +
-         "\t     1     2" + kRule + "\t1   888     5\n\t2     5   888\n" + kRule + "\n" + kMenu +
-         kDigraphStart + Vertices(0, "") + ArcPrompt(0) + ListHeading(0, 0) + "\n0条弧:\n" +
-         Walks("", "") + kMenu + kFarewell,
+    {"NumbersLeftOnTheLastLineAreKeys", "1\n2 1\n1 2 5 2\n0 0\n0\n",
+     kMatrixStart + Vertices(2, "1\t2\t") + EdgePrompt(1) + MatrixHeading(2, 1) + "\t     1     2" +
+         kRule + "\t1   888     5\n\t2     5   888\n" + kRule + "\n" + kMenu + kDigraphStart +
+         Vertices(0, "") + ArcPrompt(0) + ListHeading(0, 0) + "\n0条弧:\n" + Walks("", "") + kMenu +
+         kFarewell,
      "", 0},
-    {"MatrixWithoutVertices",
-     "1\n0 0\n0\n",
-     kMatrixStart + Vertices(0, "") + EdgePrompt(0) + MatrixHeading(0, 0) + "\t" + kRule +
-         kRule + "\n" + kMenu + kFarewell,
+    {"MatrixWithoutVertices", "1\n0 0\n0\n",
+     kMatrixStart + Vertices(0, "") + EdgePrompt(0) + MatrixHeading(0, 0) + "\t" + kRule + kRule +
+         "\n" + kMenu + kFarewell,
      "", 0},
-    {"NegativeCountsArePrintedAsTyped",
-     "1\n-2 -1\n0\n",
+    {"NegativeCountsArePrintedAsTyped", "1\n-2 -1\n0\n",
      kMatrixStart + Vertices(-2, "") + EdgePrompt(-1) + MatrixHeading(-2, -1) + "\t" + kRule +
          kRule + "\n" + kMenu + kFarewell,
      "", 0},
-    {"NotAnIntegerRejectsTheCountsAndTheirLine",
-     "1\n3 x 7\n2 1\n1 2 -888\n0\n",
-     kMatrixStart + Vertices(2, "1\t2\t") + EdgePrompt(1) + MatrixHeading(2, 1) +
-         "\t     1     2" + kRule + "\t1   888  -888\n\t2  -888   888\n" + kRule + "\n" + kMenu +
-         kFarewell,
+    {"NotAnIntegerRejectsTheCountsAndTheirLine", "1\n3 x 7\n2 1\n1 2 -888\n0\n",
+     kMatrixStart + Vertices(2, "1\t2\t") + EdgePrompt(1) + MatrixHeading(2, 1) + "\t     1     2" +
+         kRule + "\t1   888  -888\n\t2  -888   888\n" + kRule + "\n" + kMenu + kFarewell,
      kNotInteger, 0},
-    {"RejectedEdgeIsReadAgainWhole",
-     "1\n2 1\n1 -\n+1 2 99999999999\n1 2 4\n0\n",
-     kMatrixStart + Vertices(2, "1\t2\t") + EdgePrompt(1) + MatrixHeading(2, 1) +
-         "\t     1     2" + kRule + "\t1   888     4\n\t2     4   888\n" + kRule + "\n" + kMenu +
-         kFarewell,
+    {"RejectedEdgeIsReadAgainWhole", "1\n2 1\n1 -\n+1 2 99999999999\n1 2 4\n0\n",
+     kMatrixStart + Vertices(2, "1\t2\t") + EdgePrompt(1) + MatrixHeading(2, 1) + "\t     1     2" +
+         kRule + "\t1   888     4\n\t2     4   888\n" + kRule + "\n" + kMenu + kFarewell,
      kNotInteger + kNotInteger, 0},
-    {"TooManyVerticesRejectsTheLine",
-     "1\n25 3\n21\n1 0\n0\n",
-     kMatrixStart + Vertices(1, "1\t") + EdgePrompt(0) + MatrixHeading(1, 0) + "\t     1" +
-         kRule + "\t1   888\n" + kRule + "\n" + kMenu + kFarewell,
+    {"TooManyVerticesRejectsTheLine", "1\n25 3\n21\n1 0\n0\n",
+     kMatrixStart + Vertices(1, "1\t") + EdgePrompt(0) + MatrixHeading(1, 0) + "\t     1" + kRule +
+         "\t1   888\n" + kRule + "\n" + kMenu + kFarewell,
      kTooMany + kTooMany, 0},
-    {"UnknownVertexDropsTheEdgeButCountsIt",
-     "1\n2 2\n1 7 4\n0 2 1\n0\n",
-     kMatrixStart + Vertices(2, "1\t2\t") + EdgePrompt(2) + MatrixHeading(2, 2) +
-         "\t     1     2" + kRule + "\t1   888   888\n\t2   888   888\n" + kRule + "\n" + kMenu +
-         kFarewell,
+    {"UnknownVertexDropsTheEdgeButCountsIt", "1\n2 2\n1 7 4\n0 2 1\n0\n",
+     kMatrixStart + Vertices(2, "1\t2\t") + EdgePrompt(2) + MatrixHeading(2, 2) + "\t     1     2" +
+         kRule + "\t1   888   888\n\t2   888   888\n" + kRule + "\n" + kMenu + kFarewell,
      "输入有误：不存在值为7的顶点，已忽略这条边\n输入有误：不存在值为0的顶点，已忽略这条边\n", 0},
     {"EndOfInputInsideTheCounts", "1\n3", kMatrixStart, kInputEnded, 1},
-    {"EndOfInputInsideTheEdges", "1\n2 2\n1 2 3\n1 2", kMatrixStart + Vertices(2, "1\t2\t") +
-                                                           EdgePrompt(2),
-     kInputEnded, 1},
-    {"DigraphAsInTheExample",
-     "2\n4 4\n1 2\n1 3\n2 4\n3 4\n0\n",
+    {"EndOfInputInsideTheEdges", "1\n2 2\n1 2 3\n1 2",
+     kMatrixStart + Vertices(2, "1\t2\t") + EdgePrompt(2), kInputEnded, 1},
+    {"DigraphAsInTheExample", "2\n4 4\n1 2\n1 3\n2 4\n3 4\n0\n",
      kDigraphStart + Vertices(4, "1\t2\t3\t4\t") + ArcPrompt(4) + ListHeading(4, 4) +
          "     1     2     3     4\n4条弧:\n"
          "     1→3\n     1→2\n     2→4\n     3→4\n" +
          Walks("1\t3\t4\t2\t", "1\t3\t2\t4\t") + kMenu + kFarewell,
      "", 0},
-    {"DigraphTwiceStartsFromEmptyLists",
-     "2\n2 1\n1 2\n2\n2 1\n2 1\n0\n",
+    {"DigraphTwiceStartsFromEmptyLists", "2\n2 1\n1 2\n2\n2 1\n2 1\n0\n",
      kDigraphStart + Vertices(2, "1\t2\t") + ArcPrompt(1) + ListHeading(2, 1) +
          "     1     2\n1条弧:\n     1→2\n" + Walks("1\t2\t", "1\t2\t") + kMenu + kDigraphStart +
          Vertices(2, "1\t2\t") + ArcPrompt(1) + ListHeading(2, 1) +
          "     1     2\n1条弧:\n     2→1\n" + Walks("1\t2\t", "1\t2\t") + kMenu + kFarewell,
      "", 0},
-    {"DigraphRepeatedArcsAndSelfLoopFinish",
-     "2\n3 5\n1 2\n1 3\n1 2\n2 2\n3 1\n0\n",
+    {"DigraphRepeatedArcsAndSelfLoopFinish", "2\n3 5\n1 2\n1 3\n1 2\n2 2\n3 1\n0\n",
      kDigraphStart + Vertices(3, "1\t2\t3\t") + ArcPrompt(5) + ListHeading(3, 5) +
          "     1     2     3\n5条弧:\n"
          "     1→2\n     1→3\n     1→2\n     2→2\n     3→1\n" +
          Walks("1\t2\t3\t", "1\t2\t3\t") + kMenu + kFarewell,
      "", 0},
-    {"DigraphUnknownVertexDropsTheArc",
-     "2\n2 2\n1 5\n-3 x\n2 1\n0\n",
+    {"DigraphUnknownVertexDropsTheArc", "2\n2 2\n1 5\n-3 x\n2 1\n0\n",
      kDigraphStart + Vertices(2, "1\t2\t") + ArcPrompt(2) + ListHeading(2, 2) +
          "     1     2\n2条弧:\n     2→1\n" + Walks("1\t2\t", "1\t2\t") + kMenu + kFarewell,
      "输入有误：不存在值为5的顶点，已忽略这条弧\n" + kNotInteger, 0},

@@ -1,9 +1,8 @@
 // Exhausted memory in an arc, the stack or the queue ends the process with status 254 at once:
 // what was printed before stays, nothing follows.
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -30,7 +29,9 @@ struct FailureCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class OutOfMemory : public testing::TestWithParam<FailureCase> {};
 
@@ -68,13 +69,14 @@ TEST_P(OutOfMemory, EndsWith254AfterWhatWasPrinted) {
   std::filesystem::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OutOfMemory,
-    testing::Values(FailureCase{"FirstArc", 0, "(以空格作为间隔): \n"},
-                    FailureCase{"SecondArc", 1, "(以空格作为间隔): \n"},
-                    FailureCase{"Stack", 2, "深度优先非递归遍历:\n"},
-                    FailureCase{"QueueHeader", 3, "广度优先递归遍历:\n"},
-                    FailureCase{"QueueCell", 4, "广度优先递归遍历:\n1\t"}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OutOfMemory,
+                         testing::Values(FailureCase{"FirstArc", 0, "(以空格作为间隔): \n"},
+                                         FailureCase{"SecondArc", 1, "(以空格作为间隔): \n"},
+                                         FailureCase{"Stack", 2, "深度优先非递归遍历:\n"},
+                                         FailureCase{"QueueHeader", 3, "广度优先递归遍历:\n"},
+                                         FailureCase{"QueueCell", 4, "广度优先递归遍历:\n1\t"}),
+                         [](const testing::TestParamInfo<FailureCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

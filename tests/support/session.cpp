@@ -36,8 +36,8 @@ SessionResult RunInMemory(std::string_view input, console::Encoding encoding) {
 }
 
 SessionResult RunProgram(std::string_view input, const std::vector<std::string>& environment) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("graph-demo-test-" + std::to_string(getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("graph-demo-test-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const auto inPath = dir / "in";
   const auto outPath = dir / "out";

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -48,7 +48,9 @@ struct OrderCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OrderCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TraversalOrder : public testing::TestWithParam<OrderCase> {};
 
@@ -65,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TraversalOrder,
     testing::Values(
         OrderCase{"Diamond", "4 4\n1 2\n1 3\n2 4\n3 4\n", "1\t3\t4\t2\t", "1\t3\t2\t4\t"},
-        OrderCase{"DiamondWithCycleBack", "5 6\n1 2\n1 3\n2 4\n3 4\n4 5\n5 1\n",
-                  "1\t3\t4\t5\t2\t", "1\t3\t2\t4\t5\t"},
+        OrderCase{"DiamondWithCycleBack", "5 6\n1 2\n1 3\n2 4\n3 4\n4 5\n5 1\n", "1\t3\t4\t5\t2\t",
+                  "1\t3\t2\t4\t5\t"},
         OrderCase{"Disconnected", "4 2\n2 1\n3 4\n", "1\t2\t3\t4\t", "1\t2\t3\t4\t"},
         OrderCase{"LaterStartReachesEarlierVertex", "3 1\n3 1\n", "1\t2\t3\t", "1\t2\t3\t"},
         OrderCase{"Cycle", "3 3\n1 2\n2 3\n3 1\n", "1\t2\t3\t", "1\t2\t3\t"},
@@ -137,8 +139,8 @@ TEST(TraversalProperty, RandomDigraphsWalkAsTheRecursiveAndDistanceOrders) {
     std::vector<bool> printed(n, false);
     std::size_t at = 0;
     while (at < order.size()) {
-      const int start = static_cast<int>(std::find(printed.begin(), printed.end(), false) -
-                                         printed.begin());
+      const int start =
+          static_cast<int>(std::find(printed.begin(), printed.end(), false) - printed.begin());
       std::vector<int> distance(n, -1);
       std::vector<int> frontier{start};
       distance[start] = 0;
