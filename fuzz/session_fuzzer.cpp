@@ -69,7 +69,7 @@ void RunOnce(std::string_view input, console::Encoding encoding) {
     status = app::RunSession(console);
   }
   const bool valid = encoding == console::Encoding::kUtf8 ? ValidUtf8(out) && ValidUtf8(err)
-                                                           : ValidGbk(out) && ValidGbk(err);
+                                                          : ValidGbk(out) && ValidGbk(err);
   if ((status != app::kExitNormal && status != app::kExitInputEnded) || !valid) {
     std::abort();
   }

@@ -10,9 +10,11 @@
 
 namespace {
 
+using testing_support::IconvToGbk;
 using testing_support::RunInMemory;
 using testing_support::RunProgram;
 using testing_support::SessionResult;
+using testing_support::WithTargetNewlines;
 
 const std::string kStart =
     "* * * * * * * * * * * * * * * * * * * * * * * * *\n"
@@ -100,6 +102,10 @@ const DialogueCase kCases[] = {
          "\t2     9   888\n" +
          kRule + "\n" + kMenu + kFarewell,
      "", 0},
+    {"CrLfLineEnds", "1\r\n2 1\r\n1 2 5\r\n0\r\n",
+     kMatrixStart + Vertices(2, "1\t2\t") + EdgePrompt(1) + MatrixHeading(2, 1) + "\t     1     2" +
+         kRule + "\t1   888     5\n\t2     5   888\n" + kRule + "\n" + kMenu + kFarewell,
+     "", 0},
     {"NumbersLeftOnTheLastLineAreKeys", "1\n2 1\n1 2 5 2\n0 0\n0\n",
      kMatrixStart + Vertices(2, "1\t2\t") + EdgePrompt(1) + MatrixHeading(2, 1) + "\t     1     2" +
          kRule + "\t1   888     5\n\t2     5   888\n" + kRule + "\n" + kMenu + kDigraphStart +
@@ -172,8 +178,8 @@ TEST_P(Dialogue, ProgramOverPipesInUtf8Locale) {
 TEST_P(Dialogue, ProgramOverPipesInCLocaleWritesGbk) {
   const DialogueCase& c = GetParam();
   const SessionResult result = RunProgram(c.input, {"LC_ALL=C"});
-  EXPECT_EQ(result.out, testing_support::IconvToGbk(kStart + kMenu + c.out));
-  EXPECT_EQ(result.err, testing_support::IconvToGbk(c.err));
+  EXPECT_EQ(result.out, WithTargetNewlines(IconvToGbk(kStart + kMenu + c.out)));
+  EXPECT_EQ(result.err, WithTargetNewlines(IconvToGbk(c.err)));
   EXPECT_EQ(result.status, c.status);
 }
 

@@ -44,7 +44,25 @@ SessionResult RunProgram(std::string_view input, const std::vector<std::string>&
   const auto errPath = dir / "err";
   std::ofstream(inPath, std::ios::binary).write(input.data(), std::ssize(input));
 
+  // The program under test may be another build (GRAPH_DEMO_PROGRAM), run through an emulator
+  // (GRAPH_DEMO_EMULATOR, e.g. wine for the Windows build), which then also needs this
+  // process's own environment.
+  const char* programOverride = std::getenv("GRAPH_DEMO_PROGRAM");
+  std::string program = programOverride != nullptr ? programOverride : GRAPH_DEMO_PROGRAM;
+  const char* emulatorSetting = std::getenv("GRAPH_DEMO_EMULATOR");
+  std::string emulator = emulatorSetting != nullptr ? emulatorSetting : "";
+  std::vector<char*> argv;
+  if (!emulator.empty()) {
+    argv.push_back(emulator.data());
+  }
+  argv.push_back(program.data());
+  argv.push_back(nullptr);
   std::vector<char*> envp;
+  if (!emulator.empty()) {
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      envp.push_back(*entry);
+    }
+  }
   for (const std::string& entry : environment) {
     envp.push_back(const_cast<char*>(entry.c_str()));
   }
@@ -58,9 +76,7 @@ SessionResult RunProgram(std::string_view input, const std::vector<std::string>&
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
       _exit(125);
     }
-    char program[] = GRAPH_DEMO_PROGRAM;
-    char* argv[] = {program, nullptr};
-    execve(program, argv, envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(126);
   }
   int wstatus = 0;
@@ -73,6 +89,21 @@ SessionResult RunProgram(std::string_view input, const std::vector<std::string>&
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   std::filesystem::remove_all(dir);
   return result;
+}
+
+std::string WithTargetNewlines(std::string text) {
+  const char* crlf = std::getenv("GRAPH_DEMO_CRLF");
+  if (crlf == nullptr || std::string_view(crlf) != "1") {
+    return text;
+  }
+  std::string converted;
+  for (const char c : text) {
+    if (c == '\n') {
+      converted += '\r';
+    }
+    converted += c;
+  }
+  return converted;
 }
 
 std::string IconvToGbk(std::string_view utf8) {

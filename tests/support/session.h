@@ -20,10 +20,15 @@ struct SessionResult {
 SessionResult RunInMemory(std::string_view input,
                           console::Encoding encoding = console::Encoding::kUtf8);
 
-// Runs the built program with `input` on its standard input (a file), its standard output and
-// standard error captured, and the given environment (e.g. "LC_ALL=C.UTF-8") in place of
+// Runs the built program (or the one GRAPH_DEMO_PROGRAM names, through the emulator
+// GRAPH_DEMO_EMULATOR names, if any) with `input` on its standard input (a file), its standard
+// output and standard error captured, and the given environment (e.g. "LC_ALL=C.UTF-8") in place of
 // this process's. `status` is the exit status, or 128 + the signal that ended it.
 SessionResult RunProgram(std::string_view input, const std::vector<std::string>& environment);
+
+// `text` with the newlines the program under test writes: CR LF when GRAPH_DEMO_CRLF is 1 (the
+// Windows build), else unchanged.
+std::string WithTargetNewlines(std::string text);
 
 // The bytes of `utf8` converted to GBK by the C library's iconv.
 std::string IconvToGbk(std::string_view utf8);

@@ -1,0 +1,96 @@
+// Windows: the console API for the console, plain handles for files and pipes.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "console/platform.h"
+
+namespace console::platform {
+
+namespace {
+
+constexpr UINT kUtf8CodePage = 65001;
+constexpr char kCtrlZ = '\x1a';
+
+HANDLE StandardHandle(DWORD which) {
+  return GetStdHandle(which);
+}
+
+// A real console, not a file, a pipe or the null device (for which _isatty also says yes).
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+void WriteAll(HANDLE handle, const char* data, std::size_t size) {
+  while (size > 0) {
+    DWORD put = 0;
+    const DWORD chunk = size > (1U << 30U) ? (1U << 30U) : static_cast<DWORD>(size);
+    if (WriteFile(handle, data, chunk, &put, nullptr) == 0 || put == 0) {
+      return;
+    }
+    data += put;
+    size -= put;
+  }
+}
+
+}  // namespace
+
+void PrepareStandardStreams() {}
+
+Encoding DetectOutputEncoding() {
+  const HANDLE out = StandardHandle(STD_OUTPUT_HANDLE);
+  return IsConsole(out) && GetConsoleOutputCP() == kUtf8CodePage ? Encoding::kUtf8 : Encoding::kGbk;
+}
+
+std::size_t ReadInput(char* buffer, std::size_t size) {
+  const HANDLE in = StandardHandle(STD_INPUT_HANDLE);
+  DWORD got = 0;
+  const DWORD want = size > (1U << 30U) ? (1U << 30U) : static_cast<DWORD>(size);
+  if (ReadFile(in, buffer, want, &got, nullptr) == 0) {
+    return 0;  // a pipe whose writer has gone, or no input at all
+  }
+  // At a console, Ctrl-Z at the start of a line is the end-of-input key.
+  if (got > 0 && buffer[0] == kCtrlZ && IsConsole(in)) {
+    return 0;
+  }
+  return got;
+}
+
+void WriteStream(Stream stream, const char* data, std::size_t size) {
+  // Text written on Windows ends its lines with CR LF, as every native console program does.
+  const HANDLE handle =
+      StandardHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  std::string translated;
+  translated.reserve(size + size / 8);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == '\n') {
+      translated += '\r';
+    }
+    translated += data[i];
+  }
+  WriteAll(handle, translated.data(), translated.size());
+}
+
+const char* ClearScreenSequence() {
+  const HANDLE out = StandardHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!IsConsole(out) || GetConsoleScreenBufferInfo(out, &info) == 0) {
+    return "";
+  }
+  const COORD home = {0, 0};
+  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  DWORD done = 0;
+  FillConsoleOutputCharacterA(out, ' ', cells, home, &done);
+  FillConsoleOutputAttribute(out, info.wAttributes, cells, home, &done);
+  SetConsoleCursorPosition(out, home);
+  return "";
+}
+
+void ExitNow(int status) {
+  std::_Exit(status);
+}
+
+}  // namespace console::platform
