@@ -1,5 +1,7 @@
 #include "console/input.h"
 
+#include <algorithm>
+
 #include "console/output.h"
 #include "console/platform.h"
 
@@ -43,14 +45,22 @@ bool Reader::Refill() {
 }
 
 NumberRead Reader::ReadNumber() {
-  int c = Peek();
-  while (IsSpace(c)) {
-    ++next_;
-    c = Peek();
+  // The scans below run on local pointers over the buffered bytes and refill only where the
+  // buffer runs out, so a number costs a few instructions per character.
+  for (;;) {
+    const char* p = next_;
+    while (p < end_ && IsSpace(static_cast<unsigned char>(*p))) {
+      ++p;
+    }
+    next_ = p;
+    if (p < end_) {
+      break;
+    }
+    if (!Refill()) {
+      return {NumberStatus::kEnd, 0};
+    }
   }
-  if (c == kEnd) {
-    return {NumberStatus::kEnd, 0};
-  }
+  int c = static_cast<unsigned char>(*next_);
   const bool negative = c == '-';
   if (c == '-' || c == '+') {
     ++next_;
@@ -60,20 +70,24 @@ NumberRead Reader::ReadNumber() {
     return {c == kEnd ? NumberStatus::kEnd : NumberStatus::kNotNumber, 0};
   }
   // The magnitude saturates just above the largest one allowed, so any count of digits fits.
-  constexpr std::int64_t kLimit = std::int64_t{1} << 31U;
-  std::int64_t magnitude = 0;
-  do {
-    if (magnitude <= kLimit) {
-      magnitude = magnitude * 10 + (c - '0');
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 31U;
+  std::uint64_t magnitude = 0;
+  for (;;) {
+    const char* p = next_;
+    while (p < end_ && IsDigit(static_cast<unsigned char>(*p))) {
+      magnitude = std::min(magnitude * 10 + static_cast<unsigned>(*p - '0'), kLimit + 1);
+      ++p;
     }
-    ++next_;
-    c = Peek();
-  } while (IsDigit(c));
-  const std::int64_t value = negative ? -magnitude : magnitude;
-  if (value < -kLimit || value >= kLimit) {
+    next_ = p;
+    if (p < end_ || !Refill()) {
+      break;
+    }
+  }
+  if (magnitude > (negative ? kLimit : kLimit - 1)) {
     return {NumberStatus::kNotNumber, 0};
   }
-  return {NumberStatus::kNumber, static_cast<std::int32_t>(value)};
+  const auto value = static_cast<std::int64_t>(magnitude);
+  return {NumberStatus::kNumber, static_cast<std::int32_t>(negative ? -value : value)};
 }
 
 void Reader::SkipLine() {

@@ -36,31 +36,91 @@ void Writer::WriteSlow(std::string_view bytes) {
   }
 }
 
-void Writer::WriteInt(std::int32_t value, int width) {
-  // The field is built from its end: digits, sign, then padding. The magnitude is taken in 64
-  // bits so that the most negative value has one too.
-  std::array<char, 32> field{};
-  std::size_t start = field.size();
+namespace {
+
+// Widest field the fast path formats in place; wider ones are padded a space at a time.
+constexpr int kMaxInPlaceWidth = 20;
+// Room one conversion may take in place: the padded field, or a sign and ten digits.
+constexpr std::size_t kMaxConversionBytes = kMaxInPlaceWidth + 12;
+
+// Writes `value` right-aligned in `width` columns (0 <= width <= kMaxInPlaceWidth) at `out`
+// and returns the end. The magnitude is taken unsigned so the most negative value has one too.
+char* FormatInt(char* out, std::int32_t value, int width) {
   const bool negative = value < 0;
-  auto magnitude = static_cast<std::uint64_t>(negative ? -static_cast<std::int64_t>(value) : value);
+  std::uint32_t magnitude =
+      negative ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  std::array<char, 12> digits{};
+  char* const digitsEnd = digits.data() + digits.size();
+  char* first = digitsEnd;
   do {
-    field.at(--start) = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+    *--first = static_cast<char>('0' + magnitude % 10U);
+    magnitude /= 10U;
+  } while (magnitude != 0U);
   if (negative) {
-    field.at(--start) = '-';
+    *--first = '-';
   }
-  auto padding = static_cast<std::size_t>(std::max(width, 0));
-  padding = padding > field.size() - start ? padding - (field.size() - start) : 0;
-  for (; padding > start; --padding) {
+  const auto length = static_cast<int>(digitsEnd - first);
+  for (int pad = width - length; pad > 0; --pad) {
+    *out++ = ' ';
+  }
+  std::memcpy(out, first, static_cast<std::size_t>(length));
+  return out + length;
+}
+
+}  // namespace
+
+void Writer::WriteInt(std::int32_t value, int width) {
+  for (; width > kMaxInPlaceWidth; --width) {
     Write(" ");
   }
-  start -= padding;
-  std::memset(field.data() + start, ' ', padding);
-  Write({field.data() + start, field.size() - start});
+  if (kMaxConversionBytes > kBufferSize - used_) {
+    Flush();
+  }
+  char* const start = buffer_.get() + used_;
+  used_ += static_cast<std::size_t>(FormatInt(start, value, std::max(width, 0)) - start);
 }
 
 void Writer::WriteFormatted(std::string_view pattern, std::span<const std::int32_t> args) {
+  // The whole text is formatted straight into the buffer when it surely fits there; this is
+  // the path of every text the program writes, a number at a time.
+  const std::size_t worstCase = pattern.size() + args.size() * kMaxConversionBytes;
+  if (worstCase > kBufferSize - used_) {
+    Flush();
+  }
+  if (worstCase > kBufferSize) {
+    WriteFormattedSlow(pattern, args);
+    return;
+  }
+  char* out = buffer_.get() + used_;
+  const char* p = pattern.data();
+  const char* const end = p + pattern.size();
+  std::size_t next = 0;
+  while (p < end) {
+    if (*p != '%') {
+      *out++ = *p++;
+      continue;
+    }
+    const char* q = p + 1;
+    int width = 0;
+    while (q < end && *q >= '0' && *q <= '9' && width <= kMaxInPlaceWidth) {
+      width = width * 10 + (*q - '0');
+      ++q;
+    }
+    if (q < end && *q == 'd' && next < args.size() && width <= kMaxInPlaceWidth) {
+      out = FormatInt(out, args[next++], width);
+      p = q + 1;
+    } else {
+      // Not a conversion this path handles: written as it stands, or by the slow path.
+      used_ = static_cast<std::size_t>(out - buffer_.get());
+      WriteFormattedSlow(pattern.substr(static_cast<std::size_t>(p - pattern.data())),
+                         args.subspan(next));
+      return;
+    }
+  }
+  used_ = static_cast<std::size_t>(out - buffer_.get());
+}
+
+void Writer::WriteFormattedSlow(std::string_view pattern, std::span<const std::int32_t> args) {
   std::size_t next = 0;
   while (!pattern.empty()) {
     const std::size_t percent = pattern.find('%');
@@ -71,7 +131,7 @@ void Writer::WriteFormatted(std::string_view pattern, std::span<const std::int32
     std::size_t end = percent + 1;
     int width = 0;
     while (end < pattern.size() && pattern[end] >= '0' && pattern[end] <= '9') {
-      width = width * 10 + (pattern[end] - '0');
+      width = std::min(width * 10 + (pattern[end] - '0'), 1 << 20);
       ++end;
     }
     if (end < pattern.size() && pattern[end] == 'd' && next < args.size()) {

@@ -50,6 +50,7 @@ class Writer {
   static constexpr std::size_t kBufferSize = std::size_t{1} << 16U;
 
   void WriteSlow(std::string_view bytes);
+  void WriteFormattedSlow(std::string_view pattern, std::span<const std::int32_t> args);
 
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;

@@ -12,21 +12,50 @@ namespace graph {
 using app::Say;
 using app::Text;
 
+struct ArcStore::Block {
+  Block* previous;
+  std::int32_t capacity;
+  // The cells follow the header in the same heap block.
+  ArcLink* Cells() { return reinterpret_cast<ArcLink*>(this + 1); }
+};
+
+ArcLink* ArcStore::NewArc(VertexIndex tail) {
+  Chain& chain = chains_.at(static_cast<std::size_t>(tail));
+  if (chain.newest == nullptr || chain.used == chain.newest->capacity) {
+    const std::int32_t capacity = chain.newest == nullptr
+                                      ? kFirstBlockArcs
+                                      : std::min(chain.newest->capacity * 2, kLargestBlockArcs);
+    static_assert(sizeof(Block) % alignof(ArcLink) == 0);
+    auto* block = static_cast<Block*>(containers::HeapAllocate(
+        sizeof(Block) + sizeof(ArcLink) * static_cast<std::size_t>(capacity)));
+    block->previous = chain.newest;
+    block->capacity = capacity;
+    chain.newest = block;
+    chain.used = 0;
+  }
+  return chain.newest->Cells() + chain.used++;
+}
+
+void ArcStore::ReleaseAll() noexcept {
+  for (Chain& chain : chains_) {
+    while (chain.newest != nullptr) {
+      Block* previous = chain.newest->previous;
+      containers::HeapRelease(chain.newest);
+      chain.newest = previous;
+    }
+    chain.used = 0;
+  }
+}
+
 ListDigraph::~ListDigraph() {
   ReleaseArcs(*this);
 }
 
 void ReleaseArcs(ListDigraph& graph) {
-  // A loop, not recursive destruction: a list may hold millions of arcs.
   for (VertexSlot& slot : graph.slots) {
-    ArcLink* arc = slot.firstArc;
-    while (arc != nullptr) {
-      ArcLink* next = arc->next;
-      containers::HeapRelease(arc);
-      arc = next;
-    }
     slot.firstArc = nullptr;
   }
+  graph.arcStore.ReleaseAll();
 }
 
 VertexIndex FindListVertex(const ListDigraph& graph, VertexValue value) {
@@ -63,7 +92,7 @@ bool BuildListDigraph(console::Console& console, ListDigraph& graph) {
       app::Complain(console, Text::kUnknownArcVertex, {i == kNoVertex ? tail : head});
       continue;
     }
-    auto* link = static_cast<ArcLink*>(containers::HeapAllocate(sizeof(ArcLink)));
+    ArcLink* link = graph.arcStore.NewArc(i);
     *link = ArcLink{j, graph.slots[i].firstArc, nullptr};
     graph.slots[i].firstArc = link;
   }

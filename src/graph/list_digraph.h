@@ -25,12 +25,43 @@ struct VertexSlot {
   ArcLink* firstArc;  // the newest arc leaving this vertex, or null
 };
 
-// Only the first vertexCount slots are in use. The record owns its arcs and releases them when
-// it goes out of scope.
+// Where a digraph's arc cells live: handed out one at a time from heap blocks, one chain of
+// blocks per tail vertex, growing from kFirstBlockArcs to kLargestBlockArcs cells, and released
+// all together. The arcs of one list thus sit side by side in memory, so walking a long list
+// streams through it, and releasing a million arcs takes a few calls, not a million.
+class ArcStore {
+ public:
+  static constexpr std::int32_t kFirstBlockArcs = 16;
+  static constexpr std::int32_t kLargestBlockArcs = 8192;
+
+  ArcStore() = default;
+  ArcStore(const ArcStore&) = delete;
+  ArcStore& operator=(const ArcStore&) = delete;
+  ~ArcStore() { ReleaseAll(); }
+
+  // A cell for one more arc leaving the vertex at `tail` (0 <= tail < kMaxVertices); its
+  // fields are for the caller to set. Ends the process with kExitOutOfMemory if a new block
+  // cannot be had.
+  ArcLink* NewArc(VertexIndex tail);
+  // Releases every cell handed out.
+  void ReleaseAll() noexcept;
+
+ private:
+  struct Block;
+  struct Chain {
+    Block* newest = nullptr;
+    std::int32_t used = 0;  // cells handed out from the newest block
+  };
+  std::array<Chain, kMaxVertices> chains_{};
+};
+
+// Only the first vertexCount slots are in use. The record owns its arcs (in arcStore) and
+// releases them when it goes out of scope.
 struct ListDigraph {
   std::array<VertexSlot, kMaxVertices> slots{};
   std::int32_t vertexCount = 0;  // as typed; a negative count means no vertices
   std::int32_t arcCount = 0;     // as typed
+  ArcStore arcStore;
 
   ListDigraph() = default;
   ListDigraph(const ListDigraph&) = delete;
