@@ -50,8 +50,9 @@ wait_for() {
 }
 
 # Something stands on the screen before the program starts, so that the clear can be seen.
+# The program's own exit status is kept in a file: in the GBK case the pane's process is luit.
 tm new-session -d -s demo -x 120 -y 60 \
-  "echo left-over line; echo another; exec ${launch[*]} $program"
+  "echo left-over line; echo another; exec ${launch[*]} sh -c '\"\$0\"; echo \$? >$scratch/status' $program"
 
 wait_for "0.退出程序"
 first=$(screen | head -n 1)
@@ -83,6 +84,6 @@ for i in $(seq 1 100); do
   sleep 0.05
 done
 [ "$(tm display-message -p -t demo '#{pane_dead}')" = 1 ] || fail "the program did not end"
-status=$(tm display-message -p -t demo '#{pane_dead_status}')
+status=$(cat "$scratch/status" 2>/dev/null || echo none)
 [ "$status" = 0 ] || fail "exit status $status"
 echo "passed ($mode)"
