@@ -1,0 +1,139 @@
+// Micro-benchmarks of the paths every byte of a large session goes through.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app/menu.h"
+#include "app/texts.h"
+#include "console/console.h"
+#include "graph/list_digraph.h"
+
+namespace {
+
+std::string Numbers(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += std::to_string((i * 7919) % 20000 - 999) + (i % 3 == 2 ? "\n" : " ");
+  }
+  return text;
+}
+
+void ReadNumbers(benchmark::State& state) {
+  const std::string text = Numbers(100000);
+  for (auto _ : state) {
+    console::Reader reader{std::string_view(text)};
+    std::int64_t sum = 0;
+    for (console::NumberRead read = reader.ReadNumber();
+         read.status == console::NumberStatus::kNumber; read = reader.ReadNumber()) {
+      sum += read.value;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(ReadNumbers);
+
+void FormatMatrixCells(benchmark::State& state) {
+  std::string sink;
+  console::Writer writer(sink, console::Encoding::kGbk);
+  std::int64_t cells = 0;
+  for (auto _ : state) {
+    for (std::int32_t value = -500; value < 1500; ++value) {
+      app::Say(writer, app::Text::kColumn, {value});
+    }
+    cells += 2000;
+    writer.Flush();
+    sink.clear();
+  }
+  state.SetItemsProcessed(cells);
+}
+BENCHMARK(FormatMatrixCells);
+
+void FormatArcLines(benchmark::State& state) {
+  std::string sink;
+  console::Writer writer(sink, console::Encoding::kUtf8);
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    for (std::int32_t tail = 1; tail <= 20; ++tail) {
+      for (std::int32_t head = 1; head <= 20; ++head) {
+        app::Say(writer, app::Text::kArcLine, {tail, head});
+      }
+    }
+    lines += 400;
+    writer.Flush();
+    sink.clear();
+  }
+  state.SetItemsProcessed(lines);
+}
+BENCHMARK(FormatArcLines);
+
+// Builds a digraph from its counts-and-arcs text, discarding the dialogue.
+void Build(graph::ListDigraph& g, const std::string& input) {
+  std::string out;
+  std::string err;
+  console::Console console(input, console::Encoding::kUtf8, out, err);
+  if (!graph::BuildListDigraph(console, g)) {
+    std::abort();
+  }
+}
+
+// Steps through every neighbour of every vertex of a complete 20-vertex digraph.
+void StepNeighboursComplete(benchmark::State& state) {
+  std::string input = "20 400\n";
+  for (int t = 1; t <= 20; ++t) {
+    for (int h = 1; h <= 20; ++h) {
+      input += std::to_string(t) + " " + std::to_string(h) + "\n";
+    }
+  }
+  graph::ListDigraph g;
+  Build(g, input);
+  for (auto _ : state) {
+    for (graph::VertexValue v = 1; v <= 20; ++v) {
+      for (graph::VertexIndex w = graph::FirstNeighbour(g, v); w >= 0;
+           w = graph::NextNeighbour(g, v, graph::VertexValueAt(g, w))) {
+        benchmark::DoNotOptimize(w);
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 400);
+}
+BENCHMARK(StepNeighboursComplete);
+
+// Steps through one list of 100,000 arcs that repeat 19 heads: each distinct neighbour once.
+void StepNeighboursRepeated(benchmark::State& state) {
+  std::string input = "20 100000\n";
+  for (int a = 0; a < 100000; ++a) {
+    input += "1 " + std::to_string(a % 19 + 1) + "\n";
+  }
+  graph::ListDigraph g;
+  Build(g, input);
+  for (auto _ : state) {
+    for (graph::VertexIndex w = graph::FirstNeighbour(g, 1); w >= 0;
+         w = graph::NextNeighbour(g, 1, graph::VertexValueAt(g, w))) {
+      benchmark::DoNotOptimize(w);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(StepNeighboursRepeated);
+
+// A whole in-memory session: one key 2 action on a 20-vertex graph with 300 arcs.
+void DigraphSession(benchmark::State& state) {
+  std::string input = "2\n20 300\n";
+  for (int a = 0; a < 300; ++a) {
+    input += std::to_string(a % 20 + 1) + " " + std::to_string((a * 7) % 20 + 1) + "\n";
+  }
+  input += "0\n";
+  for (auto _ : state) {
+    std::string out;
+    std::string err;
+    console::Console console(input, console::Encoding::kGbk, out, err);
+    benchmark::DoNotOptimize(app::RunSession(console));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+BENCHMARK(DigraphSession);
+
+}  // namespace
+
+BENCHMARK_MAIN();
