@@ -1,8 +1,6 @@
 #include "console/output.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 namespace console {
 
@@ -49,22 +47,24 @@ char* FormatInt(char* out, std::int32_t value, int width) {
   const bool negative = value < 0;
   std::uint32_t magnitude =
       negative ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  std::array<char, 12> digits{};
-  char* const digitsEnd = digits.data() + digits.size();
-  char* first = digitsEnd;
-  do {
-    *--first = static_cast<char>('0' + magnitude % 10U);
-    magnitude /= 10U;
-  } while (magnitude != 0U);
-  if (negative) {
-    *--first = '-';
+  int digits = 1;
+  for (std::uint32_t bound = 10; digits < 10 && magnitude >= bound; bound *= 10) {
+    ++digits;
   }
-  const auto length = static_cast<int>(digitsEnd - first);
+  const int length = digits + (negative ? 1 : 0);
   for (int pad = width - length; pad > 0; --pad) {
     *out++ = ' ';
   }
-  std::memcpy(out, first, static_cast<std::size_t>(length));
-  return out + length;
+  if (negative) {
+    *out++ = '-';
+  }
+  char* const end = out + digits;
+  char* digit = end;
+  do {
+    *--digit = static_cast<char>('0' + magnitude % 10U);
+    magnitude /= 10U;
+  } while (magnitude != 0U);
+  return end;
 }
 
 }  // namespace
