@@ -12,8 +12,7 @@ Console* liveConsole = nullptr;
 }  // namespace
 
 Console::Console()
-    : out(platform::Stream::kOutput,
-          (platform::PrepareStandardStreams(), platform::DetectOutputEncoding())),
+    : out(platform::Stream::kOutput, platform::DetectOutputEncoding()),
       err(platform::Stream::kError, out.encoding()),
       in(out),
       standard_(true),

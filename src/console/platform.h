@@ -10,9 +10,6 @@ namespace console::platform {
 
 enum class Stream { kOutput, kError };
 
-// Puts the standard streams in the state the program writes them in; called once at start-up.
-void PrepareStandardStreams();
-
 // The encoding in which the terminal (or whatever reads standard output) expects text.
 Encoding DetectOutputEncoding();
 

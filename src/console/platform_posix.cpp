@@ -24,8 +24,6 @@ bool IsUtf8Name(const char* codeset) {
 
 }  // namespace
 
-void PrepareStandardStreams() {}
-
 Encoding DetectOutputEncoding() {
   // Only the character set is wanted from the user's locale; everything else keeps the "C"
   // behaviour, so the program's reading and writing never depend on the locale.

@@ -38,8 +38,6 @@ void WriteAll(HANDLE handle, const char* data, std::size_t size) {
 
 }  // namespace
 
-void PrepareStandardStreams() {}
-
 Encoding DetectOutputEncoding() {
   const HANDLE out = StandardHandle(STD_OUTPUT_HANDLE);
   return IsConsole(out) && GetConsoleOutputCP() == kUtf8CodePage ? Encoding::kUtf8 : Encoding::kGbk;
