@@ -108,7 +108,8 @@ std::string WithTargetNewlines(std::string text) {
 
 std::string IconvToGbk(std::string_view utf8) {
   iconv_t cd = iconv_open("GBK", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
+  if (cd ==
+      reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr): iconv's error value
     throw std::runtime_error("iconv has no GBK");
   }
   std::string in(utf8);
