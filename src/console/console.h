@@ -2,6 +2,8 @@
 // complaints about the input.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
