@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "support/session.h"
+
 namespace {
 
 class PipedProgram {
@@ -19,6 +21,7 @@ class PipedProgram {
       ADD_FAILURE() << "no pipes";
       return;
     }
+    const testing_support::ProgramCommand command({"LC_ALL=C.UTF-8"});
     child_ = fork();
     if (child_ == 0) {
       dup2(toChild[0], 0);

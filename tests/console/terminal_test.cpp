@@ -25,6 +25,7 @@ std::string RunOnPseudoTerminal(const std::string& input) {
     ADD_FAILURE() << "no pipe";
     return {};
   }
+  const testing_support::ProgramCommand command({"LC_ALL=C.UTF-8"});
   const pid_t child = fork();
   if (child == 0) {
     setsid();
@@ -34,12 +35,7 @@ std::string RunOnPseudoTerminal(const std::string& input) {
     }
     close(master);
     close(toProgram[1]);
-    char program[] = GRAPH_DEMO_PROGRAM;
-    char locale[] = "LC_ALL=C.UTF-8";
-    char* argv[] = {program, nullptr};
-    char* envp[] = {locale, nullptr};
-    execve(program, argv, envp);
-    _exit(126);
+    command.Exec();
   }
   close(toProgram[0]);
   if (write(toProgram[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {

@@ -35,6 +35,34 @@ SessionResult RunInMemory(std::string_view input, console::Encoding encoding) {
   return result;
 }
 
+ProgramCommand::ProgramCommand(const std::vector<std::string>& environment)
+    : environment_(environment) {
+  // The program under test may be another build (GRAPH_DEMO_PROGRAM), run through an emulator
+  // (GRAPH_DEMO_EMULATOR, e.g. wine for the Windows build), which then also needs this
+  // process's own environment.
+  const char* programOverride = std::getenv("GRAPH_DEMO_PROGRAM");
+  program_ = programOverride != nullptr ? programOverride : GRAPH_DEMO_PROGRAM;
+  const char* emulator = std::getenv("GRAPH_DEMO_EMULATOR");
+  emulator_ = emulator != nullptr ? emulator : "";
+  if (!emulator_.empty()) {
+    argv_.push_back(emulator_.data());
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      envp_.push_back(*entry);
+    }
+  }
+  argv_.push_back(program_.data());
+  argv_.push_back(nullptr);
+  for (std::string& entry : environment_) {
+    envp_.push_back(entry.data());
+  }
+  envp_.push_back(nullptr);
+}
+
+void ProgramCommand::Exec() const {
+  execve(argv_[0], argv_.data(), envp_.data());
+  _exit(126);
+}
+
 SessionResult RunProgram(std::string_view input, const std::vector<std::string>& environment) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("graph-demo-test-" + std::to_string(getpid()));
@@ -44,30 +72,7 @@ SessionResult RunProgram(std::string_view input, const std::vector<std::string>&
   const auto errPath = dir / "err";
   std::ofstream(inPath, std::ios::binary).write(input.data(), std::ssize(input));
 
-  // The program under test may be another build (GRAPH_DEMO_PROGRAM), run through an emulator
-  // (GRAPH_DEMO_EMULATOR, e.g. wine for the Windows build), which then also needs this
-  // process's own environment.
-  const char* programOverride = std::getenv("GRAPH_DEMO_PROGRAM");
-  std::string program = programOverride != nullptr ? programOverride : GRAPH_DEMO_PROGRAM;
-  const char* emulatorSetting = std::getenv("GRAPH_DEMO_EMULATOR");
-  std::string emulator = emulatorSetting != nullptr ? emulatorSetting : "";
-  std::vector<char*> argv;
-  if (!emulator.empty()) {
-    argv.push_back(emulator.data());
-  }
-  argv.push_back(program.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  if (!emulator.empty()) {
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      envp.push_back(*entry);
-    }
-  }
-  for (const std::string& entry : environment) {
-    envp.push_back(const_cast<char*>(entry.c_str()));
-  }
-  envp.push_back(nullptr);
-
+  const ProgramCommand command(environment);
   const pid_t child = fork();
   if (child == 0) {
     const int in = open(inPath.c_str(), O_RDONLY);
@@ -76,8 +81,7 @@ SessionResult RunProgram(std::string_view input, const std::vector<std::string>&
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
       _exit(125);
     }
-    execve(argv[0], argv.data(), envp.data());
-    _exit(126);
+    command.Exec();
   }
   int wstatus = 0;
   if (child < 0 || waitpid(child, &wstatus, 0) != child) {

@@ -20,6 +20,27 @@ struct SessionResult {
 SessionResult RunInMemory(std::string_view input,
                           console::Encoding encoding = console::Encoding::kUtf8);
 
+// How to start the program under test: the built program, or the one GRAPH_DEMO_PROGRAM
+// names, through the emulator GRAPH_DEMO_EMULATOR names, if any; with `environment` (e.g.
+// "LC_ALL=C.UTF-8") in place of this process's (added to it when there is an emulator).
+// Prepared before a fork, so that the child has only to call Exec.
+class ProgramCommand {
+ public:
+  explicit ProgramCommand(const std::vector<std::string>& environment);
+  ProgramCommand(const ProgramCommand&) = delete;
+  ProgramCommand& operator=(const ProgramCommand&) = delete;
+
+  // Replaces this process by the program; ends it with status 126 if that fails.
+  [[noreturn]] void Exec() const;
+
+ private:
+  std::vector<std::string> environment_;
+  std::string program_;
+  std::string emulator_;
+  std::vector<char*> argv_;
+  std::vector<char*> envp_;
+};
+
 // Runs the built program (or the one GRAPH_DEMO_PROGRAM names, through the emulator
 // GRAPH_DEMO_EMULATOR names, if any) with `input` on its standard input (a file), its standard
 // output and standard error captured, and the given environment (e.g. "LC_ALL=C.UTF-8") in place of
