@@ -47,10 +47,6 @@ void ArcStore::ReleaseAll() noexcept {
   }
 }
 
-ListDigraph::~ListDigraph() {
-  ReleaseArcs(*this);
-}
-
 void ReleaseArcs(ListDigraph& graph) {
   for (VertexSlot& slot : graph.slots) {
     slot.firstArc = nullptr;

@@ -61,12 +61,7 @@ struct ListDigraph {
   std::array<VertexSlot, kMaxVertices> slots{};
   std::int32_t vertexCount = 0;  // as typed; a negative count means no vertices
   std::int32_t arcCount = 0;     // as typed
-  ArcStore arcStore;
-
-  ListDigraph() = default;
-  ListDigraph(const ListDigraph&) = delete;
-  ListDigraph& operator=(const ListDigraph&) = delete;
-  ~ListDigraph();
+  ArcStore arcStore;  // owns the cells the lists link; not copyable
 };
 
 // The smallest index in use whose slot holds `value`, or kNoVertex.
