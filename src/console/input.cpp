@@ -20,7 +20,7 @@ constexpr bool IsDigit(int c) {
 }  // namespace
 
 Reader::Reader(Writer& flushFirst)
-    : buffer_(std::make_unique<char[]>(kBufferSize)), flushFirst_(&flushFirst) {
+    : buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)), flushFirst_(&flushFirst) {
   next_ = end_ = buffer_.get();
 }
 
