@@ -61,7 +61,7 @@ struct ListDigraph {
   std::array<VertexSlot, kMaxVertices> slots{};
   std::int32_t vertexCount = 0;  // as typed; a negative count means no vertices
   std::int32_t arcCount = 0;     // as typed
-  ArcStore arcStore;  // owns the cells the lists link; not copyable
+  ArcStore arcStore;             // owns the cells the lists link; not copyable
 };
 
 // The smallest index in use whose slot holds `value`, or kNoVertex.
