@@ -1,6 +1,7 @@
 #include "graph/list_digraph.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "app/texts.h"
 #include "console/console.h"
@@ -51,16 +52,21 @@ void ReleaseArcs(ListDigraph& graph) {
   for (VertexSlot& slot : graph.slots) {
     slot.firstArc = nullptr;
   }
+  // A cursor must not outlive its arcs: new ones may take the same addresses.
+  graph.stepCursors.fill(StepCursor{});
   graph.arcStore.ReleaseAll();
 }
 
 VertexIndex FindListVertex(const ListDigraph& graph, VertexValue value) {
-  for (VertexIndex i = 0; i < graph.vertexCount; ++i) {
-    if (graph.slots[i].value == value) {
-      return i;
-    }
+  // Every slot is compared, without a branch per slot, and the lowest match in use wins: the
+  // answer of a linear search from index 0, without a mispredicted exit at a random place.
+  std::uint32_t matches = 0;
+#pragma GCC unroll 20
+  for (VertexIndex i = 0; i < kMaxVertices; ++i) {
+    matches |= static_cast<std::uint32_t>(graph.slots[i].value == value) << i;
   }
-  return kNoVertex;
+  matches &= InUseMask(graph.vertexCount);
+  return matches == 0 ? kNoVertex : std::countr_zero(matches);
 }
 
 bool BuildListDigraph(console::Console& console, ListDigraph& graph) {
@@ -136,16 +142,25 @@ VertexIndex NextNeighbour(const ListDigraph& graph, VertexValue v, VertexValue w
   // neighbour once, in the order of its first arc.
   static_assert(kMaxVertices <= 32);
   const auto bit = [](VertexIndex index) { return std::uint32_t{1} << index; };
+  const VertexSlot& slot = graph.slots[i];
+  StepCursor& cursor = graph.stepCursors[i];
+  const ArcLink* arc = nullptr;
   std::uint32_t seen = 0;
-  const ArcLink* arc = graph.slots[i].firstArc;
-  while (arc != nullptr && arc->headIndex != j) {
-    seen |= bit(arc->headIndex);
-    arc = arc->next;
+  if (cursor.front == slot.firstArc && cursor.arc != nullptr && cursor.arc->headIndex == j) {
+    // The previous step answered w: the walk below would end at the same arc.
+    arc = cursor.arc;
+    seen = cursor.seen;
+  } else {
+    arc = slot.firstArc;
+    while (arc != nullptr && arc->headIndex != j) {
+      seen |= bit(arc->headIndex);
+      arc = arc->next;
+    }
+    if (arc == nullptr) {
+      return kNoVertex;
+    }
+    seen |= bit(j);
   }
-  if (arc == nullptr) {
-    return kNoVertex;
-  }
-  seen |= bit(j);
   // Once every vertex has come, the rest of the list can only repeat them.
   const std::uint32_t everyVertex = bit(graph.vertexCount - 1) * 2 - 1;
   if (seen == everyVertex) {
@@ -153,6 +168,7 @@ VertexIndex NextNeighbour(const ListDigraph& graph, VertexValue v, VertexValue w
   }
   for (arc = arc->next; arc != nullptr; arc = arc->next) {
     if ((seen & bit(arc->headIndex)) == 0) {
+      cursor = StepCursor{slot.firstArc, arc, seen | bit(arc->headIndex)};
       return arc->headIndex;
     }
   }

@@ -55,6 +55,16 @@ class ArcStore {
   std::array<Chain, kMaxVertices> chains_{};
 };
 
+// Where stepping through one vertex's list stopped last: the arc NextNeighbour answered with and
+// the heads met up to and including it. Stepping on from that arc's head resumes there instead of
+// walking again from the list's front to the same place, so stepping through a whole list is one
+// pass over it. It holds while the list's front is still `front`: a new arc changes the front.
+struct StepCursor {
+  const ArcLink* front = nullptr;
+  const ArcLink* arc = nullptr;
+  std::uint32_t seen = 0;  // one bit per vertex index
+};
+
 // Only the first vertexCount slots are in use. The record owns its arcs (in arcStore) and
 // releases them when it goes out of scope.
 struct ListDigraph {
@@ -62,6 +72,8 @@ struct ListDigraph {
   std::int32_t vertexCount = 0;  // as typed; a negative count means no vertices
   std::int32_t arcCount = 0;     // as typed
   ArcStore arcStore;             // owns the cells the lists link; not copyable
+  // One per slot; a shortcut for NextNeighbour that never changes its answers.
+  mutable std::array<StepCursor, kMaxVertices> stepCursors{};
 };
 
 // The smallest index in use whose slot holds `value`, or kNoVertex.

@@ -1,6 +1,7 @@
 // Vertex numbering shared by both graph records.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace graph {
@@ -12,5 +13,11 @@ using VertexIndex = std::int32_t;
 
 inline constexpr VertexIndex kNoVertex = -1;
 inline constexpr std::int32_t kMaxVertices = 20;
+
+// One bit per vertex index below `vertexCount` (none for a count of 0 or less).
+constexpr std::uint32_t InUseMask(std::int32_t vertexCount) {
+  static_assert(kMaxVertices < 32);
+  return vertexCount <= 0 ? 0U : (std::uint32_t{1} << std::min(vertexCount, kMaxVertices)) - 1U;
+}
 
 }  // namespace graph

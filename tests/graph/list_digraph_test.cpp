@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,53 @@ TEST(ListDigraph, SteppingAMillionRepeatsOfFewHeadsEnds) {
   }
   BuildDigraph(g, input);
   EXPECT_EQ(Neighbours(g, 1), (std::vector<VertexValue>{3, 2, 20}));
+}
+
+// NextNeighbour as it is defined: walk v's list from its front to the first arc to w, then on to
+// the first head not met before.
+VertexIndex ReferenceNext(const ListDigraph& g, VertexValue v, VertexValue w) {
+  std::vector<bool> met(kMaxVertices);
+  const ArcLink* arc = g.slots[v - 1].firstArc;
+  for (; arc != nullptr && arc->headIndex != w - 1; arc = arc->next) {
+    met[arc->headIndex] = true;
+  }
+  if (arc == nullptr) {
+    return kNoVertex;
+  }
+  met[w - 1] = true;
+  for (arc = arc->next; arc != nullptr && met[arc->headIndex]; arc = arc->next) {
+  }
+  return arc == nullptr ? kNoVertex : arc->headIndex;
+}
+
+// Stepping resumes where the previous step of the same list ended; calls that jump around, go
+// back, interleave lists or follow a rebuild of the same record must answer as the walk from
+// the front does.
+TEST(ListDigraph, NextNeighbourInAnyCallOrderAnswersAsTheWalkFromTheFront) {
+  std::mt19937 random(7);
+  ListDigraph g;
+  for (int round = 0; round < 200; ++round) {
+    const int n = static_cast<int>(random() % 20) + 1;
+    const int arcs = static_cast<int>(random() % (4 * n + 1));
+    std::string input = std::to_string(n) + " " + std::to_string(arcs) + "\n";
+    for (int a = 0; a < arcs; ++a) {
+      input += std::to_string(random() % n + 1) + " " + std::to_string(random() % n + 1) + "\n";
+    }
+    SCOPED_TRACE(input);
+    BuildDigraph(g, input);
+    std::vector<VertexIndex> last(static_cast<std::size_t>(n), kNoVertex);
+    for (int call = 0; call < 400; ++call) {
+      const auto v = static_cast<VertexValue>(random() % n + 1);
+      // Mostly step on from the previous answer for v, sometimes ask about any vertex.
+      VertexIndex& previous = last[static_cast<std::size_t>(v - 1)];
+      const VertexValue w = previous >= 0 && random() % 4 != 0
+                                ? previous + 1
+                                : static_cast<VertexValue>(random() % n + 1);
+      const VertexIndex expected = ReferenceNext(g, v, w);
+      ASSERT_EQ(NextNeighbour(g, v, w), expected) << "v " << v << ", w " << w;
+      previous = expected >= 0 ? expected : FirstNeighbour(g, v);
+    }
+  }
 }
 
 TEST(ListDigraphDeathTest, VertexValueAtOutsideTheGraphEndsTheProcess) {
