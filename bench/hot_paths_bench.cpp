@@ -1,6 +1,7 @@
 // Micro-benchmarks of the paths every byte of a large session goes through.
 #include <benchmark/benchmark.h>
 
+#include <random>
 #include <string>
 
 #include "app/menu.h"
@@ -10,10 +11,16 @@
 
 namespace {
 
+// Numbers shaped like a session's: lines of two vertex values (1 to 20) and a weight (-999 to
+// 9999), in an order the branch predictor cannot learn.
 std::string Numbers(int count) {
+  std::mt19937 random(42);
   std::string text;
   for (int i = 0; i < count; ++i) {
-    text += std::to_string((i * 7919) % 20000 - 999) + (i % 3 == 2 ? "\n" : " ");
+    const bool weight = i % 3 == 2;
+    const auto value =
+        weight ? static_cast<int>(random() % 11000) - 1000 : static_cast<int>(random() % 20) + 1;
+    text += std::to_string(value) + (weight ? "\n" : " ");
   }
   return text;
 }

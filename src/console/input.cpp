@@ -7,29 +7,24 @@
 
 namespace console {
 
-namespace {
-
-constexpr bool IsSpace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-constexpr bool IsDigit(int c) {
-  return c >= '0' && c <= '9';
-}
-
-}  // namespace
-
 Reader::Reader(Writer& flushFirst)
-    : buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)), flushFirst_(&flushFirst) {
+    : buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize + kChunkBytes)),
+      flushFirst_(&flushFirst) {
   next_ = end_ = buffer_.get();
+  std::fill_n(end_, kChunkBytes, '\0');
 }
 
-Reader::Reader(std::string_view bytes) : next_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+Reader::Reader(std::string_view bytes)
+    : buffer_(std::make_unique_for_overwrite<char[]>(bytes.size() + kChunkBytes)) {
+  next_ = buffer_.get();
+  end_ = buffer_.get() + bytes.copy(buffer_.get(), bytes.size());
+  std::fill_n(end_, kChunkBytes, '\0');
+}
 
 bool Reader::Refill() {
   // Once the input has ended it stays ended: a terminal would otherwise wait for more after
   // its end-of-file key.
-  if (ended_ || buffer_ == nullptr) {
+  if (ended_ || flushFirst_ == nullptr) {
     ended_ = true;
     return false;
   }
@@ -40,16 +35,17 @@ bool Reader::Refill() {
     return false;
   }
   next_ = buffer_.get();
-  end_ = next_ + got;
+  end_ = buffer_.get() + got;
+  std::fill_n(end_, kChunkBytes, '\0');
   return true;
 }
 
-NumberRead Reader::ReadNumber() {
+NumberRead Reader::ReadNumberInGeneral() {
   // The scans below run on local pointers over the buffered bytes and refill only where the
   // buffer runs out, so a number costs a few instructions per character.
   for (;;) {
     const char* p = next_;
-    while (p < end_ && IsSpace(static_cast<unsigned char>(*p))) {
+    while (p < end_ && IsSpace(*p)) {
       ++p;
     }
     next_ = p;
@@ -66,7 +62,7 @@ NumberRead Reader::ReadNumber() {
     ++next_;
     c = Peek();
   }
-  if (!IsDigit(c)) {
+  if (c == kEnd || !IsDigit(static_cast<char>(c))) {
     return {c == kEnd ? NumberStatus::kEnd : NumberStatus::kNotNumber, 0};
   }
   // The magnitude saturates just above the largest one allowed, so any count of digits fits.
@@ -74,7 +70,7 @@ NumberRead Reader::ReadNumber() {
   std::uint64_t magnitude = 0;
   for (;;) {
     const char* p = next_;
-    while (p < end_ && IsDigit(static_cast<unsigned char>(*p))) {
+    while (p < end_ && IsDigit(*p)) {
       magnitude = std::min(magnitude * 10 + static_cast<unsigned>(*p - '0'), kLimit + 1);
       ++p;
     }

@@ -2,7 +2,9 @@
 // runs the built program over pipes and, to the same result, in-process.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -199,6 +201,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, Dialogue, testing::ValuesIn(kCases),
 TEST(DialogueLocale, Utf8IsRecognisedUnderItsOtherSpellings) {
   const SessionResult result = RunProgram("0", {"LANG=C.utf8"});
   EXPECT_EQ(result.out, kStart + kMenu + kFarewell);
+}
+
+// A long session read from a file arrives in many buffer loads: numbers, signs, runs of white
+// space and junk lines cut at every place must read as they do from one block of memory.
+TEST(DialogueLongInput, ReadsAcrossBufferLoadsAsFromMemory) {
+  std::mt19937 random(11);
+  const auto space = [&] {
+    static constexpr std::array<std::string_view, 6> kSpaces = {" ",    "\n",   "  \t",
+                                                                "\r\n", " \n ", "\v\f "};
+    return std::string(kSpaces[random() % kSpaces.size()]);
+  };
+  const auto number = [&](int value) {
+    std::string text = std::to_string(value);
+    if (random() % 8 == 0) {
+      text.insert(value < 0 ? 1 : 0, std::string(random() % 12, '0'));
+    }
+    return (value >= 0 && random() % 8 == 0 ? "+" : "") + text;
+  };
+  std::string input;
+  while (input.size() < 400000) {
+    const bool matrix = random() % 2 == 0;
+    const int vertices = static_cast<int>(random() % 20) + 1;
+    const int count = static_cast<int>(random() % 60);
+    input += (matrix ? "1" : "2") + space() + number(vertices) + space() + number(count) + space();
+    for (int k = 0; k < count; ++k) {
+      if (random() % 40 == 0) {
+        input += "x" + std::to_string(random()) + "\n";  // a junk line, answered by a complaint
+      }
+      input += number(static_cast<int>(random() % 22)) + space() +
+               number(static_cast<int>(random() % 20) + 1) + space();
+      if (matrix) {
+        input += number(static_cast<int>(random() % 2000000000) - 1000000000) + space();
+      }
+    }
+  }
+  input += "0\n";
+  const SessionResult expected = RunInMemory(input, console::Encoding::kGbk);
+  const SessionResult result = RunProgram(input, {"LC_ALL=C"});
+  EXPECT_EQ(result.out, WithTargetNewlines(expected.out));
+  EXPECT_EQ(result.err, WithTargetNewlines(expected.err));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(expected.status, 0);
 }
 
 }  // namespace
