@@ -103,6 +103,18 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
 
 inline constexpr auto kTextsGbk = console::EncodeGbk<console::GbkPoolSize(kTextsUtf8)>(kTextsUtf8);
 
+// Both tables split where their numbers go; a text with a malformed conversion stops the build.
+template <typename Table>
+constexpr std::array<console::CompiledText, kTextCount> CompileTexts(const Table& texts) {
+  std::array<console::CompiledText, kTextCount> compiled{};
+  for (std::size_t i = 0; i < kTextCount; ++i) {
+    compiled.at(i) = console::CompileText(texts[i]);
+  }
+  return compiled;
+}
+inline constexpr auto kCompiledUtf8 = CompileTexts(kTextsUtf8);
+inline constexpr auto kCompiledGbk = CompileTexts(kTextsGbk);
+
 // The text in the given encoding.
 constexpr std::string_view TextIn(console::Encoding encoding, Text text) {
   const auto index = static_cast<std::size_t>(text);
@@ -111,7 +123,10 @@ constexpr std::string_view TextIn(console::Encoding encoding, Text text) {
 
 // Writes a text to the dialogue, with `args` in place of its numbers.
 inline void Say(console::Writer& out, Text text, std::initializer_list<std::int32_t> args = {}) {
-  out.WriteFormatted(TextIn(out.encoding(), text), {args.begin(), args.size()});
+  const auto index = static_cast<std::size_t>(text);
+  out.WriteText(
+      out.encoding() == console::Encoding::kUtf8 ? kCompiledUtf8[index] : kCompiledGbk[index],
+      {args.begin(), args.size()});
 }
 
 // Writes a complaint line to the error channel.

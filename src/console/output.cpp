@@ -38,43 +38,8 @@ void Writer::WriteSlow(std::string_view bytes) {
   }
 }
 
-namespace {
-
-// Widest field the fast path formats in place; wider ones are padded a space at a time.
-constexpr int kMaxInPlaceWidth = 20;
-// Room one conversion may take in place: the padded field, or a sign and ten digits.
-constexpr std::size_t kMaxConversionBytes = kMaxInPlaceWidth + 12;
-
-// Writes `value` right-aligned in `width` columns (0 <= width <= kMaxInPlaceWidth) at `out`
-// and returns the end. The magnitude is taken unsigned so the most negative value has one too.
-char* FormatInt(char* out, std::int32_t value, int width) {
-  const bool negative = value < 0;
-  std::uint32_t magnitude =
-      negative ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  int digits = 1;
-  for (std::uint32_t bound = 10; digits < 10 && magnitude >= bound; bound *= 10) {
-    ++digits;
-  }
-  const int length = digits + (negative ? 1 : 0);
-  for (int pad = width - length; pad > 0; --pad) {
-    *out++ = ' ';
-  }
-  if (negative) {
-    *out++ = '-';
-  }
-  char* const end = out + digits;
-  char* digit = end;
-  do {
-    *--digit = static_cast<char>('0' + magnitude % 10U);
-    magnitude /= 10U;
-  } while (magnitude != 0U);
-  return end;
-}
-
-}  // namespace
-
 void Writer::WriteInt(std::int32_t value, int width) {
-  for (; width > kMaxInPlaceWidth; --width) {
+  for (; width > CompiledText::kMaxWidth; --width) {
     Write(" ");
   }
   if (kMaxConversionBytes > kBufferSize - used_) {
@@ -106,11 +71,11 @@ void Writer::WriteFormatted(std::string_view pattern, std::span<const std::int32
     }
     const char* q = p + 1;
     int width = 0;
-    while (q < end && *q >= '0' && *q <= '9' && width <= kMaxInPlaceWidth) {
+    while (q < end && *q >= '0' && *q <= '9' && width <= CompiledText::kMaxWidth) {
       width = width * 10 + (*q - '0');
       ++q;
     }
-    if (q < end && *q == 'd' && next < args.size() && width <= kMaxInPlaceWidth) {
+    if (q < end && *q == 'd' && next < args.size() && width <= CompiledText::kMaxWidth) {
       out = FormatInt(out, args[next++], width);
       p = q + 1;
     } else {

@@ -1,8 +1,11 @@
 // Buffered text output to a standard stream or to a string.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -12,6 +15,45 @@
 #include "console/platform.h"
 
 namespace console {
+
+// A text with up to two numbers in it, split at compile time where the numbers go: the literal
+// pieces before, between and after them, and each number's field width.
+struct CompiledText {
+  static constexpr int kMaxNumbers = 2;
+  // The widest field a text may ask for.
+  static constexpr int kMaxWidth = 20;
+
+  std::string_view pattern;  // the text as written
+  std::array<std::string_view, kMaxNumbers + 1> pieces{};
+  std::array<std::int8_t, kMaxNumbers> widths{};
+  std::size_t numbers = 0;
+  std::size_t literalBytes = 0;  // the pieces' total size
+};
+
+// Splits `pattern` at each "%d" or "%Nd" (N a width up to kMaxWidth). Meant for constant
+// evaluation: any other use of '%', or more than kMaxNumbers numbers, stops the build.
+constexpr CompiledText CompileText(std::string_view pattern) {
+  CompiledText text{.pattern = pattern};
+  std::size_t pieceStart = 0;
+  std::size_t at = 0;
+  while ((at = pattern.find('%', at)) != std::string_view::npos) {
+    text.pieces.at(text.numbers) = pattern.substr(pieceStart, at - pieceStart);
+    int width = 0;
+    for (++at; at < pattern.size() && pattern[at] >= '0' && pattern[at] <= '9'; ++at) {
+      width = width * 10 + (pattern[at] - '0');
+    }
+    if (at == pattern.size() || pattern[at] != 'd' || width > CompiledText::kMaxWidth) {
+      throw "a text may hold only %d and %Nd conversions";
+    }
+    text.widths.at(text.numbers++) = static_cast<std::int8_t>(width);
+    pieceStart = ++at;
+  }
+  text.pieces.at(text.numbers) = pattern.substr(pieceStart);
+  for (std::string_view piece : text.pieces) {
+    text.literalBytes += piece.size();
+  }
+  return text;
+}
 
 class Writer {
  public:
@@ -39,6 +81,22 @@ class Writer {
   // take more room), as printf's "%*d" does.
   void WriteInt(std::int32_t value, int width = 0);
 
+  // Writes `text` with `args` in place of its numbers; the path of every fixed text.
+  void WriteText(const CompiledText& text, std::span<const std::int32_t> args) {
+    const std::size_t worstCase = text.literalBytes + text.numbers * kMaxConversionBytes;
+    if (worstCase > kBufferSize - used_ || args.size() < text.numbers) {
+      WriteFormatted(text.pattern, args);
+      return;
+    }
+    char* out = buffer_.get() + used_;
+    out = Append(out, text.pieces[0]);
+    for (std::size_t k = 0; k < text.numbers; ++k) {
+      out = FormatInt(out, args[k], text.widths[k]);
+      out = Append(out, text.pieces[k + 1]);
+    }
+    used_ = static_cast<std::size_t>(out - buffer_.get());
+  }
+
   // Writes `pattern`, replacing each "%d" or "%Nd" (N a width of one digit or more) by the next
   // of `args`. Extra arguments are ignored; a conversion without an argument is written as is.
   void WriteFormatted(std::string_view pattern, std::span<const std::int32_t> args);
@@ -48,6 +106,72 @@ class Writer {
 
  private:
   static constexpr std::size_t kBufferSize = std::size_t{1} << 16U;
+  // Room one number may take in the buffer: the widest field, or a sign and ten digits.
+  static constexpr std::size_t kMaxConversionBytes = 32;
+  static_assert(kMaxConversionBytes >= CompiledText::kMaxWidth + 11);
+
+  // Copies `piece` to `out` and returns the end. Most pieces are a few bytes, copied here by two
+  // overlapping moves of a fixed size instead of a call.
+  static char* Append(char* out, std::string_view piece) {
+    const char* const from = piece.data();
+    const std::size_t size = piece.size();
+    if (size > 16) {
+      std::memcpy(out, from, size);
+    } else if (size >= 8) {
+      std::memcpy(out, from, 8);
+      std::memcpy(out + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+      std::memcpy(out, from, 4);
+      std::memcpy(out + size - 4, from + size - 4, 4);
+    } else if (size > 0) {
+      out[0] = from[0];
+      out[size / 2] = from[size / 2];
+      out[size - 1] = from[size - 1];
+    }
+    return out + size;
+  }
+
+  // Writes `value` right-aligned in `width` columns (0 <= width <= CompiledText::kMaxWidth)
+  // at `out`, which has room for kMaxConversionBytes, and returns the end.
+  static char* FormatInt(char* out, std::int32_t value, int width) {
+    // The magnitude is taken unsigned so that the most negative value has one too.
+    const bool negative = value < 0;
+    std::uint32_t magnitude =
+        negative ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    const int digits = 1 + (magnitude >= 10U) + (magnitude >= 100U) + (magnitude >= 1000U) +
+                       (magnitude >= 10000U) + (magnitude >= 100000U) + (magnitude >= 1000000U) +
+                       (magnitude >= 10000000U) + (magnitude >= 100000000U) +
+                       (magnitude >= 1000000000U);
+    const int length = digits + (negative ? 1 : 0);
+    // The padding is written whole and the number over its end.
+    std::memset(out, ' ', CompiledText::kMaxWidth);
+    out += std::max(width - length, 0);
+    *out = '-';
+    out += negative ? 1 : 0;
+    char* const end = out + digits;
+    char* digit = end;
+    while (magnitude >= 100U) {
+      digit -= 2;
+      std::memcpy(digit, &kDigitPairs[(magnitude % 100U) * 2], 2);
+      magnitude /= 100U;
+    }
+    if (magnitude >= 10U) {
+      std::memcpy(digit - 2, &kDigitPairs[magnitude * 2], 2);
+    } else {
+      digit[-1] = static_cast<char>('0' + magnitude);
+    }
+    return end;
+  }
+
+  // "00", "01", ... "99".
+  static constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+      pairs.at(2 * i) = static_cast<char>('0' + i / 10);
+      pairs.at(2 * i + 1) = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+  }();
 
   void WriteSlow(std::string_view bytes);
   void WriteFormattedSlow(std::string_view pattern, std::span<const std::int32_t> args);

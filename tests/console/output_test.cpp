@@ -16,6 +16,18 @@ std::string Formatted(std::string_view pattern, std::vector<std::int32_t> args) 
   return target;
 }
 
+// The same through a text split at compile time, as the program's fixed texts are written.
+template <std::size_t N>
+std::string Compiled(const char (&pattern)[N], std::vector<std::int32_t> args) {
+  const console::CompiledText text = console::CompileText({pattern, N - 1});
+  std::string target;
+  {
+    console::Writer writer(target, console::Encoding::kUtf8);
+    writer.WriteText(text, args);
+  }
+  return target;
+}
+
 TEST(Writer, FormatsNumbersAsPrintfDoes) {
   EXPECT_EQ(Formatted("%d\t", {0}), "0\t");
   EXPECT_EQ(Formatted("%6d", {888}), "   888");
@@ -27,6 +39,34 @@ TEST(Writer, FormatsNumbersAsPrintfDoes) {
   EXPECT_EQ(Formatted("\n显示%d个顶点%d条边\n", {3, -2}), "\n显示3个顶点-2条边\n");
   EXPECT_EQ(Formatted("%6d→%d\n", {1, 20}), "     1→20\n");
   EXPECT_EQ(Formatted("100% %d %d", {1}), "100% 1 %d");
+}
+
+TEST(Writer, WritesCompiledTextsAsTheirPatternsRead) {
+  EXPECT_EQ(Compiled("%6d", {888}), "   888");
+  EXPECT_EQ(Compiled("%6d", {-2147483647 - 1}), "-2147483648");
+  EXPECT_EQ(Compiled("%20d|", {-7}), std::string(18, ' ') + "-7|");
+  EXPECT_EQ(Compiled("%d\t", {1000000000}), "1000000000\t");
+  EXPECT_EQ(Compiled("\n显示%d个顶点%d条弧的有向邻接表为:\n", {20, 0}),
+            "\n显示20个顶点0条弧的有向邻接表为:\n");
+  EXPECT_EQ(Compiled("no numbers, a long line of them\n", {}), "no numbers, a long line of them\n");
+  EXPECT_EQ(Compiled("ab%dc", {}), "ab%dc");  // a missing number is left as written
+  static_assert(console::CompileText("x%3dy%dz").numbers == 2);
+  static_assert(console::CompileText("x%3dy%dz").literalBytes == 3);
+}
+
+TEST(Writer, CompiledTextsCrossBufferLoadsWhole) {
+  constexpr console::CompiledText kArc = console::CompileText("%6d→%d\n");
+  std::string target;
+  std::string expected;
+  console::Writer writer(target, console::Encoding::kUtf8);
+  for (std::int32_t i = -50000; i < 50000; ++i) {
+    writer.WriteText(kArc, std::vector<std::int32_t>{i, i % 21});
+    std::string tail = std::to_string(i);
+    expected += std::string(tail.size() < 6 ? 6 - tail.size() : 0, ' ') + tail + "→" +
+                std::to_string(i % 21) + "\n";
+  }
+  writer.Flush();
+  EXPECT_EQ(target, expected);
 }
 
 TEST(Writer, DeliversOnlyOnFlushAndKeepsLongOutputWhole) {
