@@ -3,6 +3,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/menu.h"
 #include "app/texts.h"
@@ -83,6 +84,27 @@ void Build(graph::ListDigraph& g, const std::string& input) {
     std::abort();
   }
 }
+
+// Finds vertices by value in a 20-vertex digraph, in an order the branch predictor cannot learn,
+// as the builders and the neighbour queries do for every edge, arc and step.
+void FindVertices(benchmark::State& state) {
+  graph::ListDigraph g;
+  Build(g, "20 0\n");
+  std::mt19937 random(3);
+  std::vector<graph::VertexValue> values(4096);
+  for (graph::VertexValue& value : values) {
+    value = static_cast<graph::VertexValue>(random() % 21) + 1;  // 21 is no vertex
+  }
+  for (auto _ : state) {
+    std::int32_t sum = 0;
+    for (const graph::VertexValue value : values) {
+      sum += graph::FindListVertex(g, value);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+}
+BENCHMARK(FindVertices);
 
 // Steps through every neighbour of every vertex of a complete 20-vertex digraph.
 void StepNeighboursComplete(benchmark::State& state) {

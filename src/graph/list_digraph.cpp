@@ -1,7 +1,11 @@
 #include "graph/list_digraph.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "app/texts.h"
 #include "console/console.h"
@@ -58,15 +62,29 @@ void ReleaseArcs(ListDigraph& graph) {
 }
 
 VertexIndex FindListVertex(const ListDigraph& graph, VertexValue value) {
-  // Every slot is compared, without a branch per slot, and the lowest match in use wins: the
-  // answer of a linear search from index 0, without a mispredicted exit at a random place.
+  // A linear search from index 0, done as one comparison of every slot (four at a time where
+  // the processor can) so that no branch depends on where the value stands.
   std::uint32_t matches = 0;
-#pragma GCC unroll 20
+#if defined(__SSE2__)
+  static_assert(kMaxVertices % 4 == 0);
+  static_assert(sizeof(VertexSlot) == sizeof(__m128i) && offsetof(VertexSlot, value) == 0);
+  const __m128i wanted = _mm_set1_epi32(value);
+  // A slot's value is the low lane of its 16 bytes; four slots' values are gathered in one.
+  const auto slot = [&](int i) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&graph.slots[i]));
+  };
+  for (int k = 0; k < kMaxVertices; k += 4) {
+    const __m128i values = _mm_unpacklo_epi64(_mm_unpacklo_epi32(slot(k), slot(k + 1)),
+                                              _mm_unpacklo_epi32(slot(k + 2), slot(k + 3)));
+    const int lanes = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(values, wanted)));
+    matches |= static_cast<std::uint32_t>(lanes) << k;
+  }
+#else
   for (VertexIndex i = 0; i < kMaxVertices; ++i) {
     matches |= static_cast<std::uint32_t>(graph.slots[i].value == value) << i;
   }
-  matches &= InUseMask(graph.vertexCount);
-  return matches == 0 ? kNoVertex : std::countr_zero(matches);
+#endif
+  return LowestInUse(matches, graph.vertexCount);
 }
 
 bool BuildListDigraph(console::Console& console, ListDigraph& graph) {

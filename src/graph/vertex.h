@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 namespace graph {
@@ -18,6 +19,13 @@ inline constexpr std::int32_t kMaxVertices = 20;
 constexpr std::uint32_t InUseMask(std::int32_t vertexCount) {
   static_assert(kMaxVertices < 32);
   return vertexCount <= 0 ? 0U : (std::uint32_t{1} << std::min(vertexCount, kMaxVertices)) - 1U;
+}
+
+// The lowest index in use whose bit is set in `matches`, or kNoVertex: the answer of a linear
+// search from index 0 whose comparisons are the bits of `matches`.
+constexpr VertexIndex LowestInUse(std::uint32_t matches, std::int32_t vertexCount) {
+  matches &= InUseMask(vertexCount);
+  return matches == 0 ? kNoVertex : std::countr_zero(matches);
 }
 
 }  // namespace graph

@@ -217,17 +217,22 @@ TEST(DialogueLongInput, ReadsAcrossBufferLoadsAsFromMemory) {
     if (random() % 8 == 0) {
       text.insert(value < 0 ? 1 : 0, std::string(random() % 12, '0'));
     }
-    return (value >= 0 && random() % 8 == 0 ? "+" : "") + text;
+    if (value >= 0 && random() % 8 == 0) {
+      text.insert(0, 1, '+');
+    }
+    return text;
   };
   std::string input;
   while (input.size() < 400000) {
     const bool matrix = random() % 2 == 0;
     const int vertices = static_cast<int>(random() % 20) + 1;
     const int count = static_cast<int>(random() % 60);
-    input += (matrix ? "1" : "2") + space() + number(vertices) + space() + number(count) + space();
+    input += matrix ? '1' : '2';
+    input += space() + number(vertices) + space() + number(count) + space();
     for (int k = 0; k < count; ++k) {
       if (random() % 40 == 0) {
-        input += "x" + std::to_string(random()) + "\n";  // a junk line, answered by a complaint
+        input += 'x';  // a junk line, answered by a complaint
+        input += std::to_string(random()) + "\n";
       }
       input += number(static_cast<int>(random() % 22)) + space() +
                number(static_cast<int>(random() % 20) + 1) + space();
