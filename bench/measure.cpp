@@ -1,7 +1,8 @@
-// Runs a command several times with standard input from a file and standard output to
-// /dev/null, and prints the fastest wall time and the largest peak resident memory.
+// Runs a command several times with standard input from a file and standard output to a file
+// (emptied first each time, as a grader's capture would be), and prints the fastest wall time
+// and the largest peak resident memory.
 //
-//   measure RUNS INPUT COMMAND [ARGS...]   prints "<milliseconds> <peak KiB>"
+//   measure RUNS INPUT OUTPUT COMMAND [ARGS...]   prints "<milliseconds> <peak KiB>"
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -13,8 +14,8 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fputs("usage: measure RUNS INPUT COMMAND [ARGS...]\n", stderr);
+  if (argc < 5) {
+    std::fputs("usage: measure RUNS INPUT OUTPUT COMMAND [ARGS...]\n", stderr);
     return 2;
   }
   const int runs = std::max(1, std::atoi(argv[1]));
@@ -25,11 +26,11 @@ int main(int argc, char** argv) {
     const pid_t child = fork();
     if (child == 0) {
       const int in = open(argv[2], O_RDONLY);
-      const int out = open("/dev/null", O_WRONLY);
+      const int out = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) {
         _exit(125);
       }
-      execvp(argv[3], argv + 3);
+      execvp(argv[4], argv + 4);
       _exit(126);
     }
     int status = 0;
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
-      std::fprintf(stderr, "measure: %s ended with status %d\n", argv[3], status);
+      std::fprintf(stderr, "measure: %s ended with status %d\n", argv[4], status);
       return 1;
     }
     bestMs = std::min(bestMs, ms);
