@@ -41,37 +41,43 @@ void ReadNumbers(benchmark::State& state) {
 }
 BENCHMARK(ReadNumbers);
 
+// Matrix cells as a network prints them: no-edge cells and weights from -999 to 9999, mixed.
 void FormatMatrixCells(benchmark::State& state) {
+  std::mt19937 random(9);
+  std::vector<std::int32_t> cells(2000);
+  for (std::int32_t& cell : cells) {
+    cell = random() % 2 == 0 ? 888 : static_cast<std::int32_t>(random() % 11000) - 1000;
+  }
   std::string sink;
   console::Writer writer(sink, console::Encoding::kGbk);
-  std::int64_t cells = 0;
   for (auto _ : state) {
-    for (std::int32_t value = -500; value < 1500; ++value) {
-      app::Say(writer, app::Text::kColumn, {value});
+    for (const std::int32_t cell : cells) {
+      app::Say(writer, app::Text::kColumn, {cell});
     }
-    cells += 2000;
     writer.Flush();
     sink.clear();
   }
-  state.SetItemsProcessed(cells);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * cells.size()));
 }
 BENCHMARK(FormatMatrixCells);
 
+// Arc lines of a 20-vertex digraph, heads in no order.
 void FormatArcLines(benchmark::State& state) {
+  std::mt19937 random(10);
+  std::vector<std::int32_t> heads(400);
+  for (std::int32_t& head : heads) {
+    head = static_cast<std::int32_t>(random() % 20) + 1;
+  }
   std::string sink;
   console::Writer writer(sink, console::Encoding::kUtf8);
-  std::int64_t lines = 0;
   for (auto _ : state) {
-    for (std::int32_t tail = 1; tail <= 20; ++tail) {
-      for (std::int32_t head = 1; head <= 20; ++head) {
-        app::Say(writer, app::Text::kArcLine, {tail, head});
-      }
+    for (std::size_t arc = 0; arc < heads.size(); ++arc) {
+      app::Say(writer, app::Text::kArcLine, {static_cast<std::int32_t>(arc / 20 + 1), heads[arc]});
     }
-    lines += 400;
     writer.Flush();
     sink.clear();
   }
-  state.SetItemsProcessed(lines);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * heads.size()));
 }
 BENCHMARK(FormatArcLines);
 

@@ -1,9 +1,11 @@
-// Linux and macOS: only what both have (isatty, setlocale, nl_langinfo, read, write).
+// Linux and macOS: only what both have (isatty, setlocale, nl_langinfo, read, write, madvise).
 #include <langinfo.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -64,6 +66,22 @@ void WriteStream(Stream stream, const char* data, std::size_t size) {
 
 const char* ClearScreenSequence() {
   return isatty(STDOUT_FILENO) == 1 ? kClearAndHome : "";
+}
+
+void PreferLargePages(void* block, std::size_t bytes) noexcept {
+#if defined(MADV_HUGEPAGE)
+  // Transparent huge pages: the advice covers whole pages inside the block; failure is harmless.
+  const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t first = (start + pageSize - 1) / pageSize * pageSize;
+  const std::uintptr_t last = (start + bytes) / pageSize * pageSize;
+  if (last > first) {
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
+#else
+  (void)block;
+  (void)bytes;
+#endif
 }
 
 void ExitNow(int status) {

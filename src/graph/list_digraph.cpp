@@ -9,6 +9,7 @@
 
 #include "app/texts.h"
 #include "console/console.h"
+#include "console/platform.h"
 #include "containers/heap.h"
 #include "graph/number_input.h"
 
@@ -17,39 +18,43 @@ namespace graph {
 using app::Say;
 using app::Text;
 
-struct ArcStore::Block {
-  Block* previous;
-  std::int32_t capacity;
+struct ArcStore::Slab {
+  Slab* previous;
+  std::size_t bytes;  // room for cells after this header
   // The cells follow the header in the same heap block.
   ArcLink* Cells() { return reinterpret_cast<ArcLink*>(this + 1); }
 };
 
-ArcLink* ArcStore::NewArc(VertexIndex tail) {
-  Chain& chain = chains_.at(static_cast<std::size_t>(tail));
-  if (chain.newest == nullptr || chain.used == chain.newest->capacity) {
-    const std::int32_t capacity = chain.newest == nullptr
-                                      ? kFirstBlockArcs
-                                      : std::min(chain.newest->capacity * 2, kLargestBlockArcs);
-    static_assert(sizeof(Block) % alignof(ArcLink) == 0);
-    auto* block = static_cast<Block*>(containers::HeapAllocate(
-        sizeof(Block) + sizeof(ArcLink) * static_cast<std::size_t>(capacity)));
-    block->previous = chain.newest;
-    block->capacity = capacity;
-    chain.newest = block;
-    chain.used = 0;
+void ArcStore::StartRun(Run& run) {
+  run.size = run.size == 0 ? kFirstRunArcs : std::min(run.size * 2, kLargestRunArcs);
+  const std::size_t bytes = sizeof(ArcLink) * static_cast<std::size_t>(run.size);
+  if (newestSlab_ == nullptr || newestSlab_->bytes - slabUsed_ < bytes) {
+    // What is left of the newest slab stays unused: a run is never split.
+    static_assert(sizeof(Slab) % alignof(ArcLink) == 0);
+    static_assert(sizeof(ArcLink) * kLargestRunArcs <= kLargestSlabBytes);
+    const std::size_t slabBytes = newestSlab_ == nullptr
+                                      ? kFirstSlabBytes
+                                      : std::min(newestSlab_->bytes * 2, kLargestSlabBytes);
+    auto* slab = static_cast<Slab*>(containers::HeapAllocate(sizeof(Slab) + slabBytes));
+    console::platform::PreferLargePages(slab, sizeof(Slab) + slabBytes);
+    slab->previous = newestSlab_;
+    slab->bytes = slabBytes;
+    newestSlab_ = slab;
+    slabUsed_ = 0;
   }
-  return chain.newest->Cells() + chain.used++;
+  run.next = newestSlab_->Cells() + slabUsed_ / sizeof(ArcLink);
+  run.left = run.size;
+  slabUsed_ += bytes;
 }
 
 void ArcStore::ReleaseAll() noexcept {
-  for (Chain& chain : chains_) {
-    while (chain.newest != nullptr) {
-      Block* previous = chain.newest->previous;
-      containers::HeapRelease(chain.newest);
-      chain.newest = previous;
-    }
-    chain.used = 0;
+  while (newestSlab_ != nullptr) {
+    Slab* previous = newestSlab_->previous;
+    containers::HeapRelease(newestSlab_);
+    newestSlab_ = previous;
   }
+  slabUsed_ = 0;
+  runs_.fill(Run{});
 }
 
 void ReleaseArcs(ListDigraph& graph) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "console/console.h"
@@ -25,14 +26,18 @@ struct VertexSlot {
   ArcLink* firstArc;  // the newest arc leaving this vertex, or null
 };
 
-// Where a digraph's arc cells live: handed out one at a time from heap blocks, one chain of
-// blocks per tail vertex, growing from kFirstBlockArcs to kLargestBlockArcs cells, and released
-// all together. The arcs of one list thus sit side by side in memory, so walking a long list
-// streams through it, and releasing a million arcs takes a few calls, not a million.
+// Where a digraph's arc cells live. Each tail vertex takes its cells from runs of its own, growing
+// from kFirstRunArcs to kLargestRunArcs cells, so the arcs of one list sit side by side and
+// walking a long list streams through memory. The runs are cut from a few large heap blocks
+// (slabs), growing from kFirstSlabBytes to kLargestSlabBytes, which are released all together:
+// a small graph costs one or two heap requests, and a million arcs a handful, which the system
+// may back with large pages.
 class ArcStore {
  public:
-  static constexpr std::int32_t kFirstBlockArcs = 16;
-  static constexpr std::int32_t kLargestBlockArcs = 8192;
+  static constexpr std::int32_t kFirstRunArcs = 16;
+  static constexpr std::int32_t kLargestRunArcs = 8192;
+  static constexpr std::size_t kFirstSlabBytes = std::size_t{16} << 10U;
+  static constexpr std::size_t kLargestSlabBytes = std::size_t{8} << 20U;
 
   ArcStore() = default;
   ArcStore(const ArcStore&) = delete;
@@ -40,19 +45,31 @@ class ArcStore {
   ~ArcStore() { ReleaseAll(); }
 
   // A cell for one more arc leaving the vertex at `tail` (0 <= tail < kMaxVertices); its
-  // fields are for the caller to set. Ends the process with kExitOutOfMemory if a new block
+  // fields are for the caller to set. Ends the process with kExitOutOfMemory if a new slab
   // cannot be had.
-  ArcLink* NewArc(VertexIndex tail);
+  ArcLink* NewArc(VertexIndex tail) {
+    Run& run = runs_.at(static_cast<std::size_t>(tail));
+    if (run.left == 0) {
+      StartRun(run);
+    }
+    --run.left;
+    return run.next++;
+  }
   // Releases every cell handed out.
   void ReleaseAll() noexcept;
 
  private:
-  struct Block;
-  struct Chain {
-    Block* newest = nullptr;
-    std::int32_t used = 0;  // cells handed out from the newest block
+  struct Slab;
+  struct Run {
+    ArcLink* next = nullptr;  // the next cell to hand out
+    std::int32_t left = 0;    // cells left in the run
+    std::int32_t size = 0;    // cells in the run
   };
-  std::array<Chain, kMaxVertices> chains_{};
+  void StartRun(Run& run);
+
+  Slab* newestSlab_ = nullptr;
+  std::size_t slabUsed_ = 0;  // bytes cut from the newest slab
+  std::array<Run, kMaxVertices> runs_{};
 };
 
 // Where stepping through one vertex's list stopped last: the arc NextNeighbour answered with and

@@ -18,12 +18,13 @@
 
 namespace {
 
-// Two vertices and 17 arcs from vertex 1: the heap is asked for the block of its first 16 arcs
-// (0), the block of the 17th (1), the stack (2), the queue's header (3), then a cell for each
-// vertex the breadth-first walk appends (4, 5).
+// Two vertices and 497 arcs from vertex 1: the heap is asked for the first slab of arc cells
+// (0), whose 16 KiB hold the runs of the first 496 arcs; then for a second slab for the 497th
+// (1), the stack (2), the queue's header (3), then a cell for each vertex the breadth-first walk
+// appends (4, 5).
 std::string Session() {
-  std::string session = "2\n2 17\n";
-  for (int arc = 0; arc < 17; ++arc) {
+  std::string session = "2\n2 497\n";
+  for (int arc = 0; arc < 497; ++arc) {
     session += "1 2\n";
   }
   return session + "0\n";
@@ -78,8 +79,8 @@ TEST_P(OutOfMemory, EndsWith254AfterWhatWasPrinted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutOfMemory,
-                         testing::Values(FailureCase{"FirstArcBlock", 0, "(以空格作为间隔): \n"},
-                                         FailureCase{"LaterArcBlock", 1, "(以空格作为间隔): \n"},
+                         testing::Values(FailureCase{"FirstArcSlab", 0, "(以空格作为间隔): \n"},
+                                         FailureCase{"LaterArcSlab", 1, "(以空格作为间隔): \n"},
                                          FailureCase{"Stack", 2, "深度优先非递归遍历:\n"},
                                          FailureCase{"QueueHeader", 3, "广度优先递归遍历:\n"},
                                          FailureCase{"QueueCell", 4, "广度优先递归遍历:\n1\t"}),
