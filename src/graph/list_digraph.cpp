@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,25 +21,41 @@ using app::Text;
 
 struct ArcStore::Slab {
   Slab* previous;
+  void* allocation;   // the heap block this slab lies in
   std::size_t bytes;  // room for cells after this header
-  // The cells follow the header in the same heap block.
+  // The cells follow the header.
   ArcLink* Cells() { return reinterpret_cast<ArcLink*>(this + 1); }
 };
+
+namespace {
+
+// The usual size of a large page. A slab at least this big starts its cells on such a boundary,
+// inside a heap block that much bigger (the unused part is never touched, so it costs address
+// space only), so that whole large pages can back it.
+constexpr std::size_t kLargePageBytes = std::size_t{2} << 20U;
+
+}  // namespace
 
 void ArcStore::StartRun(Run& run) {
   run.size = run.size == 0 ? kFirstRunArcs : std::min(run.size * 2, kLargestRunArcs);
   const std::size_t bytes = sizeof(ArcLink) * static_cast<std::size_t>(run.size);
   if (newestSlab_ == nullptr || newestSlab_->bytes - slabUsed_ < bytes) {
     // What is left of the newest slab stays unused: a run is never split.
-    static_assert(sizeof(Slab) % alignof(ArcLink) == 0);
+    static_assert(sizeof(Slab) % alignof(ArcLink) == 0 && alignof(Slab) >= alignof(ArcLink));
     static_assert(sizeof(ArcLink) * kLargestRunArcs <= kLargestSlabBytes);
     const std::size_t slabBytes = newestSlab_ == nullptr
                                       ? kFirstSlabBytes
                                       : std::min(newestSlab_->bytes * 2, kLargestSlabBytes);
-    auto* slab = static_cast<Slab*>(containers::HeapAllocate(sizeof(Slab) + slabBytes));
-    console::platform::PreferLargePages(slab, sizeof(Slab) + slabBytes);
-    slab->previous = newestSlab_;
-    slab->bytes = slabBytes;
+    const bool large = slabBytes >= kLargePageBytes;
+    void* const allocation =
+        containers::HeapAllocate(sizeof(Slab) + slabBytes + (large ? kLargePageBytes : 0));
+    auto cells = reinterpret_cast<std::uintptr_t>(allocation) + sizeof(Slab);
+    if (large) {
+      cells = (cells + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes;
+      console::platform::PreferLargePages(reinterpret_cast<void*>(cells), slabBytes);
+    }
+    auto* slab = reinterpret_cast<Slab*>(cells - sizeof(Slab));
+    *slab = Slab{newestSlab_, allocation, slabBytes};
     newestSlab_ = slab;
     slabUsed_ = 0;
   }
@@ -50,7 +67,7 @@ void ArcStore::StartRun(Run& run) {
 void ArcStore::ReleaseAll() noexcept {
   while (newestSlab_ != nullptr) {
     Slab* previous = newestSlab_->previous;
-    containers::HeapRelease(newestSlab_);
+    containers::HeapRelease(newestSlab_->allocation);
     newestSlab_ = previous;
   }
   slabUsed_ = 0;
