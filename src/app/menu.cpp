@@ -11,7 +11,7 @@ namespace app {
 namespace {
 
 ActionOutcome RunMatrixAction(console::Console& console) {
-  Say(console.out, Text::kMatrixActionHeading);
+  Say<Text::kMatrixActionHeading>(console.out);
   graph::MatrixNetwork network{};
   if (!graph::BuildMatrixNetwork(console, network)) {
     return ActionOutcome::kInputEnded;
@@ -25,18 +25,14 @@ ActionOutcome RunMatrixAction(console::Console& console) {
 
 void ShowBanner(console::Console& console) {
   console.ClearScreen();
-  for (const Text text : {Text::kBannerRule, Text::kBannerTitle, Text::kBannerClass,
-                          Text::kBannerAuthor, Text::kBannerRule}) {
-    Say(console.out, text);
-  }
+  SayAll<Text::kBannerRule, Text::kBannerTitle, Text::kBannerClass, Text::kBannerAuthor,
+         Text::kBannerRule>(console.out);
   ShowMenu(console.out);
 }
 
 void ShowMenu(console::Writer& out) {
-  for (const Text text : {Text::kMenuRule, Text::kMenuHeading, Text::kMenuItem1, Text::kMenuItem2,
-                          Text::kMenuItem0, Text::kMenuRule}) {
-    Say(out, text);
-  }
+  SayAll<Text::kMenuRule, Text::kMenuHeading, Text::kMenuItem1, Text::kMenuItem2, Text::kMenuItem0,
+         Text::kMenuRule>(out);
 }
 
 void ReadMenuChoice(console::Reader& in, MenuChoice& choice) {
@@ -56,7 +52,7 @@ void ReadMenuChoice(console::Reader& in, MenuChoice& choice) {
 ActionOutcome RunMenuChoice(console::Console& console, MenuChoice choice) {
   switch (choice) {
     case '0':
-      Say(console.out, Text::kFarewell);
+      Say<Text::kFarewell>(console.out);
       return ActionOutcome::kQuit;
     case '1':
       return RunMatrixAction(console);
@@ -68,15 +64,15 @@ ActionOutcome RunMenuChoice(console::Console& console, MenuChoice choice) {
 }
 
 ActionOutcome RunDigraphAction(console::Console& console) {
-  Say(console.out, Text::kDigraphActionHeading);
+  Say<Text::kDigraphActionHeading>(console.out);
   graph::ListDigraph graph;
   if (!graph::BuildListDigraph(console, graph)) {
     return ActionOutcome::kInputEnded;
   }
   graph::PrintListDigraph(console.out, graph);
-  Say(console.out, Text::kDepthFirstHeading);
+  Say<Text::kDepthFirstHeading>(console.out);
   traverse::DepthFirstAll(console.out, graph);
-  Say(console.out, Text::kBreadthFirstHeading);
+  Say<Text::kBreadthFirstHeading>(console.out);
   traverse::BreadthFirstAll(console.out, graph);
   ShowMenu(console.out);
   return ActionOutcome::kContinue;

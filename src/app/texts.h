@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "console/console.h"
@@ -121,12 +122,25 @@ constexpr std::string_view TextIn(console::Encoding encoding, Text text) {
   return encoding == console::Encoding::kUtf8 ? kTextsUtf8[index] : kTextsGbk[index];
 }
 
-// Writes a text to the dialogue, with `args` in place of its numbers.
-inline void Say(console::Writer& out, Text text, std::initializer_list<std::int32_t> args = {}) {
-  const auto index = static_cast<std::size_t>(text);
-  out.WriteText(
-      out.encoding() == console::Encoding::kUtf8 ? kCompiledUtf8[index] : kCompiledGbk[index],
-      {args.begin(), args.size()});
+// Writes a text to the dialogue, with `args` in place of its numbers. A text that is the same in
+// both encodings is written without asking which one the writer uses.
+template <Text kText>
+void Say(console::Writer& out, std::initializer_list<std::int32_t> args = {}) {
+  constexpr auto kIndex = static_cast<std::size_t>(kText);
+  const std::span<const std::int32_t> numbers{args.begin(), args.size()};
+  if constexpr (kTextsUtf8[kIndex] == kTextsGbk[kIndex]) {
+    out.WriteText<kCompiledUtf8, kIndex>(numbers);
+  } else if (out.encoding() == console::Encoding::kUtf8) {
+    out.WriteText<kCompiledUtf8, kIndex>(numbers);
+  } else {
+    out.WriteText<kCompiledGbk, kIndex>(numbers);
+  }
+}
+
+// Writes texts without numbers, one after the other.
+template <Text... kTexts>
+void SayAll(console::Writer& out) {
+  (Say<kTexts>(out), ...);
 }
 
 // Writes a complaint line to the error channel.

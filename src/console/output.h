@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/encoding.h"
 #include "console/platform.h"
@@ -81,19 +82,25 @@ class Writer {
   // take more room), as printf's "%*d" does.
   void WriteInt(std::int32_t value, int width = 0);
 
-  // Writes `text` with `args` in place of its numbers; the path of every fixed text.
-  void WriteText(const CompiledText& text, std::span<const std::int32_t> args) {
-    const std::size_t worstCase = text.literalBytes + text.numbers * kMaxConversionBytes;
-    if (worstCase > kBufferSize - used_ || args.size() < text.numbers) {
-      WriteFormatted(text.pattern, args);
+  // Writes the fixed text kTable[kIndex] (a table of CompiledText) with `args` in place of its
+  // numbers; the path of every fixed text. Its pieces are copied and its numbers formatted by
+  // code made for it when the program is built.
+  template <const auto& kTable, std::size_t kIndex>
+  void WriteText(std::span<const std::int32_t> args) {
+    static constexpr const CompiledText& kText = kTable[kIndex];
+    constexpr std::size_t kWorstCase = kText.literalBytes + kText.numbers * kMaxConversionBytes;
+    if (kWorstCase > kBufferSize - used_ || args.size() < kText.numbers) {
+      WriteFormatted(kText.pattern, args);
       return;
     }
     char* out = buffer_.get() + used_;
-    out = Append(out, text.pieces[0]);
-    for (std::size_t k = 0; k < text.numbers; ++k) {
-      out = FormatInt(out, args[k], text.widths[k]);
-      out = Append(out, text.pieces[k + 1]);
+    out = AppendFixed<kText.pieces[0].size()>(out, kText.pieces[0].data());
+    [&]<std::size_t... kNumber>(std::index_sequence<kNumber...>) {
+      ((out = FormatInt(out, args[kNumber], kText.widths[kNumber]),
+        out = AppendFixed<kText.pieces[kNumber + 1].size()>(out, kText.pieces[kNumber + 1].data())),
+       ...);
     }
+    (std::make_index_sequence<kText.numbers>{});
     used_ = static_cast<std::size_t>(out - buffer_.get());
   }
 
@@ -110,25 +117,10 @@ class Writer {
   static constexpr std::size_t kMaxConversionBytes = 32;
   static_assert(kMaxConversionBytes >= CompiledText::kMaxWidth + 11);
 
-  // Copies `piece` to `out` and returns the end. Most pieces are a few bytes, copied here by two
-  // overlapping moves of a fixed size instead of a call.
-  static char* Append(char* out, std::string_view piece) {
-    const char* const from = piece.data();
-    const std::size_t size = piece.size();
-    if (size > 16) {
-      std::memcpy(out, from, size);
-    } else if (size >= 8) {
-      std::memcpy(out, from, 8);
-      std::memcpy(out + size - 8, from + size - 8, 8);
-    } else if (size >= 4) {
-      std::memcpy(out, from, 4);
-      std::memcpy(out + size - 4, from + size - 4, 4);
-    } else if (size > 0) {
-      out[0] = from[0];
-      out[size / 2] = from[size / 2];
-      out[size - 1] = from[size - 1];
-    }
-    return out + size;
+  template <std::size_t kSize>
+  static char* AppendFixed(char* out, const char* from) {
+    std::memcpy(out, from, kSize);
+    return out + kSize;
   }
 
   // Writes `value` right-aligned in `width` columns (0 <= width <= CompiledText::kMaxWidth)

@@ -111,17 +111,17 @@ VertexIndex FindListVertex(const ListDigraph& graph, VertexValue value) {
 
 bool BuildListDigraph(console::Console& console, ListDigraph& graph) {
   ReleaseArcs(graph);
-  Say(console.out, Text::kDigraphCountsPrompt);
+  Say<Text::kDigraphCountsPrompt>(console.out);
   if (!ReadCounts(console, graph.vertexCount, graph.arcCount)) {
     return false;
   }
-  Say(console.out, Text::kVertexInitialisation, {graph.vertexCount});
-  Say(console.out, Text::kVertexLabel);
+  Say<Text::kVertexInitialisation>(console.out, {graph.vertexCount});
+  Say<Text::kVertexLabel>(console.out);
   for (VertexIndex i = 0; i < graph.vertexCount; ++i) {
     graph.slots[i] = VertexSlot{i + 1, nullptr};
-    Say(console.out, Text::kValueAndTab, {graph.slots[i].value});
+    Say<Text::kValueAndTab>(console.out, {graph.slots[i].value});
   }
-  Say(console.out, Text::kDigraphArcsPrompt, {graph.arcCount});
+  Say<Text::kDigraphArcsPrompt>(console.out, {graph.arcCount});
   for (std::int32_t arc = 0; arc < graph.arcCount; ++arc) {
     std::array<std::int32_t, 2> typed{};
     if (!ReadNumberGroup(console, typed)) {
@@ -142,16 +142,16 @@ bool BuildListDigraph(console::Console& console, ListDigraph& graph) {
 }
 
 void PrintListDigraph(console::Writer& out, const ListDigraph& graph) {
-  Say(out, Text::kDigraphHeading, {graph.vertexCount, graph.arcCount});
-  Say(out, Text::kTab);
-  Say(out, Text::kVertexCountLine, {graph.vertexCount});
+  Say<Text::kDigraphHeading>(out, {graph.vertexCount, graph.arcCount});
+  Say<Text::kTab>(out);
+  Say<Text::kVertexCountLine>(out, {graph.vertexCount});
   for (VertexIndex i = 0; i < graph.vertexCount; ++i) {
-    Say(out, Text::kColumn, {graph.slots[i].value});
+    Say<Text::kColumn>(out, {graph.slots[i].value});
   }
-  Say(out, Text::kArcCountLine, {graph.arcCount});
+  Say<Text::kArcCountLine>(out, {graph.arcCount});
   for (VertexIndex i = 0; i < graph.vertexCount; ++i) {
     for (const ArcLink* arc = graph.slots[i].firstArc; arc != nullptr; arc = arc->next) {
-      Say(out, Text::kArcLine, {graph.slots[i].value, graph.slots[arc->headIndex].value});
+      Say<Text::kArcLine>(out, {graph.slots[i].value, graph.slots[arc->headIndex].value});
     }
   }
 }

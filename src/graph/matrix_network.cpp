@@ -36,21 +36,21 @@ VertexIndex FindMatrixVertex(const MatrixNetwork& network, VertexValue value) {
 }
 
 bool BuildMatrixNetwork(console::Console& console, MatrixNetwork& network) {
-  Say(console.out, Text::kMatrixCountsPrompt);
+  Say<Text::kMatrixCountsPrompt>(console.out);
   if (!ReadCounts(console, network.vertexCount, network.edgeCount)) {
     return false;
   }
-  Say(console.out, Text::kVertexInitialisation, {network.vertexCount});
-  Say(console.out, Text::kVertexLabel);
+  Say<Text::kVertexInitialisation>(console.out, {network.vertexCount});
+  Say<Text::kVertexLabel>(console.out);
   const std::int32_t vertices = std::max(network.vertexCount, 0);
   for (VertexIndex i = 0; i < vertices; ++i) {
     network.vertexValues[i] = i + 1;
-    Say(console.out, Text::kValueAndTab, {network.vertexValues[i]});
+    Say<Text::kValueAndTab>(console.out, {network.vertexValues[i]});
   }
   for (VertexIndex i = 0; i < vertices; ++i) {
     std::fill_n(network.weights[i].begin(), vertices, kNoEdgeWeight);
   }
-  Say(console.out, Text::kMatrixEdgesPrompt, {network.edgeCount});
+  Say<Text::kMatrixEdgesPrompt>(console.out, {network.edgeCount});
   for (std::int32_t edge = 0; edge < network.edgeCount; ++edge) {
     std::array<std::int32_t, 3> typed{};
     if (!ReadNumberGroup(console, typed)) {
@@ -70,21 +70,21 @@ bool BuildMatrixNetwork(console::Console& console, MatrixNetwork& network) {
 }
 
 void PrintMatrixNetwork(console::Writer& out, const MatrixNetwork& network) {
-  Say(out, Text::kMatrixHeading, {network.vertexCount, network.edgeCount});
-  Say(out, Text::kTab);
+  Say<Text::kMatrixHeading>(out, {network.vertexCount, network.edgeCount});
+  Say<Text::kTab>(out);
   for (VertexIndex i = 0; i < network.vertexCount; ++i) {
-    Say(out, Text::kColumn, {network.vertexValues[i]});
+    Say<Text::kColumn>(out, {network.vertexValues[i]});
   }
-  Say(out, Text::kMatrixRule);
+  Say<Text::kMatrixRule>(out);
   for (VertexIndex i = 0; i < network.vertexCount; ++i) {
-    Say(out, Text::kRowLabel, {network.vertexValues[i]});
+    Say<Text::kRowLabel>(out, {network.vertexValues[i]});
     for (VertexIndex j = 0; j < network.vertexCount; ++j) {
-      Say(out, Text::kColumn, {network.weights[i][j]});
+      Say<Text::kColumn>(out, {network.weights[i][j]});
     }
-    Say(out, Text::kNewline);
+    Say<Text::kNewline>(out);
   }
-  Say(out, Text::kMatrixRule);
-  Say(out, Text::kNewline);
+  Say<Text::kMatrixRule>(out);
+  Say<Text::kNewline>(out);
 }
 
 }  // namespace graph

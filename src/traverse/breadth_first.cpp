@@ -14,7 +14,7 @@ void BreadthFirstAll(console::Writer& out, const graph::ListDigraph& graph) {
   // enters the queue once however many arcs lead to it.
   const auto visit = [&](containers::IndexQueue& queue, VertexIndex v) {
     visitedFlags[v] = 1;
-    app::Say(out, app::Text::kValueAndTab, {graph.slots[v].value});
+    app::Say<app::Text::kValueAndTab>(out, {graph.slots[v].value});
     containers::QueueAppend(queue, v);
   };
   ResetVisitedFlags(graph);
@@ -37,7 +37,7 @@ void BreadthFirstAll(console::Writer& out, const graph::ListDigraph& graph) {
       }
     }
   }
-  app::Say(out, app::Text::kNewline);
+  app::Say<app::Text::kNewline>(out);
 }
 
 }  // namespace traverse

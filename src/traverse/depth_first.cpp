@@ -25,7 +25,7 @@ void DepthFirstAll(console::Writer& out, const graph::ListDigraph& graph) {
 void DepthFirstFrom(console::Writer& out, const graph::ListDigraph& graph, VertexIndex start) {
   const auto visit = [&](VertexIndex v) {
     visitedFlags[v] = 1;
-    app::Say(out, app::Text::kValueAndTab, {graph.slots[v].value});
+    app::Say<app::Text::kValueAndTab>(out, {graph.slots[v].value});
   };
   PairStack stack;
   containers::StackCreate(stack);

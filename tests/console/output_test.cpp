@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -16,14 +18,30 @@ std::string Formatted(std::string_view pattern, std::vector<std::int32_t> args) 
   return target;
 }
 
-// The same through a text split at compile time, as the program's fixed texts are written.
-template <std::size_t N>
-std::string Compiled(const char (&pattern)[N], std::vector<std::int32_t> args) {
-  const console::CompiledText text = console::CompileText({pattern, N - 1});
+// Texts split at compile time, as the program's fixed texts are, and written through code made
+// for each.
+constexpr std::array<std::string_view, 7> kPatterns = {"%6d",
+                                                       "%20d|",
+                                                       "%d\t",
+                                                       "\n显示%d个顶点%d条弧的有向邻接表为:\n",
+                                                       "no numbers, a long line of them\n",
+                                                       "ab%dc",
+                                                       "%6d→%d\n"};
+constexpr auto kCompiled = [] {
+  std::array<console::CompiledText, kPatterns.size()> compiled{};
+  for (std::size_t i = 0; i < kPatterns.size(); ++i) {
+    compiled.at(i) = console::CompileText(kPatterns.at(i));
+  }
+  return compiled;
+}();
+enum : std::size_t { kCell, kWide, kValueTab, kHeading, kNoNumbers, kOneNumber, kArc };
+
+template <std::size_t kIndex>
+std::string Compiled(std::vector<std::int32_t> args) {
   std::string target;
   {
     console::Writer writer(target, console::Encoding::kUtf8);
-    writer.WriteText(text, args);
+    writer.WriteText<kCompiled, kIndex>(args);
   }
   return target;
 }
@@ -42,25 +60,23 @@ TEST(Writer, FormatsNumbersAsPrintfDoes) {
 }
 
 TEST(Writer, WritesCompiledTextsAsTheirPatternsRead) {
-  EXPECT_EQ(Compiled("%6d", {888}), "   888");
-  EXPECT_EQ(Compiled("%6d", {-2147483647 - 1}), "-2147483648");
-  EXPECT_EQ(Compiled("%20d|", {-7}), std::string(18, ' ') + "-7|");
-  EXPECT_EQ(Compiled("%d\t", {1000000000}), "1000000000\t");
-  EXPECT_EQ(Compiled("\n显示%d个顶点%d条弧的有向邻接表为:\n", {20, 0}),
-            "\n显示20个顶点0条弧的有向邻接表为:\n");
-  EXPECT_EQ(Compiled("no numbers, a long line of them\n", {}), "no numbers, a long line of them\n");
-  EXPECT_EQ(Compiled("ab%dc", {}), "ab%dc");  // a missing number is left as written
+  EXPECT_EQ(Compiled<kCell>({888}), "   888");
+  EXPECT_EQ(Compiled<kCell>({-2147483647 - 1}), "-2147483648");
+  EXPECT_EQ(Compiled<kWide>({-7}), std::string(18, ' ') + "-7|");
+  EXPECT_EQ(Compiled<kValueTab>({1000000000}), "1000000000\t");
+  EXPECT_EQ(Compiled<kHeading>({20, 0}), "\n显示20个顶点0条弧的有向邻接表为:\n");
+  EXPECT_EQ(Compiled<kNoNumbers>({}), "no numbers, a long line of them\n");
+  EXPECT_EQ(Compiled<kOneNumber>({}), "ab%dc");  // a missing number is left as written
   static_assert(console::CompileText("x%3dy%dz").numbers == 2);
   static_assert(console::CompileText("x%3dy%dz").literalBytes == 3);
 }
 
 TEST(Writer, CompiledTextsCrossBufferLoadsWhole) {
-  constexpr console::CompiledText kArc = console::CompileText("%6d→%d\n");
   std::string target;
   std::string expected;
   console::Writer writer(target, console::Encoding::kUtf8);
   for (std::int32_t i = -50000; i < 50000; ++i) {
-    writer.WriteText(kArc, std::vector<std::int32_t>{i, i % 21});
+    writer.WriteText<kCompiled, kArc>(std::vector<std::int32_t>{i, i % 21});
     std::string tail = std::to_string(i);
     expected += std::string(tail.size() < 6 ? 6 - tail.size() : 0, ' ') + tail + "→" +
                 std::to_string(i % 21) + "\n";
