@@ -128,9 +128,8 @@ template <Text kText>
 void Say(console::Writer& out, std::initializer_list<std::int32_t> args = {}) {
   constexpr auto kIndex = static_cast<std::size_t>(kText);
   const std::span<const std::int32_t> numbers{args.begin(), args.size()};
-  if constexpr (kTextsUtf8[kIndex] == kTextsGbk[kIndex]) {
-    out.WriteText<kCompiledUtf8, kIndex>(numbers);
-  } else if (out.encoding() == console::Encoding::kUtf8) {
+  constexpr bool kSameInBoth = kTextsUtf8[kIndex] == kTextsGbk[kIndex];
+  if (kSameInBoth || out.encoding() == console::Encoding::kUtf8) {
     out.WriteText<kCompiledUtf8, kIndex>(numbers);
   } else {
     out.WriteText<kCompiledGbk, kIndex>(numbers);

@@ -144,11 +144,11 @@ class Writer {
     char* digit = end;
     while (magnitude >= 100U) {
       digit -= 2;
-      std::memcpy(digit, &kDigitPairs[(magnitude % 100U) * 2], 2);
+      std::memcpy(digit, &kDigitPairs[std::size_t{magnitude % 100U} * 2], 2);
       magnitude /= 100U;
     }
     if (magnitude >= 10U) {
-      std::memcpy(digit - 2, &kDigitPairs[magnitude * 2], 2);
+      std::memcpy(digit - 2, &kDigitPairs[std::size_t{magnitude} * 2], 2);
     } else {
       digit[-1] = static_cast<char>('0' + magnitude);
     }

@@ -5,9 +5,9 @@
 
 #include <cerrno>
 #include <clocale>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "console/platform.h"
 
@@ -70,13 +70,13 @@ const char* ClearScreenSequence() {
 
 void PreferLargePages(void* block, std::size_t bytes) noexcept {
 #if defined(MADV_HUGEPAGE)
-  // Transparent huge pages: the advice covers whole pages inside the block; failure is harmless.
-  const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto start = reinterpret_cast<std::uintptr_t>(block);
-  const std::uintptr_t first = (start + pageSize - 1) / pageSize * pageSize;
-  const std::uintptr_t last = (start + bytes) / pageSize * pageSize;
-  if (last > first) {
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  // Transparent huge pages: the advice covers the whole pages inside the block; failure is
+  // harmless.
+  const auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  void* first = block;
+  std::size_t room = bytes;
+  if (std::align(pageSize, pageSize, first, room) != nullptr) {
+    madvise(first, room / pageSize * pageSize, MADV_HUGEPAGE);
   }
 #else
   (void)block;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -47,15 +49,16 @@ void ArcStore::StartRun(Run& run) {
                                       ? kFirstSlabBytes
                                       : std::min(newestSlab_->bytes * 2, kLargestSlabBytes);
     const bool large = slabBytes >= kLargePageBytes;
-    void* const allocation =
-        containers::HeapAllocate(sizeof(Slab) + slabBytes + (large ? kLargePageBytes : 0));
-    auto cells = reinterpret_cast<std::uintptr_t>(allocation) + sizeof(Slab);
+    std::size_t room = slabBytes + (large ? kLargePageBytes : 0);
+    void* const allocation = containers::HeapAllocate(sizeof(Slab) + room);
+    void* cells = static_cast<char*>(allocation) + sizeof(Slab);
     if (large) {
-      cells = (cells + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes;
-      console::platform::PreferLargePages(reinterpret_cast<void*>(cells), slabBytes);
+      // There is room to move the cells up to the boundary and keep slabBytes after it.
+      std::align(kLargePageBytes, slabBytes, cells, room);
+      console::platform::PreferLargePages(cells, slabBytes);
     }
-    auto* slab = reinterpret_cast<Slab*>(cells - sizeof(Slab));
-    *slab = Slab{newestSlab_, allocation, slabBytes};
+    auto* slab =
+        new (static_cast<char*>(cells) - sizeof(Slab)) Slab{newestSlab_, allocation, slabBytes};
     newestSlab_ = slab;
     slabUsed_ = 0;
   }
