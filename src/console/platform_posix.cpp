@@ -1,4 +1,5 @@
-// Linux and macOS: only what both have (isatty, setlocale, nl_langinfo, read, write, madvise).
+// Linux and macOS: only what both have (isatty, setlocale, nl_langinfo, read, write, sysconf,
+// madvise).
 #include <langinfo.h>
 #include <sys/mman.h>
 #include <unistd.h>
