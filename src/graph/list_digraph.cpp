@@ -205,7 +205,7 @@ VertexIndex NextNeighbour(const ListDigraph& graph, VertexValue v, VertexValue w
     seen |= bit(j);
   }
   // Once every vertex has come, the rest of the list can only repeat them.
-  const std::uint32_t everyVertex = bit(graph.vertexCount - 1) * 2 - 1;
+  const std::uint32_t everyVertex = InUseMask(graph.vertexCount);
   if (seen == everyVertex) {
     return kNoVertex;
   }

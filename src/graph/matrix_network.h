@@ -16,10 +16,10 @@ inline constexpr std::int32_t kNoEdgeWeight = 888;
 // Only the first vertexCount values and the top-left vertexCount x vertexCount block of weights
 // are in use; after building, that block is symmetric.
 struct MatrixNetwork {
-  std::array<VertexValue, kMaxVertices> vertexValues;
-  std::array<std::array<std::int32_t, kMaxVertices>, kMaxVertices> weights;
-  std::int32_t vertexCount;  // as typed; a negative count means no vertices
-  std::int32_t edgeCount;    // as typed
+  std::array<VertexValue, kMaxVertices> vertexValues{};
+  std::array<std::array<std::int32_t, kMaxVertices>, kMaxVertices> weights{};
+  std::int32_t vertexCount = 0;  // as typed; a negative count means no vertices
+  std::int32_t edgeCount = 0;    // as typed
 };
 
 // The smallest index in use whose value is `value`, or kNoVertex.
