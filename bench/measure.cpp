@@ -1,7 +1,7 @@
 // Runs a command several times with standard input from a file and standard output to a file,
 // and prints the fastest wall time and the largest peak resident memory. The output file is
-// emptied before each run starts, outside the time taken: dropping what an earlier run wrote
-// costs about as much as writing it, and is no part of the command's work.
+// emptied before each run starts, outside the time taken: dropping the pages an earlier run
+// wrote takes time of its own, which is no part of the command's work.
 //
 //   measure RUNS INPUT OUTPUT COMMAND [ARGS...]   prints "<milliseconds> <peak KiB>"
 #include <fcntl.h>
