@@ -112,6 +112,14 @@ void FindVertices(benchmark::State& state) {
 }
 BENCHMARK(FindVertices);
 
+// Steps through v's list from its first neighbour to its end, as the walks do.
+void StepThroughList(const graph::ListDigraph& g, graph::VertexValue v) {
+  for (graph::VertexIndex w = graph::FirstNeighbour(g, v); w >= 0;
+       w = graph::NextNeighbour(g, v, graph::VertexValueAt(g, w))) {
+    benchmark::DoNotOptimize(w);
+  }
+}
+
 // Steps through every neighbour of every vertex of a complete 20-vertex digraph.
 void StepNeighboursComplete(benchmark::State& state) {
   std::string input = "20 400\n";
@@ -124,10 +132,7 @@ void StepNeighboursComplete(benchmark::State& state) {
   Build(g, input);
   for (auto _ : state) {
     for (graph::VertexValue v = 1; v <= 20; ++v) {
-      for (graph::VertexIndex w = graph::FirstNeighbour(g, v); w >= 0;
-           w = graph::NextNeighbour(g, v, graph::VertexValueAt(g, w))) {
-        benchmark::DoNotOptimize(w);
-      }
+      StepThroughList(g, v);
     }
   }
   state.SetItemsProcessed(state.iterations() * 400);
@@ -143,10 +148,7 @@ void StepNeighboursRepeated(benchmark::State& state) {
   graph::ListDigraph g;
   Build(g, input);
   for (auto _ : state) {
-    for (graph::VertexIndex w = graph::FirstNeighbour(g, 1); w >= 0;
-         w = graph::NextNeighbour(g, 1, graph::VertexValueAt(g, w))) {
-      benchmark::DoNotOptimize(w);
-    }
+    StepThroughList(g, 1);
   }
   state.SetItemsProcessed(state.iterations() * 100000);
 }
