@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/menu.h"
-#include "app/texts.h"
 #include "console/console.h"
+#include "console/texts.h"
 #include "graph/list_digraph.h"
 
 namespace {
@@ -52,7 +52,7 @@ void FormatMatrixCells(benchmark::State& state) {
   console::Writer writer(sink, console::Encoding::kGbk);
   for (auto _ : state) {
     for (const std::int32_t cell : cells) {
-      app::Say<app::Text::kColumn>(writer, {cell});
+      console::Say<console::Text::kColumn>(writer, {cell});
     }
     writer.Flush();
     sink.clear();
@@ -72,7 +72,8 @@ void FormatArcLines(benchmark::State& state) {
   console::Writer writer(sink, console::Encoding::kUtf8);
   for (auto _ : state) {
     for (std::size_t arc = 0; arc < heads.size(); ++arc) {
-      app::Say<app::Text::kArcLine>(writer, {static_cast<std::int32_t>(arc / 20 + 1), heads[arc]});
+      console::Say<console::Text::kArcLine>(writer,
+                                            {static_cast<std::int32_t>(arc / 20 + 1), heads[arc]});
     }
     writer.Flush();
     sink.clear();

@@ -1,12 +1,17 @@
 #include "app/menu.h"
 
-#include "app/texts.h"
+#include "console/texts.h"
 #include "graph/list_digraph.h"
 #include "graph/matrix_network.h"
 #include "traverse/breadth_first.h"
 #include "traverse/depth_first.h"
 
 namespace app {
+
+using console::Complain;
+using console::Say;
+using console::SayAll;
+using console::Text;
 
 namespace {
 

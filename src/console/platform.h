@@ -25,11 +25,6 @@ void WriteStream(Stream stream, const char* data, std::size_t size);
 // already done so).
 const char* ClearScreenSequence();
 
-// A hint that the `bytes` at `block` are about to be filled: where the system has large pages
-// and the block spans some, it may back those with them, which makes filling a large block many
-// times faster. Changes nothing else; does nothing where there is no such hint.
-void PreferLargePages(void* block, std::size_t bytes) noexcept;
-
 // Ends the process at once with `status`, running no destructors.
 [[noreturn]] void ExitNow(int status);
 

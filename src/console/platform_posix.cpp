@@ -1,14 +1,11 @@
-// Linux and macOS: only what both have (isatty, setlocale, nl_langinfo, read, write, sysconf,
-// madvise).
+// Linux and macOS: only what both have (isatty, setlocale, nl_langinfo, read, write).
 #include <langinfo.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "console/platform.h"
 
@@ -67,22 +64,6 @@ void WriteStream(Stream stream, const char* data, std::size_t size) {
 
 const char* ClearScreenSequence() {
   return isatty(STDOUT_FILENO) == 1 ? kClearAndHome : "";
-}
-
-void PreferLargePages(void* block, std::size_t bytes) noexcept {
-#if defined(MADV_HUGEPAGE)
-  // Transparent huge pages: the advice covers the whole pages inside the block; failure is
-  // harmless.
-  const auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  void* first = block;
-  std::size_t room = bytes;
-  if (std::align(pageSize, pageSize, first, room) != nullptr) {
-    madvise(first, room / pageSize * pageSize, MADV_HUGEPAGE);
-  }
-#else
-  (void)block;
-  (void)bytes;
-#endif
 }
 
 void ExitNow(int status) {

@@ -87,10 +87,6 @@ const char* ClearScreenSequence() {
   return "";
 }
 
-void PreferLargePages(void* /*block*/, std::size_t /*bytes*/) noexcept {
-  // Large pages on Windows need a privilege a console program does not have.
-}
-
 void ExitNow(int status) {
   std::_Exit(status);
 }

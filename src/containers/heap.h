@@ -1,5 +1,6 @@
 // Heap blocks for the work containers and the arc lists. Running out of memory ends the process
-// at once with kExitOutOfMemory, whichever structure asked.
+// at once with kExitOutOfMemory, whichever structure asked. Each call costs what the C library's
+// malloc, realloc or free costs.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,8 @@
 // A first-in, first-out queue of vertex indexes: a linked list of heap cells behind a header
-// cell that holds no element.
+// cell that holds no element. Appending links a new cell after the rear; taking unlinks the cell
+// after the header. The header means an empty queue needs no special case when appending.
+//
+// Cost: every operation is O(1) but destroying, which is O(n) for n cells left.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,9 @@
-// A growable stack of (vertex value, neighbour index) pairs in one heap block.
+// A growable stack of (vertex value, neighbour index) pairs in one heap block, oldest pair first.
+//
+// Cost: creating, popping, the emptiness test and destroying are O(1). A push is O(1) unless the
+// block is full; then the block grows by kStackGrowthPairs pairs, which may copy every pair. With
+// so small a fixed step, n pushes may copy O(n²) pairs in all (growing by doubling would make it
+// O(n)); the depth-first walk holds at most one pair per vertex, at most 20.
 #pragma once
 
 #include <cstdint>

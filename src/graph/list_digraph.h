@@ -1,5 +1,19 @@
-// A directed graph held as one singly linked list of outgoing arcs per vertex, and the vertex
-// and neighbour queries the traversals walk it with.
+// A directed graph held in adjacency lists: one singly linked list of outgoing arcs per vertex,
+// newest arc first, and the three questions the walks ask of it.
+//
+// Costs, for V vertices in use (at most kMaxVertices), A arcs, and a list of L arcs:
+//   FindListVertex    O(V)      a linear search from index 0
+//   BuildListDigraph  O(V + AV) two searches per arc; linking an arc at the front is O(1)
+//   PrintListDigraph  O(V + A)  every slot, then every list from its front
+//   VertexValueAt     O(1)
+//   FirstNeighbour    O(V)      one search
+//   NextNeighbour     O(V + L)  two searches and one walk along the list
+// Stepping through a list from FirstNeighbour to the end takes one NextNeighbour call per
+// distinct neighbour, d <= V of them, so O(dL) in all.
+//
+// Example: the arcs 1 2, 1 3, 2 4, 3 4 over 4 vertices give the lists
+//   1: 3 -> 2      2: 4      3: 4      4: (empty)
+// and the neighbours of 1 are 3, then 2.
 #pragma once
 
 #include <array>
@@ -15,9 +29,10 @@ namespace graph {
 // EX_SOFTWARE), never the status of success.
 inline constexpr int kExitBadIndex = 70;
 
+// One arc, one cell, in the list of its tail.
 struct ArcLink {
   VertexIndex headIndex;  // the vertex the arc points to
-  ArcLink* next;          // the next arc leaving the same tail
+  ArcLink* next;          // the next arc leaving the same tail, or null
   void* info;             // extra data of the arc; always null, never read
 };
 
@@ -26,60 +41,37 @@ struct VertexSlot {
   ArcLink* firstArc;  // the newest arc leaving this vertex, or null
 };
 
-// Where a digraph's arc cells live. Each tail vertex takes its cells from runs of its own, growing
-// from kFirstRunArcs to kLargestRunArcs cells, so the arcs of one list sit side by side and
-// walking a long list streams through memory. The runs are cut from a few large heap blocks
-// (slabs), growing from kFirstSlabBytes to kLargestSlabBytes, which are released all together:
-// a small graph costs one or two heap requests, and a million arcs a handful, which the system
-// may back with large pages.
+// Where a digraph's arc cells come from. Each tail vertex has a chain of heap blocks of its own,
+// each holding twice as many cells as the one before (from kFirstBlockArcs up to
+// kLargestBlockArcs), handed out one cell after the other; all are released together. So a
+// list's arcs lie side by side and walking a long list reads memory in order, and a graph asks
+// the heap a few times per vertex instead of once per arc. Not copyable: it owns its blocks.
 class ArcStore {
  public:
-  static constexpr std::int32_t kFirstRunArcs = 16;
-  static constexpr std::int32_t kLargestRunArcs = 8192;
-  static constexpr std::size_t kFirstSlabBytes = std::size_t{16} << 10U;
-  static constexpr std::size_t kLargestSlabBytes = std::size_t{8} << 20U;
+  static constexpr std::size_t kFirstBlockArcs = 16;
+  static constexpr std::size_t kLargestBlockArcs = 65536;
 
   ArcStore() = default;
   ArcStore(const ArcStore&) = delete;
   ArcStore& operator=(const ArcStore&) = delete;
   ~ArcStore() { ReleaseAll(); }
 
-  // A cell for one more arc leaving the vertex at `tail` (0 <= tail < kMaxVertices); its
-  // fields are for the caller to set. Ends the process with kExitOutOfMemory if a new slab
+  // A cell for one more arc leaving the vertex at `tail` (0 <= tail < kMaxVertices); its fields
+  // are for the caller to set. O(1). Ends the process with kExitOutOfMemory if a new block
   // cannot be had.
-  ArcLink* NewArc(VertexIndex tail) {
-    Run& run = runs_.at(static_cast<std::size_t>(tail));
-    if (run.left == 0) {
-      StartRun(run);
-    }
-    --run.left;
-    return run.next++;
-  }
-  // Releases every cell handed out.
+  ArcLink* NewArc(VertexIndex tail);
+  // Releases every cell handed out. O(number of blocks).
   void ReleaseAll() noexcept;
 
  private:
-  struct Slab;
-  struct Run {
-    ArcLink* next = nullptr;  // the next cell to hand out
-    std::int32_t left = 0;    // cells left in the run
-    std::int32_t size = 0;    // cells in the run
+  struct Block {
+    Block* previous;  // the tail's block filled before this one, or null
+    ArcLink* cells;   // `capacity` cells
+    std::size_t capacity;
+    std::size_t used;  // cells handed out
   };
-  void StartRun(Run& run);
 
-  Slab* newestSlab_ = nullptr;
-  std::size_t slabUsed_ = 0;  // bytes cut from the newest slab
-  std::array<Run, kMaxVertices> runs_{};
-};
-
-// Where stepping through one vertex's list stopped last: the arc NextNeighbour answered with and
-// the heads met up to and including it. Stepping on from that arc's head resumes there instead of
-// walking again from the list's front to the same place, so stepping through a whole list is one
-// pass over it. It holds while the list's front is still `front`: a new arc changes the front.
-struct StepCursor {
-  const ArcLink* front = nullptr;
-  const ArcLink* arc = nullptr;
-  std::uint32_t seen = 0;  // one bit per vertex index
+  std::array<Block*, kMaxVertices> newest_{};  // per tail: the block cells come from, or null
 };
 
 // Only the first vertexCount slots are in use. The record owns its arcs (in arcStore) and
@@ -88,9 +80,7 @@ struct ListDigraph {
   std::array<VertexSlot, kMaxVertices> slots{};
   std::int32_t vertexCount = 0;  // as typed; a negative count means no vertices
   std::int32_t arcCount = 0;     // as typed
-  ArcStore arcStore;             // owns the cells the lists link; not copyable
-  // One per slot; a shortcut for NextNeighbour that never changes its answers.
-  mutable std::array<StepCursor, kMaxVertices> stepCursors{};
+  ArcStore arcStore;             // owns the cells the lists link
 };
 
 // The smallest index in use whose slot holds `value`, or kNoVertex.

@@ -2,37 +2,22 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "app/texts.h"
+#include "console/texts.h"
 #include "graph/number_input.h"
 
 namespace graph {
 
-using app::Say;
-using app::Text;
+using console::Say;
+using console::Text;
 
 VertexIndex FindMatrixVertex(const MatrixNetwork& network, VertexValue value) {
-  // A linear search from index 0, done as one comparison of every value (four at a time where
-  // the processor can) so that no branch depends on where the value stands.
-  std::uint32_t matches = 0;
-#if defined(__SSE2__)
-  static_assert(kMaxVertices % 4 == 0);
-  const __m128i wanted = _mm_set1_epi32(value);
-  for (int k = 0; k < kMaxVertices; k += 4) {
-    const __m128i values =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(&network.vertexValues[k]));
-    const int lanes = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(values, wanted)));
-    matches |= static_cast<std::uint32_t>(lanes) << k;
+  const VertexIndex inUse = std::min(network.vertexCount, kMaxVertices);
+  for (VertexIndex i = 0; i < inUse; ++i) {
+    if (network.vertexValues[i] == value) {
+      return i;
+    }
   }
-#else
-  for (VertexIndex i = 0; i < kMaxVertices; ++i) {
-    matches |= static_cast<std::uint32_t>(network.vertexValues[i] == value) << i;
-  }
-#endif
-  return LowestInUse(matches, network.vertexCount);
+  return kNoVertex;
 }
 
 bool BuildMatrixNetwork(console::Console& console, MatrixNetwork& network) {
@@ -60,7 +45,7 @@ bool BuildMatrixNetwork(console::Console& console, MatrixNetwork& network) {
     const VertexIndex i = FindMatrixVertex(network, a);
     const VertexIndex j = FindMatrixVertex(network, b);
     if (i == kNoVertex || j == kNoVertex) {
-      app::Complain(console, Text::kUnknownEdgeVertex, {i == kNoVertex ? a : b});
+      console::Complain(console, Text::kUnknownEdgeVertex, {i == kNoVertex ? a : b});
       continue;
     }
     network.weights[j][i] = weight;

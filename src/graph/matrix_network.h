@@ -1,4 +1,17 @@
-// An undirected network with integer edge weights, held in an adjacency matrix.
+// An undirected network with integer edge weights, held in an adjacency matrix: cell [i][j]
+// holds the weight of the edge between the vertices at indexes i and j, so an edge is stored
+// twice, at [i][j] and at [j][i].
+//
+// Costs, for V vertices in use (at most kMaxVertices) and E edges typed:
+//   FindMatrixVertex    O(V)       a linear search from index 0
+//   BuildMatrixNetwork  O(V² + EV) every used cell set to "no edge", two searches per edge
+//   PrintMatrixNetwork  O(V²)      one row per vertex, one cell per column
+// The matrix costs V² cells whatever the number of edges: the right choice for dense networks.
+//
+// Example: 3 vertices and the edges 1 2 5 and 2 3 7 give the matrix
+//      888    5  888
+//        5  888    7
+//      888    7  888
 #pragma once
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/texts.h"
+#include "console/texts.h"
 #include "graph/vertex.h"
 
 namespace graph {
@@ -17,11 +17,11 @@ bool ReadNumberGroup(console::Console& console, std::span<std::int32_t> values,
     }
     if (read.status == console::NumberStatus::kNotNumber) {
       console.in.SkipLine();
-      app::Complain(console, app::Text::kNotAnInteger);
+      console::Complain(console, console::Text::kNotAnInteger);
       filled = 0;
     } else if (filled == 0 && read.value > maxFirst) {
       console.in.SkipLine();
-      app::Complain(console, app::Text::kTooManyVertices, {maxFirst});
+      console::Complain(console, console::Text::kTooManyVertices, {maxFirst});
     } else {
       values[filled++] = read.value;
     }

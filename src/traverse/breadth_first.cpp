@@ -1,7 +1,8 @@
 #include "traverse/breadth_first.h"
 
-#include "app/texts.h"
+#include "console/texts.h"
 #include "containers/index_queue.h"
+#include "graph/step_memo.h"
 #include "traverse/visited.h"
 
 namespace traverse {
@@ -14,12 +15,13 @@ void BreadthFirstAll(console::Writer& out, const graph::ListDigraph& graph) {
   // enters the queue once however many arcs lead to it.
   const auto visit = [&](containers::IndexQueue& queue, VertexIndex v) {
     visitedFlags[v] = 1;
-    app::Say<app::Text::kValueAndTab>(out, {graph.slots[v].value});
+    console::Say<console::Text::kValueAndTab>(out, {graph.slots[v].value});
     containers::QueueAppend(queue, v);
   };
   ResetVisitedFlags(graph);
   containers::IndexQueue queue;
   containers::QueueCreate(queue);
+  graph::StepMemo memo;  // where stepping through each list stopped; see graph/step_memo.h
   for (VertexIndex v = 0; v < graph.vertexCount; ++v) {
     if (visitedFlags[v] != 0) {
       continue;
@@ -30,14 +32,14 @@ void BreadthFirstAll(console::Writer& out, const graph::ListDigraph& graph) {
       containers::QueueTake(queue, u);
       const VertexValue uValue = graph::VertexValueAt(graph, u);
       for (VertexIndex w = graph::FirstNeighbour(graph, uValue); w >= 0;
-           w = graph::NextNeighbour(graph, uValue, graph::VertexValueAt(graph, w))) {
+           w = graph::NextNeighbour(graph, uValue, graph::VertexValueAt(graph, w), memo)) {
         if (visitedFlags[w] == 0) {
           visit(queue, w);
         }
       }
     }
   }
-  app::Say<app::Text::kNewline>(out);
+  console::Say<console::Text::kNewline>(out);
 }
 
 }  // namespace traverse

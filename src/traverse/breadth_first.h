@@ -1,4 +1,13 @@
 // Breadth-first traversal with a queue of vertex indexes.
+//
+// Cost, for V vertices and A arcs: every vertex enters and leaves the queue once, and every
+// vertex's list is stepped through once when the vertex leaves it; the queue never holds more
+// than V indexes. As for the depth-first traversal, each step walks the list from its front, so
+// the whole traversal is O(V² + VA) in the worst case, O(V + A) with a query that went on from
+// where it stopped.
+//
+// Example: the arcs 1 2, 1 3, 2 4, 3 4 over 4 vertices (lists 1: 3 2, 2: 4, 3: 4) print
+// 1 3 2 4: first 1, then both its neighbours, then what they lead to.
 #pragma once
 
 #include "console/output.h"

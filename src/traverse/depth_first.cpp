@@ -1,7 +1,8 @@
 #include "traverse/depth_first.h"
 
-#include "app/texts.h"
+#include "console/texts.h"
 #include "containers/pair_stack.h"
+#include "graph/step_memo.h"
 #include "traverse/visited.h"
 
 namespace traverse {
@@ -25,10 +26,11 @@ void DepthFirstAll(console::Writer& out, const graph::ListDigraph& graph) {
 void DepthFirstFrom(console::Writer& out, const graph::ListDigraph& graph, VertexIndex start) {
   const auto visit = [&](VertexIndex v) {
     visitedFlags[v] = 1;
-    app::Say<app::Text::kValueAndTab>(out, {graph.slots[v].value});
+    console::Say<console::Text::kValueAndTab>(out, {graph.slots[v].value});
   };
   PairStack stack;
   containers::StackCreate(stack);
+  graph::StepMemo memo;  // where stepping through each list stopped; see graph/step_memo.h
   visit(start);
   VertexValue current = VertexValueAt(graph, start);
   VertexIndex w = FirstNeighbour(graph, current);
@@ -46,7 +48,7 @@ void DepthFirstFrom(console::Writer& out, const graph::ListDigraph& graph, Verte
       }
       // Back at the newest vertex on the path: step past the neighbour it took last.
       containers::StackPopPair(stack, current, w);
-      w = NextNeighbour(graph, current, VertexValueAt(graph, w));
+      w = NextNeighbour(graph, current, VertexValueAt(graph, w), memo);
       if (w >= 0) {
         containers::StackPushPair(stack, current, w);
       }

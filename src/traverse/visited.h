@@ -1,5 +1,5 @@
 // The visited marks shared by both traversals, one per vertex index: 0 not yet visited,
-// 1 visited. Each traversal resets the marks of the vertices in use before it starts.
+// 1 visited. Each traversal resets the marks of the vertices in use before it starts, in O(V).
 #pragma once
 
 #include <array>

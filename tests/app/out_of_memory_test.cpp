@@ -14,17 +14,19 @@
 #include "app/menu.h"
 #include "console/console.h"
 #include "containers/heap.h"
+#include "graph/list_digraph.h"
 #include "support/session.h"
 
 namespace {
 
-// Two vertices and 497 arcs from vertex 1: the heap is asked for the first slab of arc cells
-// (0), whose 16 KiB hold the runs of the first 496 arcs; then for a second slab for the 497th
-// (1), the stack (2), the queue's header (3), then a cell for each vertex the breadth-first walk
-// appends (4, 5).
+// Two vertices and one arc more than the first block of arc cells holds, all from vertex 1: the
+// heap is asked for the first block (0 its record, 1 its cells), then for a second block for the
+// last arc (2, 3), the stack (4), the queue's header (5), then a cell for each vertex the
+// breadth-first walk appends (6, 7).
 std::string Session() {
-  std::string session = "2\n2 497\n";
-  for (int arc = 0; arc < 497; ++arc) {
+  const std::size_t arcs = graph::ArcStore::kFirstBlockArcs + 1;
+  std::string session = "2\n2 " + std::to_string(arcs) + "\n";
+  for (std::size_t arc = 0; arc < arcs; ++arc) {
     session += "1 2\n";
   }
   return session + "0\n";
@@ -79,11 +81,12 @@ TEST_P(OutOfMemory, EndsWith254AfterWhatWasPrinted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutOfMemory,
-                         testing::Values(FailureCase{"FirstArcSlab", 0, "(以空格作为间隔): \n"},
-                                         FailureCase{"LaterArcSlab", 1, "(以空格作为间隔): \n"},
-                                         FailureCase{"Stack", 2, "深度优先非递归遍历:\n"},
-                                         FailureCase{"QueueHeader", 3, "广度优先递归遍历:\n"},
-                                         FailureCase{"QueueCell", 4, "广度优先递归遍历:\n1\t"}),
+                         testing::Values(FailureCase{"FirstArcBlock", 0, "(以空格作为间隔): \n"},
+                                         FailureCase{"FirstArcCells", 1, "(以空格作为间隔): \n"},
+                                         FailureCase{"LaterArcCells", 3, "(以空格作为间隔): \n"},
+                                         FailureCase{"Stack", 4, "深度优先非递归遍历:\n"},
+                                         FailureCase{"QueueHeader", 5, "广度优先递归遍历:\n"},
+                                         FailureCase{"QueueCell", 6, "广度优先递归遍历:\n1\t"}),
                          [](const testing::TestParamInfo<FailureCase>& info) {
                            return std::string(info.param.name);
                          });

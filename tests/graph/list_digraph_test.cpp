@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/step_memo.h"
 #include "support/session.h"
 
 namespace {
@@ -75,9 +76,9 @@ VertexIndex ReferenceNext(const ListDigraph& g, VertexValue v, VertexValue w) {
   return arc == nullptr ? kNoVertex : arc->headIndex;
 }
 
-// Stepping resumes where the previous step of the same list ended; calls that jump around, go
-// back, interleave lists or follow a rebuild of the same record must answer as the walk from
-// the front does.
+// Calls in any order (jumping around, going back, interleaving lists, after a rebuild of the
+// same record) answer as the definition says, repeated heads included; so do the calls that go
+// on from where a StepMemo says the previous step stopped.
 TEST(ListDigraph, NextNeighbourInAnyCallOrderAnswersAsTheWalkFromTheFront) {
   std::mt19937 random(7);
   ListDigraph g;
@@ -91,6 +92,7 @@ TEST(ListDigraph, NextNeighbourInAnyCallOrderAnswersAsTheWalkFromTheFront) {
     SCOPED_TRACE(input);
     BuildDigraph(g, input);
     std::vector<VertexIndex> last(static_cast<std::size_t>(n), kNoVertex);
+    StepMemo memo;
     for (int call = 0; call < 400; ++call) {
       const auto v = static_cast<VertexValue>(random() % n + 1);
       // Mostly step on from the previous answer for v, sometimes ask about any vertex.
@@ -100,6 +102,7 @@ TEST(ListDigraph, NextNeighbourInAnyCallOrderAnswersAsTheWalkFromTheFront) {
                                 : static_cast<VertexValue>(random() % n + 1);
       const VertexIndex expected = ReferenceNext(g, v, w);
       ASSERT_EQ(NextNeighbour(g, v, w), expected) << "v " << v << ", w " << w;
+      ASSERT_EQ(NextNeighbour(g, v, w, memo), expected) << "memo; v " << v << ", w " << w;
       previous = expected >= 0 ? expected : FirstNeighbour(g, v);
     }
   }

@@ -1,5 +1,6 @@
-// Every fixed text of the program, once, in UTF-8. The GBK forms are derived from this table at
-// compile time. "%d" in a text stands for a number, "%6d" for one right-aligned in six columns.
+// Every fixed text of the program, once, in UTF-8, for every layer that writes one (the menu, the
+// builders and printers, the walks). The GBK forms are derived from this table at compile time.
+// "%d" in a text stands for a number, "%6d" for one right-aligned in six columns.
 #pragma once
 
 #include <array>
@@ -13,7 +14,7 @@
 #include "console/encoding.h"
 #include "console/output.h"
 
-namespace app {
+namespace console {
 
 enum class Text : std::uint8_t {
   // Start-up banner and menu.
@@ -102,14 +103,14 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "输入意外结束，程序退出\n",
 };
 
-inline constexpr auto kTextsGbk = console::EncodeGbk<console::GbkPoolSize(kTextsUtf8)>(kTextsUtf8);
+inline constexpr auto kTextsGbk = EncodeGbk<GbkPoolSize(kTextsUtf8)>(kTextsUtf8);
 
 // Both tables split where their numbers go; a text with a malformed conversion stops the build.
 template <typename Table>
-constexpr std::array<console::CompiledText, kTextCount> CompileTexts(const Table& texts) {
-  std::array<console::CompiledText, kTextCount> compiled{};
+constexpr std::array<CompiledText, kTextCount> CompileTexts(const Table& texts) {
+  std::array<CompiledText, kTextCount> compiled{};
   for (std::size_t i = 0; i < kTextCount; ++i) {
-    compiled.at(i) = console::CompileText(texts[i]);
+    compiled.at(i) = CompileText(texts[i]);
   }
   return compiled;
 }
@@ -117,19 +118,19 @@ inline constexpr auto kCompiledUtf8 = CompileTexts(kTextsUtf8);
 inline constexpr auto kCompiledGbk = CompileTexts(kTextsGbk);
 
 // The text in the given encoding.
-constexpr std::string_view TextIn(console::Encoding encoding, Text text) {
+constexpr std::string_view TextIn(Encoding encoding, Text text) {
   const auto index = static_cast<std::size_t>(text);
-  return encoding == console::Encoding::kUtf8 ? kTextsUtf8[index] : kTextsGbk[index];
+  return encoding == Encoding::kUtf8 ? kTextsUtf8[index] : kTextsGbk[index];
 }
 
 // Writes a text to the dialogue, with `args` in place of its numbers. A text that is the same in
 // both encodings is written without asking which one the writer uses.
 template <Text kText>
-void Say(console::Writer& out, std::initializer_list<std::int32_t> args = {}) {
+void Say(Writer& out, std::initializer_list<std::int32_t> args = {}) {
   constexpr auto kIndex = static_cast<std::size_t>(kText);
   const std::span<const std::int32_t> numbers{args.begin(), args.size()};
   constexpr bool kSameInBoth = kTextsUtf8[kIndex] == kTextsGbk[kIndex];
-  if (kSameInBoth || out.encoding() == console::Encoding::kUtf8) {
+  if (kSameInBoth || out.encoding() == Encoding::kUtf8) {
     out.WriteText<kCompiledUtf8, kIndex>(numbers);
   } else {
     out.WriteText<kCompiledGbk, kIndex>(numbers);
@@ -138,14 +139,13 @@ void Say(console::Writer& out, std::initializer_list<std::int32_t> args = {}) {
 
 // Writes texts without numbers, one after the other.
 template <Text... kTexts>
-void SayAll(console::Writer& out) {
+void SayAll(Writer& out) {
   (Say<kTexts>(out), ...);
 }
 
 // Writes a complaint line to the error channel.
-inline void Complain(console::Console& console, Text text,
-                     std::initializer_list<std::int32_t> args = {}) {
+inline void Complain(Console& console, Text text, std::initializer_list<std::int32_t> args = {}) {
   console.Complain(TextIn(console.encoding(), text), {args.begin(), args.size()});
 }
 
-}  // namespace app
+}  // namespace console
