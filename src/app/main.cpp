@@ -1,7 +1,9 @@
-#include "app/menu.h"
+#include <span>
+
+#include "app/command_line.h"
 #include "console/console.h"
 
-int main() {
+int main(int argc, char** argv) {
   console::Console console;
-  return app::RunSession(console);
+  return app::RunProgram(console, std::span<const char* const>(argv + 1, argc - 1));
 }

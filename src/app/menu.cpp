@@ -1,5 +1,11 @@
 #include "app/menu.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "app/picture.h"
+#include "console/files.h"
 #include "console/texts.h"
 #include "graph/list_digraph.h"
 #include "graph/matrix_network.h"
@@ -9,19 +15,40 @@
 namespace app {
 
 using console::Complain;
+using console::ComplainWords;
 using console::Say;
 using console::SayAll;
 using console::Text;
 
 namespace {
 
-ActionOutcome RunMatrixAction(console::Console& console) {
+// Counts a completed action and, with --dot, writes its picture as graph-N.dot, N the count.
+// A picture that cannot be written is reported; the session goes on.
+template <typename MakePicture>
+void CompleteAction(console::Console& console, SessionState& session, MakePicture makePicture) {
+  ++session.completedActions;
+  if (session.options.dotDirectory.empty()) {
+    return;
+  }
+  const std::filesystem::path path =
+      session.options.dotDirectory / ("graph-" + std::to_string(session.completedActions) + ".dot");
+  const std::error_code error = console::WriteWholeFile(path, makePicture());
+  if (error) {
+    session.pictureLost = true;
+    const std::string name = path.string();
+    const std::string reason = error.message();
+    ComplainWords(console, Text::kDotFileNotWritten, {name, reason});
+  }
+}
+
+ActionOutcome RunMatrixAction(console::Console& console, SessionState& session) {
   Say<Text::kMatrixActionHeading>(console.out);
   graph::MatrixNetwork network{};
   if (!graph::BuildMatrixNetwork(console, network)) {
     return ActionOutcome::kInputEnded;
   }
   graph::PrintMatrixNetwork(console.out, network);
+  CompleteAction(console, session, [&] { return NetworkPicture(network); });
   ShowMenu(console.out);
   return ActionOutcome::kContinue;
 }
@@ -54,49 +81,65 @@ void ReadMenuChoice(console::Reader& in, MenuChoice& choice) {
   }
 }
 
-ActionOutcome RunMenuChoice(console::Console& console, MenuChoice choice) {
+ActionOutcome RunMenuChoice(console::Console& console, MenuChoice choice, SessionState& session) {
   switch (choice) {
     case '0':
       Say<Text::kFarewell>(console.out);
       return ActionOutcome::kQuit;
     case '1':
-      return RunMatrixAction(console);
+      return RunMatrixAction(console, session);
     case '2':
-      return RunDigraphAction(console);
+      return RunDigraphAction(console, session);
     default:
       return ActionOutcome::kContinue;
   }
 }
 
-ActionOutcome RunDigraphAction(console::Console& console) {
+ActionOutcome RunDigraphAction(console::Console& console, SessionState& session) {
   Say<Text::kDigraphActionHeading>(console.out);
   graph::ListDigraph graph;
   if (!graph::BuildListDigraph(console, graph)) {
     return ActionOutcome::kInputEnded;
   }
   graph::PrintListDigraph(console.out, graph);
+  // The walks keep a log of their steps only when the trace or a picture shows it.
+  const bool keepLogs = session.options.trace || !session.options.dotDirectory.empty();
+  traverse::WalkLog depthFirstLog;
+  traverse::WalkLog breadthFirstLog;
   Say<Text::kDepthFirstHeading>(console.out);
-  traverse::DepthFirstAll(console.out, graph);
+  traverse::DepthFirstAll(console.out, graph, keepLogs ? &depthFirstLog : nullptr);
+  if (session.options.trace) {
+    traverse::PrintDepthFirstTrace(console.out, graph, depthFirstLog);
+  }
   Say<Text::kBreadthFirstHeading>(console.out);
-  traverse::BreadthFirstAll(console.out, graph);
+  traverse::BreadthFirstAll(console.out, graph, keepLogs ? &breadthFirstLog : nullptr);
+  if (session.options.trace) {
+    traverse::PrintBreadthFirstTrace(console.out, breadthFirstLog);
+  }
+  CompleteAction(console, session,
+                 [&] { return DigraphPicture(graph, depthFirstLog, breadthFirstLog); });
   ShowMenu(console.out);
   return ActionOutcome::kContinue;
 }
 
-int RunSession(console::Console& console) {
+int RunSession(console::Console& console, const SessionOptions& options) {
+  SessionState session{.options = options};
   ShowBanner(console);
+  for (const std::string_view arg : options.ignoredArguments) {
+    ComplainWords(console, Text::kUnknownArgument, {arg});
+  }
   MenuChoice choice = '\0';
   ActionOutcome outcome = ActionOutcome::kContinue;
   while (outcome == ActionOutcome::kContinue) {
     ReadMenuChoice(console.in, choice);
-    outcome = RunMenuChoice(console, choice);
+    outcome = RunMenuChoice(console, choice, session);
   }
   if (outcome == ActionOutcome::kInputEnded) {
     Complain(console, Text::kInputEnded);
     return kExitInputEnded;
   }
   console.out.Flush();
-  return kExitNormal;
+  return session.pictureLost ? kExitPictureNotWritten : kExitNormal;
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "app/command_line.h"
 #include "console/console.h"
 
 namespace app {
@@ -21,6 +22,14 @@ enum class ActionOutcome : std::uint8_t {
   kInputEnded,  // the input ended inside the action
 };
 
+// What a session carries from one action to the next besides the unread input: its options and
+// how many actions it has completed (pictures are numbered by it).
+struct SessionState {
+  SessionOptions options;
+  std::int32_t completedActions = 0;
+  bool pictureLost = false;  // a picture could not be written
+};
+
 // Clears the screen, prints the banner and then the menu.
 void ShowBanner(console::Console& console);
 
@@ -33,16 +42,18 @@ void ShowMenu(console::Writer& out);
 void ReadMenuChoice(console::Reader& in, MenuChoice& choice);
 
 // Carries out the action of `choice`: '0' prints the farewell, '1' reads and prints a matrix
-// network, '2' runs RunDigraphAction; any other character does nothing.
-ActionOutcome RunMenuChoice(console::Console& console, MenuChoice choice);
+// network, '2' runs RunDigraphAction; any other character does nothing. With --dot, a completed
+// action also writes its picture.
+ActionOutcome RunMenuChoice(console::Console& console, MenuChoice choice, SessionState& session);
 
-// Reads a digraph into adjacency lists, prints them, its depth-first and breadth-first orders,
-// and the menu again.
-ActionOutcome RunDigraphAction(console::Console& console);
+// Reads a digraph into adjacency lists, prints them, its depth-first and breadth-first orders
+// (with --trace, each followed by its walk step by step), and the menu again.
+ActionOutcome RunDigraphAction(console::Console& console, SessionState& session);
 
 // Runs a whole session from the banner to its end and returns the process status: kExitNormal
 // after key '0' or when the input ends at the menu, kExitInputEnded (with a complaint line) when
-// it ends inside an action.
-int RunSession(console::Console& console);
+// it ends inside an action; kExitPictureNotWritten instead of kExitNormal when a picture could
+// not be written.
+int RunSession(console::Console& console, const SessionOptions& options = {});
 
 }  // namespace app

@@ -46,6 +46,12 @@ void Console::Complain(std::string_view pattern, std::span<const std::int32_t> a
   err.Flush();
 }
 
+void Console::ComplainWords(std::string_view pattern, std::span<const std::string_view> words) {
+  out.Flush();
+  err.WriteWords(pattern, words);
+  err.Flush();
+}
+
 [[noreturn]] void EndProcess(int status) {
   if (liveConsole != nullptr) {
     liveConsole->out.Flush();

@@ -33,6 +33,8 @@ class Console {
   // Writes one complaint line (already encoded) to the error channel, after the dialogue
   // written so far, so that a terminal shows both in order.
   void Complain(std::string_view pattern, std::span<const std::int32_t> args);
+  // The same for a line whose "%s" stand for `words`.
+  void ComplainWords(std::string_view pattern, std::span<const std::string_view> words);
 
   Writer out;
   Writer err;

@@ -89,6 +89,19 @@ void Writer::WriteFormatted(std::string_view pattern, std::span<const std::int32
   used_ = static_cast<std::size_t>(out - buffer_.get());
 }
 
+void Writer::WriteWords(std::string_view pattern, std::span<const std::string_view> words) {
+  for (const std::string_view word : words) {
+    const std::size_t at = pattern.find("%s");
+    if (at == std::string_view::npos) {
+      break;
+    }
+    Write(pattern.substr(0, at));
+    Write(word);
+    pattern.remove_prefix(at + 2);
+  }
+  Write(pattern);
+}
+
 void Writer::WriteFormattedSlow(std::string_view pattern, std::span<const std::int32_t> args) {
   std::size_t next = 0;
   while (!pattern.empty()) {

@@ -17,10 +17,11 @@
 
 namespace console {
 
-// A text with up to two numbers in it, split at compile time where the numbers go: the literal
-// pieces before, between and after them, and each number's field width.
+// A text with up to three numbers in it, split at compile time where the numbers go: the literal
+// pieces before, between and after them, and each number's field width. A text may instead hold
+// words ("%s"), which are put in when it is written (Writer::WriteWords).
 struct CompiledText {
-  static constexpr int kMaxNumbers = 2;
+  static constexpr int kMaxNumbers = 3;
   // The widest field a text may ask for.
   static constexpr int kMaxWidth = 20;
 
@@ -28,13 +29,27 @@ struct CompiledText {
   std::array<std::string_view, kMaxNumbers + 1> pieces{};
   std::array<std::int8_t, kMaxNumbers> widths{};
   std::size_t numbers = 0;
+  std::size_t words = 0;         // how many "%s" the text holds; then it has no numbers
   std::size_t literalBytes = 0;  // the pieces' total size
 };
 
 // Splits `pattern` at each "%d" or "%Nd" (N a width up to kMaxWidth). Meant for constant
-// evaluation: any other use of '%', or more than kMaxNumbers numbers, stops the build.
+// evaluation: any other use of '%', more than kMaxNumbers numbers, or numbers and words in one
+// text stop the build.
 constexpr CompiledText CompileText(std::string_view pattern) {
   CompiledText text{.pattern = pattern};
+  for (std::size_t at = pattern.find("%s"); at != std::string_view::npos;
+       at = pattern.find("%s", at + 2)) {
+    ++text.words;
+  }
+  if (text.words > 0) {
+    if (pattern.find("%d") != std::string_view::npos) {
+      throw "a text may hold numbers or words, not both";
+    }
+    text.pieces[0] = pattern;
+    text.literalBytes = pattern.size();
+    return text;
+  }
   std::size_t pieceStart = 0;
   std::size_t at = 0;
   while ((at = pattern.find('%', at)) != std::string_view::npos) {
@@ -107,6 +122,10 @@ class Writer {
   // Writes `pattern`, replacing each "%d" or "%Nd" (N a width of one digit or more) by the next
   // of `args`. Extra arguments are ignored; a conversion without an argument is written as is.
   void WriteFormatted(std::string_view pattern, std::span<const std::int32_t> args);
+
+  // Writes `pattern`, replacing each "%s" by the next of `words`; a "%s" without a word is
+  // written as is.
+  void WriteWords(std::string_view pattern, std::span<const std::string_view> words);
 
   // Hands everything buffered to the stream or the string.
   void Flush();

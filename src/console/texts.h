@@ -59,6 +59,35 @@ enum class Text : std::uint8_t {
   kUnknownEdgeVertex,
   kUnknownArcVertex,
   kInputEnded,
+  // The walks step by step (--trace).
+  kTraceDepthFirstHeading,
+  kTraceVisit,
+  kTracePush,
+  kTracePop,
+  kTraceStackLabel,
+  kTraceStackPair,
+  kTraceEmpty,
+  kTraceBreadthFirstHeading,
+  kTraceAppend,
+  kTraceTake,
+  kTraceQueueLabel,
+  kTraceQueuedVertex,
+  // Pictures of the graphs (--dot), always written in UTF-8.
+  kDotNetworkOpen,
+  kDotDigraphOpen,
+  kDotVertex,
+  kDotEdge,
+  kDotRankedVertex,
+  kDotArc,
+  kDotTreeArc,
+  kDotClose,
+  // The command line.
+  kUsage,
+  kVersion,
+  kUnknownArgument,
+  kDotWithoutDirectory,
+  kDotDirectoryUnusable,
+  kDotFileNotWritten,
   kCount
 };
 
@@ -101,6 +130,51 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "输入有误：不存在值为%d的顶点，已忽略这条边\n",
     "输入有误：不存在值为%d的顶点，已忽略这条弧\n",
     "输入意外结束，程序退出\n",
+    "\n深度优先遍历过程(栈自底向顶):\n",
+    "访问 %d",
+    "入栈 (%d,%d)",
+    "出栈 (%d,%d)",
+    "\t栈:",
+    " (%d,%d)",
+    " 空",
+    "\n广度优先遍历过程(队列自头向尾):\n",
+    "入队 %d",
+    "出队 %d",
+    "\t队列:",
+    " %d",
+    "graph {\n",
+    "digraph {\n",
+    "  %d;\n",
+    "  %d -- %d [label=\"%d\"];\n",
+    "  %d [xlabel=\"深度%d 广度%d\"];\n",
+    "  %d -> %d;\n",
+    "  %d -> %d [style=bold];\n",
+    "}\n",
+    "用法: graph-demo [选项]\n"
+    "\n"
+    "演示图的两种存储结构和两种遍历: 从标准输入读取菜单键和数据,\n"
+    "键 1 构造无向网并显示邻接矩阵, 键 2 建立有向图的邻接表并显示\n"
+    "深度优先和广度优先遍历序列, 键 0 退出。\n"
+    "\n"
+    "选项:\n"
+    "  --trace          键 2 时逐步显示两种遍历的过程(栈和队列的变化)\n"
+    "  --dot 目录       每完成一次操作, 把图写成 Graphviz 文件 目录/graph-N.dot\n"
+    "  --dot=目录       同上\n"
+    "  --help           显示本说明并退出\n"
+    "  --version        显示版本并退出\n"
+    "\n"
+    "退出状态:\n"
+    "  0    按键 0 退出, 或在等待菜单键时输入结束\n"
+    "  1    输入在操作中途结束\n"
+    "  2    命令行有误, 或 --dot 的目录无法创建或写入\n"
+    "  3    某个 .dot 文件未能写入(会话照常进行)\n"
+    "  70   内部错误\n"
+    "  254  内存不足\n",
+    "graph-demo %s\n",
+    "未知参数 %s, 已忽略\n",
+    "命令行有误: --dot 后面缺少目录\n",
+    "无法使用目录 %s: %s\n",
+    "无法写入文件 %s: %s\n",
 };
 
 inline constexpr auto kTextsGbk = EncodeGbk<GbkPoolSize(kTextsUtf8)>(kTextsUtf8);
@@ -130,11 +204,17 @@ void Say(Writer& out, std::initializer_list<std::int32_t> args = {}) {
   constexpr auto kIndex = static_cast<std::size_t>(kText);
   const std::span<const std::int32_t> numbers{args.begin(), args.size()};
   constexpr bool kSameInBoth = kTextsUtf8[kIndex] == kTextsGbk[kIndex];
+  static_assert(kCompiledUtf8[kIndex].words == 0, "a text with words is written by SayWords");
   if (kSameInBoth || out.encoding() == Encoding::kUtf8) {
     out.WriteText<kCompiledUtf8, kIndex>(numbers);
   } else {
     out.WriteText<kCompiledGbk, kIndex>(numbers);
   }
+}
+
+// Writes a text whose "%s" stand for words (names, paths, reasons), with `words` in their place.
+inline void SayWords(Writer& out, Text text, std::initializer_list<std::string_view> words) {
+  out.WriteWords(TextIn(out.encoding(), text), {words.begin(), words.size()});
 }
 
 // Writes texts without numbers, one after the other.
@@ -146,6 +226,12 @@ void SayAll(Writer& out) {
 // Writes a complaint line to the error channel.
 inline void Complain(Console& console, Text text, std::initializer_list<std::int32_t> args = {}) {
   console.Complain(TextIn(console.encoding(), text), {args.begin(), args.size()});
+}
+
+// Writes a complaint line whose "%s" stand for words to the error channel.
+inline void ComplainWords(Console& console, Text text,
+                          std::initializer_list<std::string_view> words) {
+  console.ComplainWords(TextIn(console.encoding(), text), {words.begin(), words.size()});
 }
 
 }  // namespace console

@@ -10,13 +10,14 @@ namespace traverse {
 using graph::VertexIndex;
 using graph::VertexValue;
 
-void BreadthFirstAll(console::Writer& out, const graph::ListDigraph& graph) {
+void BreadthFirstAll(console::Writer& out, const graph::ListDigraph& graph, WalkLog* log) {
   // A vertex is marked and printed when it is appended, not when it is taken, so that it
   // enters the queue once however many arcs lead to it.
   const auto visit = [&](containers::IndexQueue& queue, VertexIndex v) {
     visitedFlags[v] = 1;
     console::Say<console::Text::kValueAndTab>(out, {graph.slots[v].value});
     containers::QueueAppend(queue, v);
+    Record(log, WalkStep::kAppend, graph.slots[v].value);
   };
   ResetVisitedFlags(graph);
   containers::IndexQueue queue;
@@ -31,6 +32,7 @@ void BreadthFirstAll(console::Writer& out, const graph::ListDigraph& graph) {
       VertexIndex u = graph::kNoVertex;
       containers::QueueTake(queue, u);
       const VertexValue uValue = graph::VertexValueAt(graph, u);
+      Record(log, WalkStep::kTake, uValue);
       for (VertexIndex w = graph::FirstNeighbour(graph, uValue); w >= 0;
            w = graph::NextNeighbour(graph, uValue, graph::VertexValueAt(graph, w), memo)) {
         if (visitedFlags[w] == 0) {

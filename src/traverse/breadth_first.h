@@ -12,12 +12,14 @@
 
 #include "console/output.h"
 #include "graph/list_digraph.h"
+#include "traverse/walk_log.h"
 
 namespace traverse {
 
 // Prints every vertex once in breadth-first order, each as its value and a tab, then a newline.
 // A new walk starts from each vertex (in index order) that no earlier walk reached; within a
 // walk, vertices come in order of their distance from its start, neighbours in list order.
-void BreadthFirstAll(console::Writer& out, const graph::ListDigraph& graph);
+// Each append and take is also added to `log` when one is given.
+void BreadthFirstAll(console::Writer& out, const graph::ListDigraph& graph, WalkLog* log = nullptr);
 
 }  // namespace traverse

@@ -14,28 +14,34 @@ using graph::VertexIndex;
 using graph::VertexValue;
 using graph::VertexValueAt;
 
-void DepthFirstAll(console::Writer& out, const graph::ListDigraph& graph) {
+void DepthFirstAll(console::Writer& out, const graph::ListDigraph& graph, WalkLog* log) {
   ResetVisitedFlags(graph);
   for (VertexIndex i = 0; i < graph.vertexCount; ++i) {
     if (visitedFlags[i] == 0) {
-      DepthFirstFrom(out, graph, i);
+      DepthFirstFrom(out, graph, i, log);
     }
   }
 }
 
-void DepthFirstFrom(console::Writer& out, const graph::ListDigraph& graph, VertexIndex start) {
+void DepthFirstFrom(console::Writer& out, const graph::ListDigraph& graph, VertexIndex start,
+                    WalkLog* log) {
+  PairStack stack;
   const auto visit = [&](VertexIndex v) {
     visitedFlags[v] = 1;
     console::Say<console::Text::kValueAndTab>(out, {graph.slots[v].value});
+    Record(log, WalkStep::kVisit, graph.slots[v].value);
   };
-  PairStack stack;
+  const auto push = [&](VertexValue v, VertexIndex neighbour) {
+    containers::StackPushPair(stack, v, neighbour);
+    Record(log, WalkStep::kPush, v, neighbour);
+  };
   containers::StackCreate(stack);
   graph::StepMemo memo;  // where stepping through each list stopped; see graph/step_memo.h
   visit(start);
   VertexValue current = VertexValueAt(graph, start);
   VertexIndex w = FirstNeighbour(graph, current);
   if (w >= 0) {
-    containers::StackPushPair(stack, current, w);
+    push(current, w);
     while (containers::StackIsEmpty(stack) == 0) {
       // Go down through unvisited first neighbours as far as possible.
       while (w >= 0 && visitedFlags[w] == 0) {
@@ -43,14 +49,15 @@ void DepthFirstFrom(console::Writer& out, const graph::ListDigraph& graph, Verte
         current = VertexValueAt(graph, w);
         w = FirstNeighbour(graph, current);
         if (w >= 0) {
-          containers::StackPushPair(stack, current, w);
+          push(current, w);
         }
       }
       // Back at the newest vertex on the path: step past the neighbour it took last.
       containers::StackPopPair(stack, current, w);
+      Record(log, WalkStep::kPop, current, w);
       w = NextNeighbour(graph, current, VertexValueAt(graph, w), memo);
       if (w >= 0) {
-        containers::StackPushPair(stack, current, w);
+        push(current, w);
       }
     }
   }

@@ -14,16 +14,18 @@
 
 #include "console/output.h"
 #include "graph/list_digraph.h"
+#include "traverse/walk_log.h"
 
 namespace traverse {
 
 // Prints every vertex once in depth-first order, each as its value and a tab, starting a new
 // walk from each vertex (in index order) that no earlier walk reached. Prints nothing else.
-void DepthFirstAll(console::Writer& out, const graph::ListDigraph& graph);
+// Each visit, push and pop is also added to `log` when one is given.
+void DepthFirstAll(console::Writer& out, const graph::ListDigraph& graph, WalkLog* log = nullptr);
 
 // Prints the unvisited vertices reachable from `start` in depth-first preorder, neighbours in
 // list order, and marks them visited. REQUIRES: start is an index in use.
-void DepthFirstFrom(console::Writer& out, const graph::ListDigraph& graph,
-                    graph::VertexIndex start);
+void DepthFirstFrom(console::Writer& out, const graph::ListDigraph& graph, graph::VertexIndex start,
+                    WalkLog* log = nullptr);
 
 }  // namespace traverse

@@ -26,17 +26,19 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-SessionResult RunInMemory(std::string_view input, console::Encoding encoding) {
+SessionResult RunInMemory(std::string_view input, console::Encoding encoding,
+                          const app::SessionOptions& options) {
   SessionResult result;
   {
     console::Console console(input, encoding, result.out, result.err);
-    result.status = app::RunSession(console);
+    result.status = app::RunSession(console, options);
   }
   return result;
 }
 
-ProgramCommand::ProgramCommand(const std::vector<std::string>& environment)
-    : environment_(environment) {
+ProgramCommand::ProgramCommand(const std::vector<std::string>& environment,
+                               const std::vector<std::string>& args)
+    : environment_(environment), args_(args) {
   // The program under test may be another build (GRAPH_DEMO_PROGRAM), run through an emulator
   // (GRAPH_DEMO_EMULATOR, e.g. wine for the Windows build), which then also needs this
   // process's own environment.
@@ -51,6 +53,9 @@ ProgramCommand::ProgramCommand(const std::vector<std::string>& environment)
     }
   }
   argv_.push_back(program_.data());
+  for (std::string& arg : args_) {
+    argv_.push_back(arg.data());
+  }
   argv_.push_back(nullptr);
   for (std::string& entry : environment_) {
     envp_.push_back(entry.data());
@@ -63,7 +68,8 @@ void ProgramCommand::Exec() const {
   _exit(126);
 }
 
-SessionResult RunProgram(std::string_view input, const std::vector<std::string>& environment) {
+SessionResult RunProgram(std::string_view input, const std::vector<std::string>& environment,
+                         const std::vector<std::string>& args) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("graph-demo-test-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -72,7 +78,7 @@ SessionResult RunProgram(std::string_view input, const std::vector<std::string>&
   const auto errPath = dir / "err";
   std::ofstream(inPath, std::ios::binary).write(input.data(), std::ssize(input));
 
-  const ProgramCommand command(environment);
+  const ProgramCommand command(environment, args);
   const pid_t child = fork();
   if (child == 0) {
     const int in = open(inPath.c_str(), O_RDONLY);

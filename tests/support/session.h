@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command_line.h"
 #include "console/encoding.h"
 
 namespace testing_support {
@@ -16,9 +17,10 @@ struct SessionResult {
   int status = -1;
 };
 
-// Runs a session in this process, on `input`, with texts in `encoding`.
+// Runs a session in this process, on `input`, with texts in `encoding` and the given options.
 SessionResult RunInMemory(std::string_view input,
-                          console::Encoding encoding = console::Encoding::kUtf8);
+                          console::Encoding encoding = console::Encoding::kUtf8,
+                          const app::SessionOptions& options = {});
 
 // How to start the program under test: the built program, or the one GRAPH_DEMO_PROGRAM
 // names, through the emulator GRAPH_DEMO_EMULATOR names, if any; with `environment` (e.g.
@@ -26,7 +28,8 @@ SessionResult RunInMemory(std::string_view input,
 // Prepared before a fork, so that the child has only to call Exec.
 class ProgramCommand {
  public:
-  explicit ProgramCommand(const std::vector<std::string>& environment);
+  explicit ProgramCommand(const std::vector<std::string>& environment,
+                          const std::vector<std::string>& args = {});
   ProgramCommand(const ProgramCommand&) = delete;
   ProgramCommand& operator=(const ProgramCommand&) = delete;
 
@@ -35,6 +38,7 @@ class ProgramCommand {
 
  private:
   std::vector<std::string> environment_;
+  std::vector<std::string> args_;
   std::string program_;
   std::string emulator_;
   std::vector<char*> argv_;
@@ -44,8 +48,10 @@ class ProgramCommand {
 // Runs the built program (or the one GRAPH_DEMO_PROGRAM names, through the emulator
 // GRAPH_DEMO_EMULATOR names, if any) with `input` on its standard input (a file), its standard
 // output and standard error captured, and the given environment (e.g. "LC_ALL=C.UTF-8") in place of
-// this process's. `status` is the exit status, or 128 + the signal that ended it.
-SessionResult RunProgram(std::string_view input, const std::vector<std::string>& environment);
+// this process's, and `args` after the program's name. `status` is the exit status, or 128 + the
+// signal that ended it.
+SessionResult RunProgram(std::string_view input, const std::vector<std::string>& environment,
+                         const std::vector<std::string>& args = {});
 
 // `text` with the newlines the program under test writes: CR LF when GRAPH_DEMO_CRLF is 1 (the
 // Windows build), else unchanged.

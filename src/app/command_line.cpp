@@ -1,0 +1,81 @@
+#include "app/command_line.h"
+
+#include <string>
+
+#include "app/menu.h"
+#include "console/files.h"
+#include "console/texts.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view kDotOption = "--dot";
+constexpr std::string_view kDotOptionWithValue = "--dot=";
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const char* const> args) {
+  CommandLine line;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--trace") {
+      line.session.trace = true;
+    } else if (arg == "--help") {
+      line.help = true;
+    } else if (arg == "--version") {
+      line.version = true;
+    } else if (arg == kDotOption || arg.starts_with(kDotOptionWithValue)) {
+      std::string_view directory;
+      if (arg != kDotOption) {
+        directory = arg.substr(kDotOptionWithValue.size());
+      } else if (i + 1 < args.size() && !std::string_view(args[i + 1]).starts_with("--")) {
+        directory = args[++i];
+      }
+      if (directory.empty()) {
+        line.dotWithoutDirectory = true;
+      } else {
+        line.session.dotDirectory = std::filesystem::path(directory);
+      }
+    } else {
+      line.session.ignoredArguments.push_back(arg);
+    }
+  }
+  return line;
+}
+
+int RunProgram(console::Console& console, std::span<const char* const> args) {
+  using console::Text;
+  const CommandLine line = ParseCommandLine(args);
+  if (line.dotWithoutDirectory) {
+    console::ComplainWords(console, Text::kDotWithoutDirectory, {});
+    return kExitUsage;
+  }
+  if (line.help || line.version) {
+    for (const std::string_view arg : line.session.ignoredArguments) {
+      console::ComplainWords(console, Text::kUnknownArgument, {arg});
+    }
+  }
+  if (line.help) {
+    console::SayWords(console.out, Text::kUsage, {});
+    console.out.Flush();
+    return kExitNormal;
+  }
+  if (line.version) {
+    console::SayWords(console.out, Text::kVersion, {GRAPH_DEMO_VERSION});
+    console.out.Flush();
+    return kExitNormal;
+  }
+  if (!line.session.dotDirectory.empty()) {
+    const std::error_code error = console::PrepareDirectory(line.session.dotDirectory);
+    if (error) {
+      const std::string path = line.session.dotDirectory.string();
+      const std::string reason = error.message();
+      console::ComplainWords(console, Text::kDotDirectoryUnusable, {path, reason});
+      return kExitUsage;
+    }
+  }
+  return RunSession(console, line.session);
+}
+
+}  // namespace app

@@ -1,0 +1,44 @@
+// The program's command line: the options that show more of the lesson, and help and version.
+// Without options the program is the plain dialogue; an argument that is no option is ignored
+// (with one line on standard error naming it).
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+
+namespace app {
+
+// Process statuses of the command line (see menu.h for those of a session).
+inline constexpr int kExitUsage = 2;              // a malformed option, or an unusable --dot DIR
+inline constexpr int kExitPictureNotWritten = 3;  // a session that ended well but lost a picture
+
+struct SessionOptions {
+  bool trace = false;                  // --trace: show both walks step by step
+  std::filesystem::path dotDirectory;  // --dot DIR: a picture after each action; empty: none
+  // The arguments that are no option, each named on standard error once the banner stands (a
+  // screen cleared after them would hide them).
+  std::vector<std::string_view> ignoredArguments;
+};
+
+struct CommandLine {
+  SessionOptions session;
+  bool help = false;                 // --help
+  bool version = false;              // --version
+  bool dotWithoutDirectory = false;  // --dot last, or --dot= with nothing after it
+};
+
+// Reads the arguments after the program's name. Options may come in any order; "--dot DIR" and
+// "--dot=DIR" both name the directory (a DIR that starts with "--" is taken for a forgotten
+// one); a repeated option counts once, the last directory wins.
+CommandLine ParseCommandLine(std::span<const char* const> args);
+
+// Runs the program as `args` (the arguments after its name) ask: a usage error (status
+// kExitUsage), the help or the version (status 0), or a session with its options; returns the
+// process status.
+int RunProgram(console::Console& console, std::span<const char* const> args);
+
+}  // namespace app

@@ -1,0 +1,80 @@
+#include "traverse/walk_log.h"
+
+#include <cstddef>
+#include <deque>
+
+#include "console/texts.h"
+#include "containers/pair_stack.h"
+
+namespace traverse {
+
+using console::Say;
+using console::Text;
+
+void PrintDepthFirstTrace(console::Writer& out, const graph::ListDigraph& graph,
+                          const WalkLog& log) {
+  Say<Text::kTraceDepthFirstHeading>(out);
+  std::vector<containers::VisitPair> stack;  // bottom first
+  for (const WalkEvent& event : log) {
+    const auto neighbourValue = [&](graph::VertexIndex index) { return graph.slots[index].value; };
+    switch (event.step) {
+      case WalkStep::kVisit:
+        Say<Text::kTraceVisit>(out, {event.value});
+        break;
+      case WalkStep::kPush:
+        stack.push_back({event.value, event.neighbour});
+        Say<Text::kTracePush>(out, {event.value, neighbourValue(event.neighbour)});
+        break;
+      case WalkStep::kPop:
+        if (!stack.empty()) {
+          stack.pop_back();
+        }
+        Say<Text::kTracePop>(out, {event.value, neighbourValue(event.neighbour)});
+        break;
+      case WalkStep::kAppend:
+      case WalkStep::kTake:
+        continue;  // not a depth-first event
+    }
+    Say<Text::kTraceStackLabel>(out);
+    for (const containers::VisitPair& pair : stack) {
+      Say<Text::kTraceStackPair>(out, {pair.vertexValue, neighbourValue(pair.neighbourIndex)});
+    }
+    if (stack.empty()) {
+      Say<Text::kTraceEmpty>(out);
+    }
+    Say<Text::kNewline>(out);
+  }
+}
+
+void PrintBreadthFirstTrace(console::Writer& out, const WalkLog& log) {
+  Say<Text::kTraceBreadthFirstHeading>(out);
+  std::deque<graph::VertexValue> queue;  // front first
+  for (const WalkEvent& event : log) {
+    switch (event.step) {
+      case WalkStep::kAppend:
+        queue.push_back(event.value);
+        Say<Text::kTraceAppend>(out, {event.value});
+        break;
+      case WalkStep::kTake:
+        if (!queue.empty()) {
+          queue.pop_front();
+        }
+        Say<Text::kTraceTake>(out, {event.value});
+        break;
+      case WalkStep::kVisit:
+      case WalkStep::kPush:
+      case WalkStep::kPop:
+        continue;  // not a breadth-first event
+    }
+    Say<Text::kTraceQueueLabel>(out);
+    for (const graph::VertexValue value : queue) {
+      Say<Text::kTraceQueuedVertex>(out, {value});
+    }
+    if (queue.empty()) {
+      Say<Text::kTraceEmpty>(out);
+    }
+    Say<Text::kNewline>(out);
+  }
+}
+
+}  // namespace traverse

@@ -1,0 +1,447 @@
+// The options: the command line, the walks step by step (--trace) and the pictures (--dot).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <random>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/command_line.h"
+#include "console/texts.h"
+#include "support/session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using console::Text;
+using console::TextIn;
+using testing_support::IconvToGbk;
+using testing_support::RunInMemory;
+using testing_support::RunProgram;
+using testing_support::SessionResult;
+using testing_support::WithTargetNewlines;
+
+std::string Utf8(Text text) {
+  return std::string(TextIn(console::Encoding::kUtf8, text));
+}
+
+// A scratch folder of the test's own, removed when the test ends.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& name)
+      : path_(fs::temp_directory_path() / ("graph-demo-" + name + "-" + std::to_string(getpid()))) {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  ~ScratchDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Options with the trace on, and pictures in `pictures` if it is not empty.
+app::SessionOptions Traced(const fs::path& pictures = {}) {
+  app::SessionOptions options;
+  options.trace = true;
+  options.dotDirectory = pictures;
+  return options;
+}
+
+// The whole dialogue of a session without options, to compare a session with options against.
+std::string PlainDialogue(const std::string& input) {
+  return RunInMemory(input).out;
+}
+
+struct ParseCase {
+  const char* name;
+  std::vector<const char*> args;
+  bool trace;
+  const char* dotDirectory;
+  bool help;
+  bool version;
+  bool dotWithoutDirectory;
+  std::vector<std::string_view> ignored;
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CommandLineParse : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(CommandLineParse, ReadsOptionsInAnyOrder) {
+  const ParseCase& c = GetParam();
+  const app::CommandLine line = app::ParseCommandLine(c.args);
+  EXPECT_EQ(line.session.trace, c.trace);
+  EXPECT_EQ(line.session.dotDirectory, fs::path(c.dotDirectory));
+  EXPECT_EQ(line.help, c.help);
+  EXPECT_EQ(line.version, c.version);
+  EXPECT_EQ(line.dotWithoutDirectory, c.dotWithoutDirectory);
+  EXPECT_EQ(line.session.ignoredArguments, c.ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineParse,
+    testing::Values(
+        ParseCase{"None", {}, false, "", false, false, false, {}},
+        ParseCase{
+            "TraceThenDot", {"--trace", "--dot", "pics"}, true, "pics", false, false, false, {}},
+        ParseCase{"DotWithEqualsThenTrace",
+                  {"--dot=a b", "--trace"},
+                  true,
+                  "a b",
+                  false,
+                  false,
+                  false,
+                  {}},
+        ParseCase{
+            "LastDirectoryWins", {"--dot=a", "--dot", "b"}, false, "b", false, false, false, {}},
+        ParseCase{"DotAtTheEnd", {"--trace", "--dot"}, true, "", false, false, true, {}},
+        ParseCase{"DotWithEmptyValue", {"--dot="}, false, "", false, false, true, {}},
+        ParseCase{"DotFollowedByAnOption", {"--dot", "--trace"}, true, "", false, false, true, {}},
+        ParseCase{"OthersAreIgnored",
+                  {"--trce", "-", "--help", "x", "--version"},
+                  false,
+                  "",
+                  true,
+                  true,
+                  false,
+                  {"--trce", "-", "x"}}),
+    [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+// The built program, run over pipes with arguments: what it prints, where, and its status.
+TEST(CommandLine, HelpAndVersionPrintAndEndWithZero) {
+  for (const char* locale : {"LC_ALL=C.UTF-8", "LC_ALL=C"}) {
+    SCOPED_TRACE(locale);
+    const bool gbk = std::string_view(locale) == "LC_ALL=C";
+    const auto encoded = [&](const std::string& text) {
+      return WithTargetNewlines(gbk ? IconvToGbk(text) : text);
+    };
+    SessionResult result = RunProgram("0\n", {locale}, {"--help"});
+    EXPECT_EQ(result.out, encoded(Utf8(Text::kUsage)));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    result = RunProgram("0\n", {locale}, {"--version"});
+    EXPECT_EQ(result.out, WithTargetNewlines("graph-demo " GRAPH_DEMO_VERSION "\n"));
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
+TEST(CommandLine, DotWithoutDirectoryIsAUsageError) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--dot"}, {"--trace", "--dot="}}) {
+    const SessionResult result = RunProgram("0\n", {"LC_ALL=C.UTF-8"}, args);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, WithTargetNewlines(Utf8(Text::kDotWithoutDirectory)));
+    EXPECT_EQ(result.status, 2);
+  }
+}
+
+TEST(CommandLine, UnknownArgumentIsNamedAndChangesNothingElse) {
+  const std::string input = "2\n2 1\n1 2\n0\n";
+  const SessionResult result = RunProgram(input, {"LC_ALL=C.UTF-8"}, {"--trce", "extra"});
+  EXPECT_EQ(result.out, WithTargetNewlines(PlainDialogue(input)));
+  EXPECT_EQ(result.err, WithTargetNewlines("未知参数 --trce, 已忽略\n未知参数 extra, 已忽略\n"));
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(CommandLine, UnusableDotDirectoryEndsBeforeTheBanner) {
+  const ScratchDir scratch("unusable");
+  const fs::path file = scratch.path() / "file";
+  std::ofstream(file) << "not a folder";
+  const fs::path under = file / "pictures";
+  const SessionResult result = RunProgram("0\n", {"LC_ALL=C.UTF-8"}, {"--dot", under.string()});
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(result.err.starts_with("无法使用目录 " + under.string() + ": ")) << result.err;
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line";
+  EXPECT_EQ(result.status, 2);
+}
+
+TEST(CommandLine, LostPictureIsReportedAndTheSessionGoesOnToStatus3) {
+  const ScratchDir scratch("lost");
+  const fs::path pictures = scratch.path() / "new" / "pictures";  // made with its parents
+  const std::string input = "1\n2 1\n1 2 5\n2\n2 1\n1 2\n0\n";
+  const SessionResult first = RunProgram(input, {"LC_ALL=C.UTF-8"}, {"--dot=" + pictures.string()});
+  EXPECT_EQ(first.status, 0);
+  EXPECT_TRUE(fs::is_regular_file(pictures / "graph-1.dot"));
+  // A folder where the first picture goes cannot be replaced by a file; the second is replaced.
+  fs::remove(pictures / "graph-1.dot");
+  fs::create_directory(pictures / "graph-1.dot");
+  std::ofstream(pictures / "graph-2.dot") << "old";
+  const SessionResult result = RunProgram(input, {"LC_ALL=C.UTF-8"}, {"--dot", pictures.string()});
+  EXPECT_EQ(result.out, WithTargetNewlines(PlainDialogue(input)));
+  EXPECT_TRUE(result.err.starts_with("无法写入文件 " + (pictures / "graph-1.dot").string() + ": "))
+      << result.err;
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line";
+  EXPECT_EQ(result.status, 3);
+  EXPECT_TRUE(ReadFile(pictures / "graph-2.dot").starts_with("digraph {\n"));
+
+  // An input that ends inside an action keeps its own status.
+  const SessionResult ended =
+      RunProgram("1\n2 1\n", {"LC_ALL=C.UTF-8"}, {"--dot", pictures.string()});
+  EXPECT_EQ(ended.status, 1);
+}
+
+// The walks of the 4-vertex example (arcs 1 2, 1 3, 2 4, 3 4), step by step.
+const std::string kDepthFirstTrace =
+    "\n深度优先遍历过程(栈自底向顶):\n"
+    "访问 1\t栈: 空\n"
+    "入栈 (1,3)\t栈: (1,3)\n"
+    "访问 3\t栈: (1,3)\n"
+    "入栈 (3,4)\t栈: (1,3) (3,4)\n"
+    "访问 4\t栈: (1,3) (3,4)\n"
+    "出栈 (3,4)\t栈: (1,3)\n"
+    "出栈 (1,3)\t栈: 空\n"
+    "入栈 (1,2)\t栈: (1,2)\n"
+    "访问 2\t栈: (1,2)\n"
+    "入栈 (2,4)\t栈: (1,2) (2,4)\n"
+    "出栈 (2,4)\t栈: (1,2)\n"
+    "出栈 (1,2)\t栈: 空\n";
+const std::string kBreadthFirstTrace =
+    "\n广度优先遍历过程(队列自头向尾):\n"
+    "入队 1\t队列: 1\n"
+    "出队 1\t队列: 空\n"
+    "入队 3\t队列: 3\n"
+    "入队 2\t队列: 3 2\n"
+    "出队 3\t队列: 2\n"
+    "入队 4\t队列: 2 4\n"
+    "出队 2\t队列: 4\n"
+    "出队 4\t队列: 空\n";
+
+// The plain dialogue with each trace block put right after the order it belongs to.
+std::string WithTraces(std::string dialogue, const std::string& depthFirst,
+                       const std::string& breadthFirst) {
+  const std::string heading = "\n广度优先递归遍历:\n";
+  const std::size_t bfs = dialogue.find(heading);
+  dialogue.insert(bfs, depthFirst);
+  const std::size_t bfsEnd = dialogue.find('\n', bfs + depthFirst.size() + heading.size()) + 1;
+  dialogue.insert(bfsEnd, breadthFirst);
+  return dialogue;
+}
+
+TEST(Trace, ShowsEachStepOfBothWalksInBothEncodings) {
+  const std::string input = "2\n4 4\n1 2\n1 3\n2 4\n3 4\n0\n";
+  const std::string expected =
+      WithTraces(PlainDialogue(input), kDepthFirstTrace, kBreadthFirstTrace);
+  SessionResult result = RunProgram(input, {"LC_ALL=C.UTF-8"}, {"--trace"});
+  EXPECT_EQ(result.out, WithTargetNewlines(expected));
+  EXPECT_EQ(result.status, 0);
+  result = RunProgram(input, {"LC_ALL=C"}, {"--trace"});
+  EXPECT_EQ(result.out, WithTargetNewlines(IconvToGbk(expected)));
+}
+
+TEST(Trace, LeavesTheMatrixActionAsItIs) {
+  const std::string input = "1\n3 2\n1 2 5\n2 3 7\n0\n";
+  EXPECT_EQ(RunInMemory(input, console::Encoding::kUtf8, Traced()).out, PlainDialogue(input));
+}
+
+TEST(Trace, RepeatedArcsAndSelfLoopsEndAndPairsNameTheNeighboursValue) {
+  // List of 1 from its front: 2 3 2; of 3: 3.
+  const std::string input = "2\n3 4\n1 2\n1 3\n1 2\n3 3\n0\n";
+  const std::string depthFirst =
+      "\n深度优先遍历过程(栈自底向顶):\n"
+      "访问 1\t栈: 空\n"
+      "入栈 (1,2)\t栈: (1,2)\n"
+      "访问 2\t栈: (1,2)\n"
+      "出栈 (1,2)\t栈: 空\n"
+      "入栈 (1,3)\t栈: (1,3)\n"
+      "访问 3\t栈: (1,3)\n"
+      "入栈 (3,3)\t栈: (1,3) (3,3)\n"
+      "出栈 (3,3)\t栈: (1,3)\n"
+      "出栈 (1,3)\t栈: 空\n";
+  const std::string breadthFirst =
+      "\n广度优先遍历过程(队列自头向尾):\n"
+      "入队 1\t队列: 1\n"
+      "出队 1\t队列: 空\n"
+      "入队 2\t队列: 2\n"
+      "入队 3\t队列: 2 3\n"
+      "出队 2\t队列: 3\n"
+      "出队 3\t队列: 空\n";
+  EXPECT_EQ(RunInMemory(input, console::Encoding::kUtf8, Traced()).out,
+            WithTraces(PlainDialogue(input), depthFirst, breadthFirst));
+}
+
+// What the dialogue printed for one action, read back from its text.
+struct PrintedAction {
+  bool network = false;
+  std::vector<std::vector<int>> matrix;   // key 1: the rows of the matrix
+  std::vector<std::pair<int, int>> arcs;  // key 2: the arcs, as listed
+  std::vector<int> depthFirst;            // key 2: the orders
+  std::vector<int> breadthFirst;
+  std::vector<std::pair<int, int>> reachedBy;  // key 2, traced: the stack's top at each visit
+};
+
+std::vector<int> Numbers(const std::string& text) {
+  std::vector<int> numbers;
+  const std::regex number("-?[0-9]+");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), number);
+       it != std::sregex_iterator(); ++it) {
+    numbers.push_back(std::stoi(it->str()));
+  }
+  return numbers;
+}
+
+std::string LineAfter(const std::string& text, const std::string& heading) {
+  const std::size_t at = text.find(heading) + heading.size();
+  return text.substr(at, text.find('\n', at) - at);
+}
+
+PrintedAction ParseAction(const std::string& text) {
+  PrintedAction action;
+  std::smatch m;
+  if (text.find("邻接矩阵为") != std::string::npos) {
+    action.network = true;
+    const std::regex row("\n\t(-?[0-9]+)((?: *-?[0-9]+)*)(?=\n)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), row);
+         it != std::sregex_iterator(); ++it) {
+      action.matrix.push_back(Numbers((*it)[2].str()));
+    }
+    return action;
+  }
+  const std::regex arc(" *(-?[0-9]+)→(-?[0-9]+)\n");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), arc); it != std::sregex_iterator();
+       ++it) {
+    action.arcs.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
+  }
+  action.depthFirst = Numbers(LineAfter(text, "深度优先非递归遍历:\n"));
+  action.breadthFirst = Numbers(LineAfter(text, "广度优先递归遍历:\n"));
+  const std::regex visit("访问 [0-9]+\t栈:([^\n]*)\n");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), visit);
+       it != std::sregex_iterator(); ++it) {
+    const std::vector<int> stack = Numbers((*it)[1].str());
+    if (!stack.empty()) {
+      action.reachedBy.emplace_back(stack[stack.size() - 2], stack.back());
+    }
+  }
+  return action;
+}
+
+// Checks a picture against what the dialogue printed for its action.
+void ExpectPictureShows(const std::string& dot, const PrintedAction& action) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < dot.size()) {
+    const std::size_t end = dot.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << "every line ends in LF";
+    lines.push_back(dot.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_GE(lines.size(), 2U);
+  EXPECT_EQ(lines.back(), "}");
+  std::smatch m;
+  std::size_t line = 1;
+  if (action.network) {
+    EXPECT_EQ(lines[0], "graph {");
+    const auto n = static_cast<int>(action.matrix.size());
+    for (int v = 1; v <= n; ++v) {
+      EXPECT_EQ(lines.at(line++), "  " + std::to_string(v) + ";");
+    }
+    for (int i = 0; i < n; ++i) {
+      for (int j = i; j < n; ++j) {
+        const int weight = action.matrix[i][j];
+        if (weight != 888) {
+          EXPECT_EQ(lines.at(line++), "  " + std::to_string(i + 1) + " -- " +
+                                          std::to_string(j + 1) + " [label=\"" +
+                                          std::to_string(weight) + "\"];");
+        }
+      }
+    }
+  } else {
+    EXPECT_EQ(lines[0], "digraph {");
+    const auto n = static_cast<int>(action.depthFirst.size());
+    const auto place = [](const std::vector<int>& order, int v) {
+      return static_cast<int>(std::find(order.begin(), order.end(), v) - order.begin()) + 1;
+    };
+    for (int v = 1; v <= n; ++v) {
+      EXPECT_EQ(lines.at(line++), "  " + std::to_string(v) + " [xlabel=\"深度" +
+                                      std::to_string(place(action.depthFirst, v)) + " 广度" +
+                                      std::to_string(place(action.breadthFirst, v)) + "\"];");
+    }
+    std::vector<std::pair<int, int>> bold = action.reachedBy;
+    for (const auto& [tail, head] : action.arcs) {
+      const auto first = std::find(bold.begin(), bold.end(), std::pair{tail, head});
+      const bool isBold = first != bold.end();
+      if (isBold) {
+        bold.erase(first);
+      }
+      EXPECT_EQ(lines.at(line++), "  " + std::to_string(tail) + " -> " + std::to_string(head) +
+                                      (isBold ? " [style=bold]" : "") + ";");
+    }
+    EXPECT_TRUE(bold.empty()) << "every arc that reached a vertex is bold";
+  }
+  EXPECT_EQ(line, lines.size() - 1) << "nothing else in the picture";
+}
+
+// Graphviz's dot accepts the picture; skipped where it is not installed, but not in CI.
+void ExpectGraphvizAccepts(const fs::path& picture) {
+  if (std::system("command -v dot >/dev/null 2>&1") != 0) {
+    const char* ci = std::getenv("CI");
+    ASSERT_FALSE(ci != nullptr && std::string_view(ci) == "true") << "CI needs graphviz";
+    return;
+  }
+  const std::string command = "dot -Tsvg '" + picture.string() + "' -o /dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0) << picture;
+}
+
+// Runs `input` with a trace and pictures, and checks every picture against the dialogue.
+void ExpectPicturesMatchTheDialogue(const std::string& input) {
+  const ScratchDir scratch("pictures");
+  const SessionResult result = RunInMemory(input, console::Encoding::kUtf8, Traced(scratch.path()));
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string menu = Utf8(Text::kMenuRule) + Utf8(Text::kMenuHeading) +
+                           Utf8(Text::kMenuItem1) + Utf8(Text::kMenuItem2) +
+                           Utf8(Text::kMenuItem0) + Utf8(Text::kMenuRule);
+  std::size_t from = result.out.find(menu) + menu.size();
+  int actions = 0;
+  for (std::size_t next = result.out.find(menu, from); next != std::string::npos;
+       from = next + menu.size(), next = result.out.find(menu, from)) {
+    const fs::path picture = scratch.path() / ("graph-" + std::to_string(++actions) + ".dot");
+    SCOPED_TRACE(picture.filename().string());
+    ASSERT_TRUE(fs::exists(picture));
+    ExpectPictureShows(ReadFile(picture), ParseAction(result.out.substr(from, next - from)));
+    ExpectGraphvizAccepts(picture);
+  }
+  EXPECT_FALSE(fs::exists(scratch.path() / ("graph-" + std::to_string(actions + 1) + ".dot")));
+}
+
+TEST(Pictures, ShowWhatTheDialogueOfEachExamplePrinted) {
+  for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    ExpectPicturesMatchTheDialogue(ReadFile(entry.path()));
+  }
+}
+
+TEST(Pictures, ShowWhatTheDialogueOfRandomSessionsPrinted) {
+  std::mt19937 random(31);
+  std::string input;
+  for (int action = 0; action < 40; ++action) {
+    const int n = static_cast<int>(random() % 21);
+    const int count = n == 0 ? 0 : static_cast<int>(random() % (2 * n + 3));
+    const bool network = action % 2 == 0;
+    input += (network ? "1\n" : "2\n") + std::to_string(n) + " " + std::to_string(count) + "\n";
+    for (int k = 0; k < count; ++k) {
+      input += std::to_string(random() % n + 1) + " " + std::to_string(random() % n + 1);
+      input += network ? " " + std::to_string(static_cast<int>(random() % 2000) - 1000) : "";
+      input += "\n";
+    }
+  }
+  ExpectPicturesMatchTheDialogue(input + "0\n");
+}
+
+}  // namespace
