@@ -23,10 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using console::Text;
 using console::TextIn;
-using testing_support::IconvToGbk;
 using testing_support::RunInMemory;
 using testing_support::RunProgram;
 using testing_support::SessionResult;
+using testing_support::AsWritten;
 using testing_support::WithTargetNewlines;
 
 std::string Utf8(Text text) {
@@ -129,12 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, HelpAndVersionPrintAndEndWithZero) {
   for (const char* locale : {"LC_ALL=C.UTF-8", "LC_ALL=C"}) {
     SCOPED_TRACE(locale);
-    const bool gbk = std::string_view(locale) == "LC_ALL=C";
-    const auto encoded = [&](const std::string& text) {
-      return WithTargetNewlines(gbk ? IconvToGbk(text) : text);
-    };
+    const bool utf8 = std::string_view(locale) != "LC_ALL=C";
     SessionResult result = RunProgram("0\n", {locale}, {"--help"});
-    EXPECT_EQ(result.out, encoded(Utf8(Text::kUsage)));
+    EXPECT_EQ(result.out, AsWritten(Utf8(Text::kUsage), utf8));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
     result = RunProgram("0\n", {locale}, {"--version"});
@@ -148,7 +145,7 @@ TEST(CommandLine, DotWithoutDirectoryIsAUsageError) {
        {std::vector<std::string>{"--dot"}, {"--trace", "--dot="}}) {
     const SessionResult result = RunProgram("0\n", {"LC_ALL=C.UTF-8"}, args);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, WithTargetNewlines(Utf8(Text::kDotWithoutDirectory)));
+    EXPECT_EQ(result.err, AsWritten(Utf8(Text::kDotWithoutDirectory), true));
     EXPECT_EQ(result.status, 2);
   }
 }
@@ -156,8 +153,8 @@ TEST(CommandLine, DotWithoutDirectoryIsAUsageError) {
 TEST(CommandLine, UnknownArgumentIsNamedAndChangesNothingElse) {
   const std::string input = "2\n2 1\n1 2\n0\n";
   const SessionResult result = RunProgram(input, {"LC_ALL=C.UTF-8"}, {"--trce", "extra"});
-  EXPECT_EQ(result.out, WithTargetNewlines(PlainDialogue(input)));
-  EXPECT_EQ(result.err, WithTargetNewlines("未知参数 --trce, 已忽略\n未知参数 extra, 已忽略\n"));
+  EXPECT_EQ(result.out, AsWritten(PlainDialogue(input), true));
+  EXPECT_EQ(result.err, AsWritten("未知参数 --trce, 已忽略\n未知参数 extra, 已忽略\n", true));
   EXPECT_EQ(result.status, 0);
 }
 
@@ -168,7 +165,8 @@ TEST(CommandLine, UnusableDotDirectoryEndsBeforeTheBanner) {
   const fs::path under = file / "pictures";
   const SessionResult result = RunProgram("0\n", {"LC_ALL=C.UTF-8"}, {"--dot", under.string()});
   EXPECT_EQ(result.out, "");
-  EXPECT_TRUE(result.err.starts_with("无法使用目录 " + under.string() + ": ")) << result.err;
+  EXPECT_TRUE(result.err.starts_with(AsWritten("无法使用目录 " + under.string() + ": ", true)))
+      << result.err;
   EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line";
   EXPECT_EQ(result.status, 2);
 }
@@ -185,9 +183,11 @@ TEST(CommandLine, LostPictureIsReportedAndTheSessionGoesOnToStatus3) {
   fs::create_directory(pictures / "graph-1.dot");
   std::ofstream(pictures / "graph-2.dot") << "old";
   const SessionResult result = RunProgram(input, {"LC_ALL=C.UTF-8"}, {"--dot", pictures.string()});
-  EXPECT_EQ(result.out, WithTargetNewlines(PlainDialogue(input)));
-  EXPECT_TRUE(result.err.starts_with("无法写入文件 " + (pictures / "graph-1.dot").string() + ": "))
+  EXPECT_EQ(result.out, AsWritten(PlainDialogue(input), true));
+  // (On Windows the file's name is joined to the folder's with a backslash.)
+  EXPECT_TRUE(result.err.starts_with(AsWritten("无法写入文件 " + pictures.string(), true)))
       << result.err;
+  EXPECT_NE(result.err.find("graph-1.dot: "), std::string::npos) << result.err;
   EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line";
   EXPECT_EQ(result.status, 3);
   EXPECT_TRUE(ReadFile(pictures / "graph-2.dot").starts_with("digraph {\n"));
@@ -240,10 +240,10 @@ TEST(Trace, ShowsEachStepOfBothWalksInBothEncodings) {
   const std::string expected =
       WithTraces(PlainDialogue(input), kDepthFirstTrace, kBreadthFirstTrace);
   SessionResult result = RunProgram(input, {"LC_ALL=C.UTF-8"}, {"--trace"});
-  EXPECT_EQ(result.out, WithTargetNewlines(expected));
+  EXPECT_EQ(result.out, AsWritten(expected, true));
   EXPECT_EQ(result.status, 0);
   result = RunProgram(input, {"LC_ALL=C"}, {"--trace"});
-  EXPECT_EQ(result.out, WithTargetNewlines(IconvToGbk(expected)));
+  EXPECT_EQ(result.out, AsWritten(expected, false));
 }
 
 TEST(Trace, LeavesTheMatrixActionAsItIs) {

@@ -116,6 +116,12 @@ std::string WithTargetNewlines(std::string text) {
   return converted;
 }
 
+std::string AsWritten(std::string_view utf8, bool utf8Locale) {
+  const char* crlf = std::getenv("GRAPH_DEMO_CRLF");
+  const bool windows = crlf != nullptr && std::string_view(crlf) == "1";
+  return WithTargetNewlines(utf8Locale && !windows ? std::string(utf8) : IconvToGbk(utf8));
+}
+
 std::string IconvToGbk(std::string_view utf8) {
   iconv_t cd = iconv_open("GBK", "UTF-8");
   if (cd ==

@@ -60,6 +60,10 @@ std::string WithTargetNewlines(std::string text);
 // The bytes of `utf8` converted to GBK by the C library's iconv.
 std::string IconvToGbk(std::string_view utf8);
 
+// What the program under test writes for the text `utf8` into a file or a pipe: UTF-8 when
+// `utf8Locale` (on Linux), else GBK (always GBK on Windows), with the target's newlines.
+std::string AsWritten(std::string_view utf8, bool utf8Locale);
+
 }  // namespace testing_support
 
 namespace graph {
