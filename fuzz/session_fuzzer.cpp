@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to a whole session, in both output encodings, through the same entry the
-// program uses. Beyond what the sanitizers catch, it checks that the session ends with one of
+// Feeds arbitrary bytes to a whole session, in both output encodings (the first with the walks
+// traced), through the same entry the program uses. Beyond what the sanitizers catch, it checks that the session ends with one of
 // its documented statuses and that everything it writes is valid in the chosen encoding.
 #include <cstddef>
 #include <cstdint>
@@ -60,13 +60,15 @@ bool ValidGbk(std::string_view text) {
   return true;
 }
 
-void RunOnce(std::string_view input, console::Encoding encoding) {
+void RunOnce(std::string_view input, console::Encoding encoding, bool trace) {
   std::string out;
   std::string err;
   int status = -1;
   {
     console::Console console(input, encoding, out, err);
-    status = app::RunSession(console);
+    app::SessionOptions options;
+    options.trace = trace;
+    status = app::RunSession(console, options);
   }
   const bool valid = encoding == console::Encoding::kUtf8 ? ValidUtf8(out) && ValidUtf8(err)
                                                           : ValidGbk(out) && ValidGbk(err);
@@ -79,7 +81,8 @@ void RunOnce(std::string_view input, console::Encoding encoding) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  RunOnce(input, console::Encoding::kUtf8);
-  RunOnce(input, console::Encoding::kGbk);
+  // The walks step by step in one of the two runs, so that the trace is fuzzed too.
+  RunOnce(input, console::Encoding::kUtf8, true);
+  RunOnce(input, console::Encoding::kGbk, false);
   return 0;
 }
