@@ -5,5 +5,10 @@
 
 int main(int argc, char** argv) {
   console::Console console;
-  return app::RunProgram(console, std::span<const char* const>(argv + 1, argc - 1));
+  const int status = app::RunProgram(console, std::span<const char* const>(argv + 1, argc - 1));
+  // A window opened for the program alone (a double-click on Windows) closes when it ends; its
+  // last lines stay until a key is pressed.
+  console.out.Flush();
+  console::HoldWindowIfOwned();
+  return status;
 }

@@ -52,9 +52,18 @@ void Console::ComplainWords(std::string_view pattern, std::span<const std::strin
   err.Flush();
 }
 
+void HoldWindowIfOwned() {
+  if (ShouldHoldWindow(platform::ProcessesOnConsole(), platform::InputIsConsole())) {
+    platform::WaitForKey();
+  }
+}
+
 [[noreturn]] void EndProcess(int status) {
   if (liveConsole != nullptr) {
     liveConsole->out.Flush();
+    if (liveConsole->standard()) {
+      HoldWindowIfOwned();
+    }
   }
   platform::ExitNow(status);
 }

@@ -25,6 +25,8 @@ class Console {
   ~Console();
 
   Encoding encoding() const { return out.encoding(); }
+  // Whether this console is the process's standard streams (not in-memory ones).
+  bool standard() const { return standard_; }
 
   // Clears the terminal that shows standard output and homes the cursor; does nothing when the
   // output is not a terminal.
@@ -45,9 +47,20 @@ class Console {
   Console* previous_;
 };
 
+// Whether the program should wait for a key press before it ends, so that its last lines can be
+// read: only when it alone is attached to its console (`processesOnConsole` is 1: the window was
+// opened for it and closes with it) and reads its input from that console. Started from a
+// command prompt, a pipe or a file, it never waits.
+constexpr bool ShouldHoldWindow(int processesOnConsole, bool inputIsConsole) {
+  return processesOnConsole == 1 && inputIsConsole;
+}
+
+// Waits for a key press when ShouldHoldWindow says so for this process; else returns at once.
+void HoldWindowIfOwned();
+
 // Ends the process at once with `status` (its low eight bits are what a shell sees). The
-// dialogue written so far by the innermost live Console is delivered first; nothing else is
-// written.
+// dialogue written so far by the innermost live Console is delivered first, and a window the
+// program owns is held for a key press; nothing else is written.
 [[noreturn]] void EndProcess(int status);
 
 }  // namespace console

@@ -25,6 +25,17 @@ void WriteStream(Stream stream, const char* data, std::size_t size);
 // already done so).
 const char* ClearScreenSequence();
 
+// How many processes share the console the program runs in: 1 when it alone is attached (a
+// console window opened for it, as a double-click from a file manager does on Windows, which
+// closes with the program), 0 where there is no such count (no console, or not Windows).
+int ProcessesOnConsole();
+
+// Whether standard input is the console itself (not a file or a pipe).
+bool InputIsConsole();
+
+// Waits for one key press at the console, dropping any input typed before.
+void WaitForKey();
+
 // Ends the process at once with `status`, running no destructors.
 [[noreturn]] void ExitNow(int status);
 

@@ -66,6 +66,16 @@ const char* ClearScreenSequence() {
   return isatty(STDOUT_FILENO) == 1 ? kClearAndHome : "";
 }
 
+int ProcessesOnConsole() {
+  return 0;  // a terminal's window belongs to the terminal, never to the program
+}
+
+bool InputIsConsole() {
+  return isatty(STDIN_FILENO) == 1;
+}
+
+void WaitForKey() {}
+
 void ExitNow(int status) {
   std::_Exit(status);
 }

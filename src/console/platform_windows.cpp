@@ -87,6 +87,28 @@ const char* ClearScreenSequence() {
   return "";
 }
 
+int ProcessesOnConsole() {
+  DWORD processes[2] = {};
+  return static_cast<int>(GetConsoleProcessList(processes, 2));
+}
+
+bool InputIsConsole() {
+  return IsConsole(StandardHandle(STD_INPUT_HANDLE));
+}
+
+void WaitForKey() {
+  const HANDLE in = StandardHandle(STD_INPUT_HANDLE);
+  // What was typed before (the key-up of the last Enter, say) is no answer.
+  FlushConsoleInputBuffer(in);
+  INPUT_RECORD record;
+  DWORD read = 0;
+  while (ReadConsoleInputW(in, &record, 1, &read) != 0 && read == 1) {
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown != 0) {
+      return;
+    }
+  }
+}
+
 void ExitNow(int status) {
   std::_Exit(status);
 }

@@ -1,4 +1,5 @@
-// The screen is cleared only when standard output is a terminal.
+// The screen is cleared only when standard output is a terminal; the window is held for a key
+// only when the program owns it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/console.h"
 #include "support/session.h"
 
 namespace {
@@ -68,6 +70,25 @@ TEST(Terminal, WritesNoControlBytesIntoAPipe) {
   const auto result = testing_support::RunProgram("0\n", {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(result.out.rfind("* * * * *", 0), 0U);
   EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
+}
+
+// A double-click gives the program a console of its own, which closes when it ends: then, and
+// only when it reads that console, it waits for a key so that its last lines can be read.
+TEST(HoldWindow, OnlyWhenAloneOnTheConsoleAndReadingIt) {
+  struct Case {
+    int processesOnConsole;
+    bool inputIsConsole;
+    bool holds;
+  };
+  for (const Case c : {Case{1, true, true},    // started from a file manager
+                       Case{2, true, false},   // from a command prompt, which stays open
+                       Case{3, true, false},   // from a script inside a command prompt
+                       Case{1, false, false},  // own console, but input from a file or a pipe
+                       Case{0, true, false},   // no console count (not Windows)
+                       Case{0, false, false}}) {
+    EXPECT_EQ(console::ShouldHoldWindow(c.processesOnConsole, c.inputIsConsole), c.holds)
+        << c.processesOnConsole << " processes, input from the console: " << c.inputIsConsole;
+  }
 }
 
 }  // namespace
