@@ -99,7 +99,8 @@ class Writer {
 
   // Writes the fixed text kTable[kIndex] (a table of CompiledText) with `args` in place of its
   // numbers; the path of every fixed text. Its pieces are copied and its numbers formatted by
-  // code made for it when the program is built.
+  // code made for it when the program is built: for speed only, 1.6 to 2 times as fast as
+  // WriteFormatted (hot-paths-bench FormatMatrixCells, FormatArcLines).
   template <const auto& kTable, std::size_t kIndex>
   void WriteText(std::span<const std::int32_t> args) {
     static constexpr const CompiledText& kText = kTable[kIndex];

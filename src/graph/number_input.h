@@ -1,4 +1,5 @@
 // Reading the numbers a builder asks for, in groups that are accepted or typed again whole.
+// Cost: linear in the characters read, rejected lines included.
 #pragma once
 
 #include <cstdint>
