@@ -23,10 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using console::Text;
 using console::TextIn;
+using testing_support::AsWritten;
 using testing_support::RunInMemory;
 using testing_support::RunProgram;
 using testing_support::SessionResult;
-using testing_support::AsWritten;
 using testing_support::WithTargetNewlines;
 
 std::string Utf8(Text text) {
@@ -61,6 +61,17 @@ app::SessionOptions Traced(const fs::path& pictures = {}) {
   options.trace = true;
   options.dotDirectory = pictures;
   return options;
+}
+
+// Graphviz's dot accepts the picture; skipped where it is not installed, but not in CI.
+void ExpectGraphvizAccepts(const fs::path& picture) {
+  if (std::system("command -v dot >/dev/null 2>&1") != 0) {
+    const char* ci = std::getenv("CI");
+    ASSERT_FALSE(ci != nullptr && std::string_view(ci) == "true") << "CI needs graphviz";
+    return;
+  }
+  const std::string command = "dot -Tsvg '" + picture.string() + "' -o /dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0) << picture;
 }
 
 // The whole dialogue of a session without options, to compare a session with options against.
@@ -177,7 +188,8 @@ TEST(CommandLine, LostPictureIsReportedAndTheSessionGoesOnToStatus3) {
   const std::string input = "1\n2 1\n1 2 5\n2\n2 1\n1 2\n0\n";
   const SessionResult first = RunProgram(input, {"LC_ALL=C.UTF-8"}, {"--dot=" + pictures.string()});
   EXPECT_EQ(first.status, 0);
-  EXPECT_TRUE(fs::is_regular_file(pictures / "graph-1.dot"));
+  ExpectGraphvizAccepts(pictures / "graph-1.dot");
+  ExpectGraphvizAccepts(pictures / "graph-2.dot");
   // A folder where the first picture goes cannot be replaced by a file; the second is replaced.
   fs::remove(pictures / "graph-1.dot");
   fs::create_directory(pictures / "graph-1.dot");
@@ -191,6 +203,7 @@ TEST(CommandLine, LostPictureIsReportedAndTheSessionGoesOnToStatus3) {
   EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line";
   EXPECT_EQ(result.status, 3);
   EXPECT_TRUE(ReadFile(pictures / "graph-2.dot").starts_with("digraph {\n"));
+  ExpectGraphvizAccepts(pictures / "graph-2.dot");
 
   // An input that ends inside an action keeps its own status.
   const SessionResult ended =
@@ -386,17 +399,6 @@ void ExpectPictureShows(const std::string& dot, const PrintedAction& action) {
     EXPECT_TRUE(bold.empty()) << "every arc that reached a vertex is bold";
   }
   EXPECT_EQ(line, lines.size() - 1) << "nothing else in the picture";
-}
-
-// Graphviz's dot accepts the picture; skipped where it is not installed, but not in CI.
-void ExpectGraphvizAccepts(const fs::path& picture) {
-  if (std::system("command -v dot >/dev/null 2>&1") != 0) {
-    const char* ci = std::getenv("CI");
-    ASSERT_FALSE(ci != nullptr && std::string_view(ci) == "true") << "CI needs graphviz";
-    return;
-  }
-  const std::string command = "dot -Tsvg '" + picture.string() + "' -o /dev/null";
-  EXPECT_EQ(std::system(command.c_str()), 0) << picture;
 }
 
 // Runs `input` with a trace and pictures, and checks every picture against the dialogue.
