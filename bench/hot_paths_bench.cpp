@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/texts.h"
 #include "graph/list_digraph.h"
+#include "graph/step_memo.h"
 
 namespace {
 
@@ -121,16 +122,32 @@ void StepThroughList(const graph::ListDigraph& g, graph::VertexValue v) {
   }
 }
 
-// Steps through every neighbour of every vertex of a complete 20-vertex digraph.
-void StepNeighboursComplete(benchmark::State& state) {
+// The same steps, going on from where the previous step stopped, as the walks do.
+void StepThroughListWithMemo(const graph::ListDigraph& g, graph::VertexValue v,
+                             graph::StepMemo& memo) {
+  for (graph::VertexIndex w = graph::FirstNeighbour(g, v); w >= 0;
+       w = graph::NextNeighbour(g, v, graph::VertexValueAt(g, w), memo)) {
+    benchmark::DoNotOptimize(w);
+  }
+}
+
+// A complete 20-vertex digraph: every list holds all 20 heads.
+std::string CompleteDigraph() {
   std::string input = "20 400\n";
   for (int t = 1; t <= 20; ++t) {
     for (int h = 1; h <= 20; ++h) {
       input += std::to_string(t) + " " + std::to_string(h) + "\n";
     }
   }
+  return input;
+}
+
+// Steps through every neighbour of every vertex of a complete 20-vertex digraph, each step
+// walking its list from the front (StepNeighboursComplete) or going on from where the previous
+// one stopped (StepNeighboursCompleteWithMemo).
+void StepNeighboursComplete(benchmark::State& state) {
   graph::ListDigraph g;
-  Build(g, input);
+  Build(g, CompleteDigraph());
   for (auto _ : state) {
     for (graph::VertexValue v = 1; v <= 20; ++v) {
       StepThroughList(g, v);
@@ -139,6 +156,19 @@ void StepNeighboursComplete(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 400);
 }
 BENCHMARK(StepNeighboursComplete);
+
+void StepNeighboursCompleteWithMemo(benchmark::State& state) {
+  graph::ListDigraph g;
+  Build(g, CompleteDigraph());
+  for (auto _ : state) {
+    graph::StepMemo memo;
+    for (graph::VertexValue v = 1; v <= 20; ++v) {
+      StepThroughListWithMemo(g, v, memo);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 400);
+}
+BENCHMARK(StepNeighboursCompleteWithMemo);
 
 // Steps through one list of 100,000 arcs that repeat 19 heads: each distinct neighbour once.
 void StepNeighboursRepeated(benchmark::State& state) {
