@@ -4,8 +4,8 @@
 // a list of L arcs from its first neighbour to its end costs O(L²). A StepMemo remembers, for
 // each vertex, where the previous step through its list stopped and which heads it had met; when
 // the next question is about the neighbour that step answered, the walk goes on from there, and
-// stepping through a whole list is one pass over it, O(L). It buys about a third of the time of a
-// session of many small digraphs (bench/run, grading).
+// stepping through a whole list is one pass over it, O(L). Without it a session of many small
+// digraphs (bench/run, grading) takes about a fifth longer.
 #pragma once
 
 #include <array>
