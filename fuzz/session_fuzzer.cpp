@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to a whole session, in both output encodings (the first with the walks
-// traced), through the same entry the program uses. Beyond what the sanitizers catch, it checks that the session ends with one of
-// its documented statuses and that everything it writes is valid in the chosen encoding.
+// traced), through the same entry the program uses. Beyond what the sanitizers catch, it checks
+// that the session ends with one of its documented statuses and that everything it writes is valid
+// in the chosen encoding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

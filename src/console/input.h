@@ -49,9 +49,9 @@ class Reader {
   NumberRead ReadNumber() {
     // For speed only (it reads numbers about 1.35 times as fast as the general path alone,
     // hot-paths-bench ReadNumbers): the common case is read here, a number of up to seven
-    // digits that ends inside the buffer, its digits taken eight bytes at a time. The bytes after the buffered ones are
-    // neither white space nor digits, so the scans need no bounds check; anything else starts
-    // over on the general path.
+    // digits that ends inside the buffer, its digits taken eight bytes at a time. The bytes after
+    // the buffered ones are neither white space nor digits, so the scans need no bounds check;
+    // anything else starts over on the general path.
     if constexpr (std::endian::native == std::endian::little) {
       const char* p = next_;
       while (IsSpace(*p)) {
