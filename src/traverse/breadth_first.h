@@ -2,9 +2,9 @@
 //
 // Cost, for V vertices and A arcs: every vertex enters and leaves the queue once, and every
 // vertex's list is stepped through once when the vertex leaves it; the queue never holds more
-// than V indexes. As for the depth-first traversal, each step walks the list from its front, so
-// the whole traversal is O(V² + VA) in the worst case, O(V + A) with a query that went on from
-// where it stopped.
+// than V indexes. As for the depth-first traversal, stepping through the lists with a StepMemo is
+// one pass over each, plus two linear searches per step: O(V + A + VD) for D distinct arcs, the
+// textbook O(V + A) without the searches.
 //
 // Example: the arcs 1 2, 1 3, 2 4, 3 4 over 4 vertices (lists 1: 3 2, 2: 4, 3: 4) print
 // 1 3 2 4: first 1, then both its neighbours, then what they lead to.

@@ -3,10 +3,11 @@
 //
 // Cost, for V vertices and A arcs: every vertex is marked and printed once, and every vertex's
 // list is stepped through once, from its first neighbour to its end; the stack never holds more
-// than V pairs. Stepping costs one NextNeighbour call per distinct neighbour, each a walk from the
-// list's front (graph/list_digraph.h), so the whole traversal is O(V² + VA) in the worst case; a
-// neighbour query that went on from where the previous one stopped would make it the textbook
-// O(V + A).
+// than V pairs. Stepping takes one NextNeighbour call per distinct neighbour, D of them in all
+// (D <= A and D <= V²). With a StepMemo (graph/step_memo.h) the calls for one list are together
+// one pass over it, and each call also finds its two vertices by a linear search, so the
+// traversal is O(V + A + VD); without the searches (a query given indexes, not values) it would
+// be the textbook O(V + A).
 //
 // Example: the arcs 1 2, 1 3, 2 4, 3 4 over 4 vertices (lists 1: 3 2, 2: 4, 3: 4) print
 // 1 3 4 2: from 1 down to 3, from 3 down to 4, back up to 1, then down to 2.
