@@ -48,7 +48,7 @@ int RunProgram(console::Console& console, std::span<const char* const> args) {
   using console::Text;
   const CommandLine line = ParseCommandLine(args);
   if (line.dotWithoutDirectory) {
-    console::ComplainWords(console, Text::kDotWithoutDirectory, {});
+    console::Complain(console, Text::kDotWithoutDirectory);
     return kExitUsage;
   }
   if (line.help || line.version) {
@@ -57,7 +57,7 @@ int RunProgram(console::Console& console, std::span<const char* const> args) {
     }
   }
   if (line.help) {
-    console::SayWords(console.out, Text::kUsage, {});
+    console::Say<Text::kUsage>(console.out);
     console.out.Flush();
     return kExitNormal;
   }

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
-#include <vector>
 
 #include "console/output.h"
 #include "console/texts.h"
@@ -70,22 +70,19 @@ std::string DigraphPicture(const graph::ListDigraph& graph, const traverse::Walk
   std::array<std::int32_t, kMaxVertices> depthPlace{};
   std::array<std::int32_t, kMaxVertices> breadthPlace{};
   std::array<std::array<bool, kMaxVertices>, kMaxVertices> treeArc{};
-  std::vector<WalkEvent> stack;
   std::int32_t place = 0;
-  for (const WalkEvent& event : depthFirst) {
-    if (event.step == WalkStep::kPush) {
-      stack.push_back(event);
-    } else if (event.step == WalkStep::kPop && !stack.empty()) {
-      stack.pop_back();
-    } else if (event.step == WalkStep::kVisit) {
-      const VertexIndex v = graph::FindListVertex(graph, event.value);
-      depthPlace.at(static_cast<std::size_t>(v)) = ++place;
-      if (!stack.empty()) {
-        const VertexIndex tail = graph::FindListVertex(graph, stack.back().value);
-        treeArc.at(static_cast<std::size_t>(tail)).at(static_cast<std::size_t>(v)) = true;
-      }
-    }
-  }
+  traverse::ReplayDepthFirst(
+      depthFirst, [&](const WalkEvent& event, std::span<const containers::VisitPair> stack) {
+        if (event.step != WalkStep::kVisit) {
+          return;
+        }
+        const VertexIndex v = graph::FindListVertex(graph, event.value);
+        depthPlace.at(static_cast<std::size_t>(v)) = ++place;
+        if (!stack.empty()) {
+          const VertexIndex tail = graph::FindListVertex(graph, stack.back().vertexValue);
+          treeArc.at(static_cast<std::size_t>(tail)).at(static_cast<std::size_t>(v)) = true;
+        }
+      });
   place = 0;
   for (const WalkEvent& event : breadthFirst) {
     if (event.step == WalkStep::kAppend) {

@@ -1,10 +1,8 @@
 #include "traverse/walk_log.h"
 
-#include <cstddef>
 #include <deque>
 
 #include "console/texts.h"
-#include "containers/pair_stack.h"
 
 namespace traverse {
 
@@ -14,26 +12,14 @@ using console::Text;
 void PrintDepthFirstTrace(console::Writer& out, const graph::ListDigraph& graph,
                           const WalkLog& log) {
   Say<Text::kTraceDepthFirstHeading>(out);
-  std::vector<containers::VisitPair> stack;  // bottom first
-  for (const WalkEvent& event : log) {
-    const auto neighbourValue = [&](graph::VertexIndex index) { return graph.slots[index].value; };
-    switch (event.step) {
-      case WalkStep::kVisit:
-        Say<Text::kTraceVisit>(out, {event.value});
-        break;
-      case WalkStep::kPush:
-        stack.push_back({event.value, event.neighbour});
-        Say<Text::kTracePush>(out, {event.value, neighbourValue(event.neighbour)});
-        break;
-      case WalkStep::kPop:
-        if (!stack.empty()) {
-          stack.pop_back();
-        }
-        Say<Text::kTracePop>(out, {event.value, neighbourValue(event.neighbour)});
-        break;
-      case WalkStep::kAppend:
-      case WalkStep::kTake:
-        continue;  // not a depth-first event
+  const auto neighbourValue = [&](graph::VertexIndex index) { return graph.slots[index].value; };
+  ReplayDepthFirst(log, [&](const WalkEvent& event, std::span<const containers::VisitPair> stack) {
+    if (event.step == WalkStep::kVisit) {
+      Say<Text::kTraceVisit>(out, {event.value});
+    } else if (event.step == WalkStep::kPush) {
+      Say<Text::kTracePush>(out, {event.value, neighbourValue(event.neighbour)});
+    } else {
+      Say<Text::kTracePop>(out, {event.value, neighbourValue(event.neighbour)});
     }
     Say<Text::kTraceStackLabel>(out);
     for (const containers::VisitPair& pair : stack) {
@@ -43,7 +29,7 @@ void PrintDepthFirstTrace(console::Writer& out, const graph::ListDigraph& graph,
       Say<Text::kTraceEmpty>(out);
     }
     Say<Text::kNewline>(out);
-  }
+  });
 }
 
 void PrintBreadthFirstTrace(console::Writer& out, const WalkLog& log) {

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "console/output.h"
+#include "containers/pair_stack.h"
 #include "graph/list_digraph.h"
 #include "graph/vertex.h"
 
@@ -35,6 +37,23 @@ inline void Record(WalkLog* log, WalkStep step, graph::VertexValue value,
                    graph::VertexIndex neighbour = graph::kNoVertex) {
   if (log != nullptr) {
     log->push_back(WalkEvent{step, value, neighbour});
+  }
+}
+
+// Replays the depth-first events of `log`: calls step(event, stack) for each visit, push and pop,
+// in order, with the stack as that event left it, bottom first. O(E) for E events.
+template <typename Step>
+void ReplayDepthFirst(const WalkLog& log, Step step) {
+  std::vector<containers::VisitPair> stack;
+  for (const WalkEvent& event : log) {
+    if (event.step == WalkStep::kPush) {
+      stack.push_back({event.value, event.neighbour});
+    } else if (event.step == WalkStep::kPop && !stack.empty()) {
+      stack.pop_back();
+    } else if (event.step != WalkStep::kVisit) {
+      continue;  // not a depth-first event
+    }
+    step(event, std::span<const containers::VisitPair>(stack));
   }
 }
 

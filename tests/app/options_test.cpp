@@ -317,7 +317,6 @@ std::string LineAfter(const std::string& text, const std::string& heading) {
 
 PrintedAction ParseAction(const std::string& text) {
   PrintedAction action;
-  std::smatch m;
   if (text.find("邻接矩阵为") != std::string::npos) {
     action.network = true;
     const std::regex row("\n\t(-?[0-9]+)((?: *-?[0-9]+)*)(?=\n)");
@@ -357,7 +356,6 @@ void ExpectPictureShows(const std::string& dot, const PrintedAction& action) {
   }
   ASSERT_GE(lines.size(), 2U);
   EXPECT_EQ(lines.back(), "}");
-  std::smatch m;
   std::size_t line = 1;
   if (action.network) {
     EXPECT_EQ(lines[0], "graph {");
