@@ -1,6 +1,7 @@
 // Every fixed text of the program, once, in UTF-8, for every layer that writes one (the menu, the
 // builders and printers, the walks). The GBK forms are derived from this table at compile time.
-// "%d" in a text stands for a number, "%6d" for one right-aligned in six columns.
+// "%d" in a text stands for a number, "%6d" for one right-aligned in six columns, "%s" for a word
+// (a name, a path, a reason) in the few texts that hold no numbers.
 #pragma once
 
 #include <array>
