@@ -59,8 +59,10 @@ std::error_code WriteWholeFile(const std::filesystem::path& path, std::string_vi
   // The bytes go to a hidden file beside the final name first, which only a complete write
   // renames over it: a full disk or a folder gone read-only leaves no partial file behind, and
   // an earlier file of that name as it was.
-  const std::filesystem::path partial =
-      path.parent_path() / ("." + path.filename().string() + ".part");
+  std::string name = path.filename().string();
+  name.insert(0, 1, '.');
+  name.append(".part");
+  const std::filesystem::path partial = path.parent_path() / name;
   std::error_code error = WriteFile(partial, bytes);
   if (!error) {
     std::filesystem::rename(partial, path, error);
