@@ -23,3 +23,24 @@ ensure_packages() {
 
 # What every build needs.
 BUILD_PACKAGES=(cmake ninja-build g++ make)
+
+# Whether all of the given packages are installed, saying nothing.
+have_packages() {
+  local package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$' || return 1
+  done
+}
+
+# The web edition: Emscripten (Debian's, whose optimiser runs under node and looks for Debian's
+# node modules), and for its tests Debian's Chromium with a Chinese font.
+WEB_PACKAGES=(emscripten)
+WEB_TEST_PACKAGES=(chromium fonts-noto-cjk)
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+# Makes sure node and npm are there: the machine's own, else Debian's.
+ensure_node() {
+  if ! command -v npm >/dev/null || ! command -v node >/dev/null; then
+    ensure_packages nodejs npm
+  fi
+}

@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
   // last lines stay until a key is pressed.
   console.out.Flush();
   console::HoldWindowIfOwned();
+  console::ReportExit(status);
   return status;
 }

@@ -58,6 +58,10 @@ void HoldWindowIfOwned() {
   }
 }
 
+void ReportExit(int status) {
+  platform::ReportExit(status);
+}
+
 [[noreturn]] void EndProcess(int status) {
   if (liveConsole != nullptr) {
     liveConsole->out.Flush();

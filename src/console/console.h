@@ -58,6 +58,10 @@ constexpr bool ShouldHoldWindow(int processesOnConsole, bool inputIsConsole) {
 // Waits for a key press when ShouldHoldWindow says so for this process; else returns at once.
 void HoldWindowIfOwned();
 
+// Tells whatever started the program that it ends with `status`, where its return from main
+// would not (the web page); called last, before main returns.
+void ReportExit(int status);
+
 // Ends the process at once with `status` (its low eight bits are what a shell sees). The
 // dialogue written so far by the innermost live Console is delivered first, and a window the
 // program owns is held for a key press; nothing else is written.

@@ -2,20 +2,19 @@
 
 #include <algorithm>
 
+#include "console/bytes.h"
 #include "console/output.h"
 #include "console/platform.h"
 
 namespace console {
 
 Reader::Reader(Writer& flushFirst)
-    : buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize + kChunkBytes)),
-      flushFirst_(&flushFirst) {
+    : buffer_(UninitialisedBytes(kBufferSize + kChunkBytes)), flushFirst_(&flushFirst) {
   next_ = end_ = buffer_.get();
   std::fill_n(end_, kChunkBytes, '\0');
 }
 
-Reader::Reader(std::string_view bytes)
-    : buffer_(std::make_unique_for_overwrite<char[]>(bytes.size() + kChunkBytes)) {
+Reader::Reader(std::string_view bytes) : buffer_(UninitialisedBytes(bytes.size() + kChunkBytes)) {
   next_ = buffer_.get();
   end_ = buffer_.get() + bytes.copy(buffer_.get(), bytes.size());
   std::fill_n(end_, kChunkBytes, '\0');

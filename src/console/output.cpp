@@ -2,17 +2,15 @@
 
 #include <algorithm>
 
+#include "console/bytes.h"
+
 namespace console {
 
 Writer::Writer(platform::Stream stream, Encoding encoding)
-    : buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)),
-      stream_(stream),
-      encoding_(encoding) {}
+    : buffer_(UninitialisedBytes(kBufferSize)), stream_(stream), encoding_(encoding) {}
 
 Writer::Writer(std::string& target, Encoding encoding)
-    : buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)),
-      target_(&target),
-      encoding_(encoding) {}
+    : buffer_(UninitialisedBytes(kBufferSize)), target_(&target), encoding_(encoding) {}
 
 void Writer::Flush() {
   if (used_ == 0) {

@@ -1,5 +1,6 @@
 // The few things the program needs from the operating system. One implementation per platform
-// (platform_posix.cpp, platform_windows.cpp); nothing outside src/console knows which is built.
+// (platform_posix.cpp, platform_windows.cpp, platform_web.cpp); nothing outside src/console
+// knows which is built.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,10 @@ bool InputIsConsole();
 
 // Waits for one key press at the console, dropping any input typed before.
 void WaitForKey();
+
+// Tells whatever started the program how it ended, where nothing else would: the web page, to
+// which a WebAssembly program's return from main is not reported. Elsewhere it does nothing.
+void ReportExit(int status);
 
 // Ends the process at once with `status`, running no destructors.
 [[noreturn]] void ExitNow(int status);

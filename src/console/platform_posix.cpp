@@ -76,6 +76,8 @@ bool InputIsConsole() {
 
 void WaitForKey() {}
 
+void ReportExit(int /*status*/) {}  // the process's status says it
+
 void ExitNow(int status) {
   std::_Exit(status);
 }

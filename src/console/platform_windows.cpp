@@ -109,6 +109,8 @@ void WaitForKey() {
   }
 }
 
+void ReportExit(int /*status*/) {}  // the process's status says it
+
 void ExitNow(int status) {
   std::_Exit(status);
 }

@@ -1,0 +1,83 @@
+// Makes the web edition's one self-contained page: the program (WebAssembly inside its ES
+// module, from the `web` CMake preset), the page's modules, the terminal widget and Graphviz,
+// bundled into one script, and the styles, all inlined into index.html.
+//
+//   node build.mjs PROGRAM.mjs OUTPUT.html [NOTICES.txt]
+//
+// The examples (../examples/*.txt), the version (../CMakeLists.txt) and the licenses are taken
+// from the sources at build time. NOTICES.txt, if named, gets the licenses as plain text, for
+// the packages that carry the page.
+import { build, transform } from 'esbuild';
+import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '..');
+const [program, output, notices] = process.argv.slice(2).map((path) => resolve(path));
+if (!program || !output) {
+  console.error('usage: node build.mjs PROGRAM.mjs OUTPUT.html [NOTICES.txt]');
+  process.exit(2);
+}
+
+const read = (path) => readFileSync(path, 'utf8');
+
+const version = read(join(root, 'CMakeLists.txt')).match(/project\(graph-demo VERSION ([0-9.]+)/)[1];
+
+const examples = readdirSync(join(root, 'examples'))
+  .filter((name) => name.endsWith('.txt'))
+  .sort()
+  .map((name) => ({ name, title: name.replace(/\.txt$/, ''), text: read(join(root, 'examples', name)) }));
+
+const licenses = [
+  { name: 'graph-demo (MIT)', text: read(join(root, 'LICENSE')) },
+  { name: 'xterm.js, the console (MIT)', text: read(join(here, 'node_modules/@xterm/xterm/LICENSE')) },
+  { name: '@viz-js/viz (MIT)', text: read(join(here, 'licenses/viz-js.txt')) },
+  { name: 'Graphviz (EPL-1.0)', text: read(join(here, 'licenses/graphviz.txt')) },
+  { name: 'Expat (MIT)', text: read(join(here, 'licenses/expat.txt')) },
+];
+
+// The modules the page imports by name: the program, and what the build knows.
+const generated = {
+  name: 'graph-demo',
+  setup(builder) {
+    builder.onResolve({ filter: /^graph-demo-program$/ }, () => ({ path: program }));
+    builder.onResolve({ filter: /^graph-demo-build$/ }, () => ({ path: 'build', namespace: 'graph-demo' }));
+    builder.onLoad({ filter: /.*/, namespace: 'graph-demo' }, () => ({
+      contents: JSON.stringify({ version, examples, licenses }),
+      loader: 'json',
+    }));
+  },
+};
+
+const bundle = await build({
+  entryPoints: [join(here, 'src/main.js')],
+  bundle: true,
+  format: 'esm',
+  target: 'es2022',
+  minify: true,
+  write: false,
+  legalComments: 'none', // the licenses are shown under 关于, in full
+  plugins: [generated],
+  logLevel: 'warning',
+});
+// Nothing inside the inline script may end it early.
+const script = bundle.outputFiles[0].text.replace(/<\/(script)/gi, '<\\/$1');
+
+const styles = await transform(
+  read(join(here, 'node_modules/@xterm/xterm/css/xterm.css')) + read(join(here, 'style.css')),
+  { loader: 'css', minify: true },
+);
+
+const page = read(join(here, 'index.html'))
+  .replace('/*STYLE*/', () => styles.code.replace(/<\/(style)/gi, '<\\/$1'))
+  .replace('/*SCRIPT*/', () => script);
+writeFileSync(output, page);
+
+if (notices) {
+  writeFileSync(
+    notices,
+    licenses.map(({ name, text }) => `${name}\n${'='.repeat(name.length)}\n\n${text.trim()}\n`).join('\n\n'),
+  );
+}
+console.log(`${output}: ${(page.length / 1048576).toFixed(2)} MiB`);

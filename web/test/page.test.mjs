@@ -1,0 +1,268 @@
+// The web edition in headless Chromium, against the console program: for the same input the
+// page's program must write the same standard output, as many lines on standard error, end with
+// the same status, and draw the same pictures.
+//
+//   GRAPH_DEMO_PAGE=dist/graph-demo-<version>.html GRAPH_DEMO_PROGRAM=build/test/graph-demo \
+//     node --test web/test/page.test.mjs   (scripts/test-web builds both and runs this)
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { launch, openPage } from './browser.mjs';
+import { randomSession } from './sessions.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const pagePath = resolve(root, process.env.GRAPH_DEMO_PAGE ?? '');
+const program = resolve(root, process.env.GRAPH_DEMO_PROGRAM ?? 'build/test/graph-demo');
+const url = pathToFileURL(pagePath).href;
+const examples = readdirSync(join(root, 'examples')).filter((name) => name.endsWith('.txt'));
+
+// The console program over pipes in a UTF-8 locale: its output, errors, status and pictures.
+function runConsole(input) {
+  const pictures = mkdtempSync(join(tmpdir(), 'graph-demo-web-'));
+  try {
+    const result = spawnSync(program, ['--dot', pictures], {
+      input,
+      env: { LC_ALL: 'C.UTF-8' },
+      encoding: 'utf8',
+    });
+    const dots = readdirSync(pictures)
+      .filter((name) => /^graph-\d+\.dot$/.test(name))
+      .sort((a, b) => parseInt(a.slice(6), 10) - parseInt(b.slice(6), 10))
+      .map((name) => readFileSync(join(pictures, name), 'utf8'));
+    return { stdout: result.stdout, stderr: result.stderr, status: result.status, dots };
+  } finally {
+    rmSync(pictures, { recursive: true, force: true });
+  }
+}
+
+const lines = (text) => text.split('\n').length - 1;
+
+// What the page's program did, once it has ended.
+async function pageResult(page) {
+  await page.waitForFunction(() => window.graphDemo.status() !== null, { timeout: 20000 });
+  return page.evaluate(() => ({
+    stdout: window.graphDemo.stdout(),
+    stderr: window.graphDemo.stderr(),
+    status: window.graphDemo.status(),
+    picture: window.graphDemo.picture(),
+  }));
+}
+
+function assertSameAsConsole(actual, expected, what) {
+  assert.equal(actual.stdout, expected.stdout, `${what}: standard output`);
+  assert.equal(lines(actual.stderr), lines(expected.stderr), `${what}: lines on standard error`);
+  assert.equal(actual.status, expected.status, `${what}: status`);
+  assert.equal(actual.picture, expected.dots.at(-1) ?? null, `${what}: latest picture`);
+}
+
+// The nodes and edges of a DOT text as the program writes it (one statement a line).
+function countDot(dot) {
+  const statements = dot.split('\n').filter((line) => line.startsWith('  '));
+  const edges = statements.filter((line) => / -[->] /.test(line)).length;
+  return { nodes: statements.length - edges, edges };
+}
+
+let browser;
+let outsideRequests = [];
+let pageErrors = [];
+
+// A page of its own for a test; its outside requests and errors are also kept for the check
+// of the whole page below.
+async function freshPage(options) {
+  const opened = await openPage(browser, url, options);
+  opened.page.on('close', () => {
+    outsideRequests = outsideRequests.concat(opened.outside);
+    pageErrors = pageErrors.concat(opened.errors);
+  });
+  return opened;
+}
+
+before(async () => {
+  assert.ok(process.env.GRAPH_DEMO_PAGE, 'GRAPH_DEMO_PAGE names the page to test');
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+describe('the page runs the program', () => {
+  test('every example, typed through type(), as the console program answers it', async () => {
+    const { page, errors } = await freshPage();
+    for (const name of examples) {
+      const input = readFileSync(join(root, 'examples', name), 'utf8');
+      await page.evaluate(() => window.graphDemo.restart());
+      await page.evaluate((text) => window.graphDemo.type(text), input);
+      assertSameAsConsole(await pageResult(page), runConsole(input), name);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('random sessions of 30 and more actions, bad input included', async () => {
+    const { page, errors } = await freshPage();
+    for (let seed = 1; seed <= 4; seed += 1) {
+      const input = randomSession(seed, 30 + seed * 5, { quit: seed % 2 === 1 });
+      await page.evaluate(() => window.graphDemo.restart());
+      await page.evaluate((text) => window.graphDemo.type(text), input);
+      if (seed % 2 === 0) {
+        // Ends at the menu by the end of input instead of key 0.
+        await page.evaluate(() => window.graphDemo.endInput());
+      }
+      const expected = runConsole(input);
+      assert.ok(expected.stderr.length > 0, 'the session has bad input');
+      assertSameAsConsole(await pageResult(page), expected, `seed ${seed}`);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('typed at the keyboard: echo, Backspace, Enter, a paste, CR LF, Ctrl-D', async () => {
+    const { page } = await freshPage();
+    await page.click('#console');
+    // A slip corrected with Backspace.
+    await page.keyboard.type('2');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('4 5x');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type(' 4');
+    await page.keyboard.press('Enter');
+    // Several lines pasted at once arrive as lines.
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', '1 2\n1 3\n2 4\n3 4\n');
+      document
+        .querySelector('.xterm-helper-textarea')
+        .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+    });
+    await page.waitForFunction(() => window.graphDemo.picture() !== null);
+    // type() passes a CR through as typed, as a CR LF file piped in gives it.
+    await page.evaluate(() => window.graphDemo.type('1\r\n2 1\r\n'));
+    // A Chinese character (two cells) typed and taken back.
+    await page.keyboard.type('1 2 8中');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type('9');
+    await page.keyboard.press('Enter');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyD');
+    await page.keyboard.up('Control');
+    const input = '2\n4 4\n1 2\n1 3\n2 4\n3 4\n1\r\n2 1\r\n1 2 9\n';
+    assertSameAsConsole(await pageResult(page), runConsole(input), 'keyboard');
+    // The terminal widget draws a moment later.
+    await page.waitForFunction(() =>
+      document.querySelector('.xterm-rows').innerText.includes('程序结束'),
+    );
+    const screen = await page.evaluate(() => document.querySelector('.xterm-rows').innerText);
+    assert.match(screen, /\n1 2 9\s*\n/, 'the corrected line is shown as sent');
+    assert.doesNotMatch(screen, /1 2 8|中/, 'what Backspace took back is gone from the screen');
+    await page.close();
+  });
+
+  test('input that ends inside an action ends with status 1', async () => {
+    const { page } = await freshPage();
+    await page.evaluate(() => window.graphDemo.type('2\n3 2\n1 2\n'));
+    await page.evaluate(() => window.graphDemo.endInput());
+    const actual = await pageResult(page);
+    assertSameAsConsole(actual, runConsole('2\n3 2\n1 2\n'), 'ended inside');
+    assert.equal(actual.status, 1);
+    assert.match(await page.$eval('#ended', (element) => element.textContent), /1/);
+    await page.close();
+  });
+
+  test('restart starts a fresh run with the banner and no picture', async () => {
+    const { page } = await freshPage();
+    await page.evaluate(() => window.graphDemo.type('1\n2 1\n1 2 3\n0\n'));
+    await pageResult(page);
+    await page.click('#restart');
+    await page.waitForFunction(() => window.graphDemo.stdout().includes('0.退出程序'));
+    const fresh = await page.evaluate(() => ({
+      stdout: window.graphDemo.stdout(),
+      status: window.graphDemo.status(),
+      picture: window.graphDemo.picture(),
+      svg: document.querySelectorAll('#picture svg').length,
+    }));
+    // The banner and the menu, and nothing of the run before.
+    assert.ok(runConsole('').stdout.startsWith(fresh.stdout));
+    assert.match(fresh.stdout, /0\.退出程序\n=+\n$/);
+    assert.equal(fresh.status, null);
+    assert.equal(fresh.picture, null);
+    assert.equal(fresh.svg, 0);
+    await page.close();
+  });
+});
+
+describe('the pictures', () => {
+  test('one node per vertex and one edge per matrix edge or typed arc, drawn as the program wrote it', async () => {
+    const { page } = await freshPage();
+    let typed = '';
+    let number = 0;
+    for (const name of ['network.txt', 'repeated-arcs.txt', 'disconnected.txt']) {
+      const action = readFileSync(join(root, 'examples', name), 'utf8').replace(/0\n$/, '');
+      typed += action;
+      number += 1;
+      const dot = runConsole(typed).dots[number - 1];
+      await page.evaluate((text) => window.graphDemo.type(text), action);
+      await page.waitForFunction((text) => window.graphDemo.picture() === text, {}, dot);
+      // The drawing appears a moment after the text: rendering is asynchronous.
+      const drawn = await page.waitForFunction(
+        (n) => {
+          const svg = document.querySelectorAll('#picture svg');
+          return (
+            svg.length === 1 &&
+            svg[0].getAttribute('aria-label') === `第 ${n} 个图` && {
+              nodes: svg[0].querySelectorAll('g.node').length,
+              edges: svg[0].querySelectorAll('g.edge').length,
+            }
+          );
+        },
+        {},
+        number,
+      );
+      assert.deepEqual(await drawn.jsonValue(), countDot(dot), name);
+    }
+    await page.close();
+  });
+});
+
+describe('the page itself', () => {
+  test('makes no request outside itself and reports no error', () => {
+    assert.deepEqual(outsideRequests, []);
+    assert.deepEqual(pageErrors, []);
+  });
+
+  test('at 360 px the page never scrolls sideways and the console stays readable', async () => {
+    const { page } = await freshPage({ width: 360, height: 740 });
+    const layout = await page.evaluate(() => ({
+      page: document.documentElement.scrollWidth,
+      font: parseFloat(getComputedStyle(document.querySelector('.xterm-rows')).fontSize),
+      panelScrolls:
+        document.querySelector('.console-panel').scrollWidth >
+        document.querySelector('.console-panel').clientWidth,
+    }));
+    assert.ok(layout.page <= 360, `the page is ${layout.page} px wide`);
+    assert.ok(layout.font >= 11, `the console's font is ${layout.font} px`);
+    assert.ok(layout.panelScrolls, 'the console scrolls inside its panel');
+    await page.close();
+  });
+
+  test('the screenshot for the README, mid-session', async () => {
+    const { page } = await freshPage({ width: 1400, height: 860 });
+    const input = readFileSync(join(root, 'examples', 'digraph.txt'), 'utf8').replace(/0\n$/, '');
+    await page.evaluate((text) => window.graphDemo.type(text), input);
+    await page.waitForSelector('#picture svg');
+    await page.evaluate(() => window.graphDemo.type('1\n3 '));
+    await page.waitForFunction(() => window.graphDemo.stdout().endsWith('边数(以空格作为间隔):\n'));
+    await new Promise((done) => setTimeout(done, 300));
+    const shot = join(root, 'docs', 'web-edition.png');
+    execFileSync('mkdir', ['-p', dirname(shot)]);
+    await page.screenshot({ path: shot });
+    assert.ok(readFileSync(shot).length > 10000);
+    await page.close();
+  });
+});
