@@ -120,6 +120,8 @@ function buildExamplesMenu() {
     item.addEventListener('click', () => {
       menu.closest('details').open = false;
       start();
+// Graphviz is compiled while the student reads the menu, not when the first picture is due.
+setTimeout(() => picture.prepare(), 0);
       typing = typeSlowly(text);
     });
     menu.append(item);
@@ -160,3 +162,5 @@ window.graphDemo = {
 };
 
 start();
+// Graphviz is compiled while the student reads the menu, not when the first picture is due.
+setTimeout(() => picture.prepare(), 0);

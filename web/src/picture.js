@@ -48,6 +48,11 @@ export class PicturePanel {
     this.reset();
   }
 
+  // Compiles Graphviz ahead of the first picture (call once the page stands).
+  prepare() {
+    vizReady ??= instance();
+  }
+
   reset() {
     this.number = 0;
     this.dot = null;
@@ -68,7 +73,7 @@ export class PicturePanel {
     const ticket = ++this.rendered;
     this.saveDot.disabled = false;
     try {
-      vizReady ??= instance();
+      this.prepare();
       const viz = await vizReady;
       const svg = viz.renderSVGElement(withMeasuredLabels(dot));
       if (ticket !== this.rendered) {

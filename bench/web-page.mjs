@@ -1,0 +1,78 @@
+// The web edition's speed in headless Chromium on this machine (bench/web runs it):
+//   first menu   from navigation to the menu drawn in the console
+//   picture      from Enter on the last arc of a 20-vertex, 400-arc digraph to its drawing
+//   size         of the page
+// Each time is the fastest and the median of RUNS runs (default 5), in milliseconds.
+import { statSync } from 'node:fs';
+import { pathToFileURL } from 'node:url';
+import { launch } from '../web/test/browser.mjs';
+
+const [pagePath] = process.argv.slice(2);
+const runs = Number(process.env.RUNS ?? 5);
+const url = pathToFileURL(pagePath).href;
+
+// A 20-vertex digraph with 400 arcs (every ordered pair of distinct vertices, and 20 repeats).
+function bigDigraph() {
+  const arcs = [];
+  for (let tail = 1; tail <= 20; tail += 1) {
+    for (let head = 1; head <= 20; head += 1) {
+      if (tail !== head) arcs.push(`${tail} ${head}`);
+    }
+  }
+  for (let tail = 1; tail <= 20; tail += 1) arcs.push(`${tail} ${(tail % 20) + 1}`);
+  return { head: `2\n20 ${arcs.length}\n${arcs.slice(0, -1).join('\n')}\n`, last: `${arcs.at(-1)}\n` };
+}
+
+// In the page: the time at which `ready()` first holds, polled on every frame drawn.
+function whenDrawn(ready) {
+  return new Promise((resolve) => {
+    const poll = () => (ready() ? resolve(performance.now()) : requestAnimationFrame(poll));
+    poll();
+  });
+}
+
+const stats = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return `fastest ${sorted[0].toFixed(1)} ms, median ${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ms`;
+};
+
+const browser = await launch();
+const menu = [];
+const picture = [];
+const digraph = bigDigraph();
+for (let run = 0; run < runs; run += 1) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 900 });
+  // The poll starts with the document, before the page's own script.
+  await page.evaluateOnNewDocument(`(${whenDrawn})(() =>
+      document.querySelector('.xterm-rows')?.innerText.includes('0.退出程序')).then((t) => {
+      window.firstMenu = t;
+    });`);
+  await page.goto(url);
+  await page.waitForFunction(() => window.firstMenu !== undefined);
+  menu.push(await page.evaluate(() => window.firstMenu));
+
+  await page.evaluate((text) => window.graphDemo.type(text), digraph.head);
+  await page.waitForFunction(() => window.graphDemo.stdout().endsWith('(以空格作为间隔): \n'));
+  picture.push(
+    await page.evaluate(
+      async (last, waitSource) => {
+        const whenDrawnInPage = eval(`(${waitSource})`);
+        const start = performance.now();
+        window.graphDemo.type(last);
+        const end = await whenDrawnInPage(
+          () => document.querySelector('#picture svg')?.getAttribute('aria-label') === '第 1 个图',
+        );
+        return end - start;
+      },
+      digraph.last,
+      whenDrawn.toString(),
+    ),
+  );
+  await page.close();
+}
+await browser.close();
+
+console.log(`page size     ${(statSync(pagePath).size / 1048576).toFixed(2)} MiB`);
+console.log(`first menu    ${stats(menu)}   (from navigation; aim: within 1000 ms)`);
+console.log(`picture       ${stats(picture)}   (Enter on the last of 400 arcs; aim: within 500 ms)`);
