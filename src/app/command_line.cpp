@@ -21,6 +21,8 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
     const std::string_view arg = args[i];
     if (arg == "--trace") {
       line.session.trace = true;
+    } else if (arg == "--steps") {
+      line.session.steps = true;
     } else if (arg == "--help") {
       line.help = true;
     } else if (arg == "--version") {
@@ -41,6 +43,8 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
       line.session.ignoredArguments.push_back(arg);
     }
   }
+  line.stepsWithoutDot =
+      line.session.steps && line.session.dotDirectory.empty() && !line.dotWithoutDirectory;
   return line;
 }
 
@@ -49,6 +53,10 @@ int RunProgram(console::Console& console, std::span<const char* const> args) {
   const CommandLine line = ParseCommandLine(args);
   if (line.dotWithoutDirectory) {
     console::Complain(console, Text::kDotWithoutDirectory);
+    return kExitUsage;
+  }
+  if (line.stepsWithoutDot) {
+    console::Complain(console, Text::kStepsWithoutDot);
     return kExitUsage;
   }
   if (line.help || line.version) {

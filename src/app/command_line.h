@@ -18,6 +18,7 @@ inline constexpr int kExitPictureNotWritten = 3;  // a session that ended well b
 
 struct SessionOptions {
   bool trace = false;                  // --trace: show both walks step by step
+  bool steps = false;                  // --steps: beside each digraph's picture, its walks' steps
   std::filesystem::path dotDirectory;  // --dot DIR: a picture after each action; empty: none
   // The arguments that are no option, each named on standard error once the banner stands (a
   // screen cleared after them would hide them).
@@ -29,6 +30,7 @@ struct CommandLine {
   bool help = false;                 // --help
   bool version = false;              // --version
   bool dotWithoutDirectory = false;  // --dot last, or --dot= with nothing after it
+  bool stepsWithoutDot = false;      // --steps, but no --dot to say where
 };
 
 // Reads the arguments after the program's name. Options may come in any order; "--dot DIR" and

@@ -22,23 +22,29 @@ using console::Text;
 
 namespace {
 
+// Writes `bytes` as the file `name` in the --dot directory. A file that cannot be written is
+// reported; the session goes on.
+void WriteBesidePictures(console::Console& console, SessionState& session, const std::string& name,
+                         const std::string& bytes) {
+  const std::filesystem::path path = session.options.dotDirectory / name;
+  const std::error_code error = console::WriteWholeFile(path, bytes);
+  if (error) {
+    session.pictureLost = true;
+    const std::string shownName = path.string();
+    const std::string reason = error.message();
+    ComplainWords(console, Text::kDotFileNotWritten, {shownName, reason});
+  }
+}
+
 // Counts a completed action and, with --dot, writes its picture as graph-N.dot, N the count.
-// A picture that cannot be written is reported; the session goes on.
 template <typename MakePicture>
 void CompleteAction(console::Console& console, SessionState& session, MakePicture makePicture) {
   ++session.completedActions;
   if (session.options.dotDirectory.empty()) {
     return;
   }
-  const std::filesystem::path path =
-      session.options.dotDirectory / ("graph-" + std::to_string(session.completedActions) + ".dot");
-  const std::error_code error = console::WriteWholeFile(path, makePicture());
-  if (error) {
-    session.pictureLost = true;
-    const std::string name = path.string();
-    const std::string reason = error.message();
-    ComplainWords(console, Text::kDotFileNotWritten, {name, reason});
-  }
+  WriteBesidePictures(console, session,
+                      "graph-" + std::to_string(session.completedActions) + ".dot", makePicture());
 }
 
 ActionOutcome RunMatrixAction(console::Console& console, SessionState& session) {
@@ -102,7 +108,7 @@ ActionOutcome RunDigraphAction(console::Console& console, SessionState& session)
     return ActionOutcome::kInputEnded;
   }
   graph::PrintListDigraph(console.out, graph);
-  // The walks keep a log of their steps only when the trace or a picture shows it.
+  // The walks keep a log of their steps only when the trace, a picture or the steps show it.
   const bool keepLogs = session.options.trace || !session.options.dotDirectory.empty();
   traverse::WalkLog depthFirstLog;
   traverse::WalkLog breadthFirstLog;
@@ -118,6 +124,11 @@ ActionOutcome RunDigraphAction(console::Console& console, SessionState& session)
   }
   CompleteAction(console, session,
                  [&] { return DigraphPicture(graph, depthFirstLog, breadthFirstLog); });
+  if (session.options.steps) {
+    WriteBesidePictures(console, session,
+                        "graph-" + std::to_string(session.completedActions) + ".steps",
+                        DigraphSteps(graph, depthFirstLog, breadthFirstLog));
+  }
   ShowMenu(console.out);
   return ActionOutcome::kContinue;
 }

@@ -4,8 +4,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <span>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/output.h"
 #include "console/texts.h"
@@ -36,6 +39,63 @@ class Picture {
 
 std::int32_t InUse(std::int32_t vertexCount) {
   return std::clamp(vertexCount, 0, kMaxVertices);
+}
+
+// The lines of a trace block as --trace prints it, without the blank line and the heading.
+template <typename PrintTrace>
+std::vector<std::string> TraceLines(PrintTrace printTrace) {
+  Picture block;
+  printTrace(block.out());
+  const std::string text = block.Take();
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+    lines.emplace_back(text, start, end - start);
+    start = end + 1;
+  }
+  constexpr std::size_t kHeadingLines = 2;
+  lines.erase(lines.begin(), lines.begin() + std::min(kHeadingLines, lines.size()));
+  return lines;
+}
+
+// One line of DigraphSteps.
+struct StepLine {
+  std::string_view walk;
+  std::string_view kind;
+  std::string_view site;
+  graph::VertexValue vertex = 0;
+  graph::VertexValue tail = 0;
+  graph::VertexValue head = 0;
+  bool tree = false;
+};
+
+void WriteValues(console::Writer& out, std::span<const graph::VertexValue> values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) {
+      out.Write(" ");
+    }
+    out.WriteInt(values[i]);
+  }
+}
+
+void WriteStep(console::Writer& out, const StepLine& step, const std::string& container,
+               std::span<const graph::VertexValue> order, std::string_view line) {
+  out.Write(step.walk);
+  out.Write("\t");
+  out.Write(step.kind);
+  out.Write("\t");
+  out.Write(step.site);
+  for (const graph::VertexValue value : {step.vertex, step.tail, step.head}) {
+    out.Write("\t");
+    out.WriteInt(value);
+  }
+  out.Write(step.tree ? "\t1\t" : "\t0\t");
+  out.Write(container);
+  out.Write("\t");
+  WriteValues(out, order);
+  out.Write("\t");
+  out.Write(line);
+  out.Write("\n");
 }
 
 }  // namespace
@@ -112,6 +172,89 @@ std::string DigraphPicture(const graph::ListDigraph& graph, const traverse::Walk
   }
   Say<Text::kDotClose>(out);
   return picture.Take();
+}
+
+std::string DigraphSteps(const graph::ListDigraph& graph, const traverse::WalkLog& depthFirst,
+                         const traverse::WalkLog& breadthFirst) {
+  using traverse::kWalkStart;
+  using traverse::WalkEvent;
+  using traverse::WalkStep;
+  const auto valueAt = [&](VertexIndex index) { return graph.slots[index].value; };
+  const std::vector<std::string> depthLines = TraceLines(
+      [&](console::Writer& out) { traverse::PrintDepthFirstTrace(out, graph, depthFirst); });
+  const std::vector<std::string> breadthLines = TraceLines(
+      [&](console::Writer& out) { traverse::PrintBreadthFirstTrace(out, breadthFirst); });
+
+  Picture steps;
+  console::Writer& out = steps.out();
+  std::vector<graph::VertexValue> order;
+  std::size_t line = 0;
+  WalkStep previous = WalkStep::kVisit;
+  traverse::ReplayDepthFirst(depthFirst, [&](const WalkEvent& event,
+                                             std::span<const containers::VisitPair> stack) {
+    StepLine step{.walk = "depth", .kind = "visit", .site = "-", .vertex = event.value};
+    if (event.step == WalkStep::kVisit) {
+      order.push_back(event.value);
+      step.site = event.from == kWalkStart ? "start" : "neighbour";
+      if (event.from != kWalkStart) {
+        step.tail = event.from;
+        step.head = event.value;
+        step.tree = true;
+      }
+    } else {
+      step.kind = event.step == WalkStep::kPush ? "push" : "pop";
+      step.tail = event.value;
+      step.head = valueAt(event.neighbour);
+      if (event.step == WalkStep::kPush) {
+        // The stack as the push left it: one pair means the walk's first.
+        step.site = previous == WalkStep::kPop ? "next" : stack.size() == 1 ? "first" : "deeper";
+      }
+    }
+    previous = event.step;
+    std::string container;
+    for (const containers::VisitPair& pair : stack) {
+      if (!container.empty()) {
+        container += ' ';
+      }
+      container +=
+          std::to_string(pair.vertexValue) + ',' + std::to_string(valueAt(pair.neighbourIndex));
+    }
+    WriteStep(out, step, container, order, line < depthLines.size() ? depthLines[line] : "");
+    ++line;
+  });
+
+  order.clear();
+  line = 0;
+  std::deque<graph::VertexValue> queue;  // front first
+  for (const WalkEvent& event : breadthFirst) {
+    StepLine step{.walk = "breadth", .kind = "append", .site = "-", .vertex = event.value};
+    if (event.step == WalkStep::kAppend) {
+      queue.push_back(event.value);
+      order.push_back(event.value);
+      step.site = event.from == kWalkStart ? "start" : "neighbour";
+      if (event.from != kWalkStart) {
+        step.tail = event.from;
+        step.head = event.value;
+      }
+    } else if (event.step == WalkStep::kTake) {
+      step.kind = "take";
+      if (!queue.empty()) {
+        queue.pop_front();
+      }
+    } else {
+      continue;  // not a breadth-first event
+    }
+    std::string container;
+    for (const graph::VertexValue value : queue) {
+      if (!container.empty()) {
+        container += ' ';
+      }
+      container += std::to_string(value);
+    }
+    WriteStep(out, step, container, order, line < breadthLines.size() ? breadthLines[line] : "");
+    ++line;
+  }
+  return steps.Take();
 }
 
 }  // namespace app

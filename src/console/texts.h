@@ -87,6 +87,7 @@ enum class Text : std::uint8_t {
   kVersion,
   kUnknownArgument,
   kDotWithoutDirectory,
+  kStepsWithoutDot,
   kDotDirectoryUnusable,
   kDotFileNotWritten,
   kCount
@@ -161,6 +162,7 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "  --trace          键 2 时逐步显示两种遍历的过程(栈和队列的变化)\n"
     "  --dot 目录       每完成一次操作, 把图写成 Graphviz 文件 目录/graph-N.dot\n"
     "  --dot=目录       同上\n"
+    "  --steps          与 --dot 同用: 键 2 时再把两种遍历的每一步写成 目录/graph-N.steps\n"
     "  --help           显示本说明并退出\n"
     "  --version        显示版本并退出\n"
     "\n"
@@ -174,6 +176,7 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "graph-demo %s\n",
     "未知参数 %s, 已忽略\n",
     "命令行有误: --dot 后面缺少目录\n",
+    "命令行有误: --steps 需要 --dot 目录\n",
     "无法使用目录 %s: %s\n",
     "无法写入文件 %s: %s\n",
 };

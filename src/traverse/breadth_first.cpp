@@ -13,11 +13,12 @@ using graph::VertexValue;
 void BreadthFirstAll(console::Writer& out, const graph::ListDigraph& graph, WalkLog* log) {
   // A vertex is marked and printed when it is appended, not when it is taken, so that it
   // enters the queue once however many arcs lead to it.
-  const auto visit = [&](containers::IndexQueue& queue, VertexIndex v) {
+  // `from` is the vertex whose list led to v (kWalkStart: a new walk starts at v).
+  const auto visit = [&](containers::IndexQueue& queue, VertexIndex v, VertexValue from) {
     visitedFlags[v] = 1;
     console::Say<console::Text::kValueAndTab>(out, {graph.slots[v].value});
     containers::QueueAppend(queue, v);
-    Record(log, WalkStep::kAppend, graph.slots[v].value);
+    RecordArrival(log, WalkStep::kAppend, graph.slots[v].value, from);
   };
   ResetVisitedFlags(graph);
   containers::IndexQueue queue;
@@ -27,7 +28,7 @@ void BreadthFirstAll(console::Writer& out, const graph::ListDigraph& graph, Walk
     if (visitedFlags[v] != 0) {
       continue;
     }
-    visit(queue, v);
+    visit(queue, v, kWalkStart);
     while (containers::QueueIsEmpty(queue) == 0) {
       VertexIndex u = graph::kNoVertex;
       containers::QueueTake(queue, u);
@@ -36,7 +37,7 @@ void BreadthFirstAll(console::Writer& out, const graph::ListDigraph& graph, Walk
       for (VertexIndex w = graph::FirstNeighbour(graph, uValue); w >= 0;
            w = graph::NextNeighbour(graph, uValue, graph::VertexValueAt(graph, w), memo)) {
         if (visitedFlags[w] == 0) {
-          visit(queue, w);
+          visit(queue, w, uValue);
         }
       }
     }

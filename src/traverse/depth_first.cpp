@@ -26,10 +26,11 @@ void DepthFirstAll(console::Writer& out, const graph::ListDigraph& graph, WalkLo
 void DepthFirstFrom(console::Writer& out, const graph::ListDigraph& graph, VertexIndex start,
                     WalkLog* log) {
   PairStack stack;
-  const auto visit = [&](VertexIndex v) {
+  // Marks and prints v, reached from the list of `from` (kWalkStart: the walk starts at v).
+  const auto visit = [&](VertexIndex v, VertexValue from) {
     visitedFlags[v] = 1;
     console::Say<console::Text::kValueAndTab>(out, {graph.slots[v].value});
-    Record(log, WalkStep::kVisit, graph.slots[v].value);
+    RecordArrival(log, WalkStep::kVisit, graph.slots[v].value, from);
   };
   const auto push = [&](VertexValue v, VertexIndex neighbour) {
     containers::StackPushPair(stack, v, neighbour);
@@ -37,7 +38,7 @@ void DepthFirstFrom(console::Writer& out, const graph::ListDigraph& graph, Verte
   };
   containers::StackCreate(stack);
   graph::StepMemo memo;  // where stepping through each list stopped; see graph/step_memo.h
-  visit(start);
+  visit(start, kWalkStart);
   VertexValue current = VertexValueAt(graph, start);
   VertexIndex w = FirstNeighbour(graph, current);
   if (w >= 0) {
@@ -45,7 +46,7 @@ void DepthFirstFrom(console::Writer& out, const graph::ListDigraph& graph, Verte
     while (containers::StackIsEmpty(stack) == 0) {
       // Go down through unvisited first neighbours as far as possible.
       while (w >= 0 && visitedFlags[w] == 0) {
-        visit(w);
+        visit(w, current);
         current = VertexValueAt(graph, w);
         w = FirstNeighbour(graph, current);
         if (w >= 0) {

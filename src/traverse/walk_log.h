@@ -22,10 +22,16 @@ enum class WalkStep : std::uint8_t {
   kTake,    // the front vertex is taken from the queue
 };
 
+// In a visit or an append: no arc led to the vertex, a walk starts there.
+inline constexpr graph::VertexValue kWalkStart = 0;
+
 struct WalkEvent {
   WalkStep step;
   graph::VertexValue value;      // the vertex's value; for a pair, its vertex value
   graph::VertexIndex neighbour;  // for a pair, its neighbour index; otherwise kNoVertex
+  // For a visit or an append, the value of the vertex whose list led to it (kWalkStart for a
+  // walk's start); otherwise kWalkStart.
+  graph::VertexValue from;
 };
 
 // The events of one traversal, in the order they happened. Replaying the pushes and pops (or the
@@ -34,10 +40,17 @@ using WalkLog = std::vector<WalkEvent>;
 
 // Adds an event to `log`; does nothing when `log` is null. O(1) amortised.
 inline void Record(WalkLog* log, WalkStep step, graph::VertexValue value,
-                   graph::VertexIndex neighbour = graph::kNoVertex) {
+                   graph::VertexIndex neighbour = graph::kNoVertex,
+                   graph::VertexValue from = kWalkStart) {
   if (log != nullptr) {
-    log->push_back(WalkEvent{step, value, neighbour});
+    log->push_back(WalkEvent{step, value, neighbour, from});
   }
+}
+
+// Adds a visit or an append of `value`, reached from the list of `from`, to `log`.
+inline void RecordArrival(WalkLog* log, WalkStep step, graph::VertexValue value,
+                          graph::VertexValue from) {
+  Record(log, step, value, graph::kNoVertex, from);
 }
 
 // Replays the depth-first events of `log`: calls step(event, stack) for each visit, push and pop,

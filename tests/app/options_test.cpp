@@ -10,6 +10,7 @@
 #include <ostream>
 #include <random>
 #include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -442,6 +443,136 @@ TEST(Pictures, ShowWhatTheDialogueOfRandomSessionsPrinted) {
     }
   }
   ExpectPicturesMatchTheDialogue(input + "0\n");
+}
+
+// --steps: the walks of each key-2 action step by step, beside its picture.
+TEST(Steps, NeedADotDirectory) {
+  EXPECT_TRUE(app::ParseCommandLine(std::vector<const char*>{"--steps"}).stepsWithoutDot);
+  const app::CommandLine line =
+      app::ParseCommandLine(std::vector<const char*>{"--steps", "--dot", "d"});
+  EXPECT_TRUE(line.session.steps);
+  EXPECT_FALSE(line.stepsWithoutDot);
+  const SessionResult result = RunProgram("0\n", {"LC_ALL=C.UTF-8"}, {"--steps"});
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, AsWritten(Utf8(Text::kStepsWithoutDot), true));
+  EXPECT_EQ(result.status, 2);
+}
+
+// The fields of each line of a steps file, the trace line apart.
+std::vector<std::string> StepFields(const std::string& steps) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (std::size_t end = steps.find('\n'); end != std::string::npos;
+       at = end + 1, end = steps.find('\n', at)) {
+    const std::string line = steps.substr(at, end - at);
+    std::size_t cut = 0;
+    for (int field = 0; field < 9 && cut != std::string::npos; ++field) {
+      cut = line.find('\t', field == 0 ? 0 : cut + 1);
+    }
+    lines.push_back(line.substr(0, cut));
+  }
+  return lines;
+}
+
+TEST(Steps, SayWhatEachStepOfTheExampleDid) {
+  const ScratchDir scratch("steps");
+  app::SessionOptions options = Traced(scratch.path());
+  options.steps = true;
+  const SessionResult result =
+      RunInMemory("2\n4 4\n1 2\n1 3\n2 4\n3 4\n0\n", console::Encoding::kUtf8, options);
+  ASSERT_EQ(result.status, 0);
+  // walk, kind, site, vertex, tail, head, tree, the stack or queue, the order so far.
+  const std::vector<std::string> expected = {
+      "depth\tvisit\tstart\t1\t0\t0\t0\t\t1",
+      "depth\tpush\tfirst\t1\t1\t3\t0\t1,3\t1",
+      "depth\tvisit\tneighbour\t3\t1\t3\t1\t1,3\t1 3",
+      "depth\tpush\tdeeper\t3\t3\t4\t0\t1,3 3,4\t1 3",
+      "depth\tvisit\tneighbour\t4\t3\t4\t1\t1,3 3,4\t1 3 4",
+      "depth\tpop\t-\t3\t3\t4\t0\t1,3\t1 3 4",
+      "depth\tpop\t-\t1\t1\t3\t0\t\t1 3 4",
+      "depth\tpush\tnext\t1\t1\t2\t0\t1,2\t1 3 4",
+      "depth\tvisit\tneighbour\t2\t1\t2\t1\t1,2\t1 3 4 2",
+      "depth\tpush\tdeeper\t2\t2\t4\t0\t1,2 2,4\t1 3 4 2",
+      "depth\tpop\t-\t2\t2\t4\t0\t1,2\t1 3 4 2",
+      "depth\tpop\t-\t1\t1\t2\t0\t\t1 3 4 2",
+      "breadth\tappend\tstart\t1\t0\t0\t0\t1\t1",
+      "breadth\ttake\t-\t1\t0\t0\t0\t\t1",
+      "breadth\tappend\tneighbour\t3\t1\t3\t0\t3\t1 3",
+      "breadth\tappend\tneighbour\t2\t1\t2\t0\t3 2\t1 3 2",
+      "breadth\ttake\t-\t3\t0\t0\t0\t2\t1 3 2",
+      "breadth\tappend\tneighbour\t4\t3\t4\t0\t2 4\t1 3 2 4",
+      "breadth\ttake\t-\t2\t0\t0\t0\t4\t1 3 2 4",
+      "breadth\ttake\t-\t4\t0\t0\t0\t\t1 3 2 4",
+  };
+  EXPECT_EQ(StepFields(ReadFile(scratch.path() / "graph-1.steps")), expected);
+}
+
+// Every key-2 action of `input`: its steps file holds the lines of its two --trace blocks, in
+// order, and its tree arcs are the picture's bold arcs; a key-1 action has no steps file.
+// Returns how many steps the session had.
+std::size_t ExpectStepsMatchTraceAndPicture(const std::string& input) {
+  const ScratchDir scratch("steps-trace");
+  app::SessionOptions options = Traced(scratch.path());
+  options.steps = true;
+  const SessionResult result = RunInMemory(input, console::Encoding::kUtf8, options);
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::regex traceLine("(?:访问|入栈|出栈|入队|出队) [^\n]*");
+  std::vector<std::string> traced;
+  for (auto it = std::sregex_iterator(result.out.begin(), result.out.end(), traceLine);
+       it != std::sregex_iterator(); ++it) {
+    traced.push_back(it->str());
+  }
+  std::vector<std::string> stepped;
+  for (int n = 1; fs::exists(scratch.path() / ("graph-" + std::to_string(n) + ".dot")); ++n) {
+    const fs::path steps = scratch.path() / ("graph-" + std::to_string(n) + ".steps");
+    const std::string dot = ReadFile(scratch.path() / ("graph-" + std::to_string(n) + ".dot"));
+    EXPECT_EQ(fs::exists(steps), dot.starts_with("digraph")) << steps;
+    if (!fs::exists(steps)) {
+      continue;
+    }
+    std::multiset<std::string> treeArcs;
+    const std::string text = ReadFile(steps);
+    const std::regex step(
+        "[a-z]+\t[a-z]+\t[a-z-]+\t-?[0-9]+\t(-?[0-9]+)\t(-?[0-9]+)\t([01])\t[^\t]*\t[^\t]*"
+        "\t([^\n]*)\n");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), step);
+         it != std::sregex_iterator(); ++it) {
+      stepped.push_back((*it)[4]);
+      if ((*it)[3] == "1") {
+        treeArcs.insert("  " + (*it)[1].str() + " -> " + (*it)[2].str() + " [style=bold];");
+      }
+    }
+    std::multiset<std::string> boldArcs;
+    const std::regex bold("  [0-9]+ -> [0-9]+ \\[style=bold\\];");
+    for (auto it = std::sregex_iterator(dot.begin(), dot.end(), bold); it != std::sregex_iterator();
+         ++it) {
+      boldArcs.insert(it->str());
+    }
+    EXPECT_EQ(treeArcs, boldArcs) << steps;
+  }
+  EXPECT_EQ(stepped, traced);
+  return stepped.size();
+}
+
+TEST(Steps, AreTheTraceLinesAndTheTreeArcsOfEachExampleAndRandomSessions) {
+  for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    ExpectStepsMatchTraceAndPicture(ReadFile(entry.path()));
+  }
+  std::mt19937 random(7);
+  std::string input;
+  for (int action = 0; action < 30; ++action) {
+    const int n = static_cast<int>(random() % 21);
+    const int count = n == 0 ? 0 : static_cast<int>(random() % (3 * n + 3));
+    input +=
+        (action % 5 == 0 ? "1\n" : "2\n") + std::to_string(n) + " " + std::to_string(count) + "\n";
+    for (int k = 0; k < count; ++k) {
+      input += std::to_string(random() % n + 1) + " " + std::to_string(random() % n + 1);
+      input += action % 5 == 0 ? " 1\n" : "\n";
+    }
+  }
+  SCOPED_TRACE("random");
+  EXPECT_GT(ExpectStepsMatchTraceAndPicture(input + "0\n"), 200U);
 }
 
 }  // namespace
