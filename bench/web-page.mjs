@@ -1,6 +1,8 @@
 // The web edition's speed in headless Chromium on this machine (bench/web runs it):
 //   first menu   from navigation to the menu drawn in the console
 //   picture      from Enter on the last arc of a 20-vertex, 400-arc digraph to its drawing
+//   one step     from a click on 下一步 to the next frame drawn with the step on the picture, on
+//                that digraph (the median of 50 steps)
 //   size         of the page
 // Each time is the fastest and the median of RUNS runs (default 5), in milliseconds.
 import { statSync } from 'node:fs';
@@ -39,6 +41,7 @@ const stats = (values) => {
 const browser = await launch();
 const menu = [];
 const picture = [];
+const step = [];
 const digraph = bigDigraph();
 for (let run = 0; run < runs; run += 1) {
   const page = await browser.newPage();
@@ -69,6 +72,22 @@ for (let run = 0; run < runs; run += 1) {
       whenDrawn.toString(),
     ),
   );
+  // Stepping through the walks of that digraph.
+  await page.waitForFunction(() => window.graphDemo.steps().length > 0);
+  step.push(
+    ...(await page.evaluate(async () => {
+      const times = [];
+      const next = document.querySelector('#step-next');
+      for (let i = 0; i < 50 && !next.disabled; i += 1) {
+        const start = performance.now();
+        next.click();
+        // The frame after the click's changes have been drawn.
+        await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+        times.push(performance.now() - start);
+      }
+      return times;
+    })),
+  );
   await page.close();
 }
 await browser.close();
@@ -76,3 +95,4 @@ await browser.close();
 console.log(`page size     ${(statSync(pagePath).size / 1048576).toFixed(2)} MiB`);
 console.log(`first menu    ${stats(menu)}   (from navigation; aim: within 1000 ms)`);
 console.log(`picture       ${stats(picture)}   (Enter on the last of 400 arcs; aim: within 500 ms)`);
+console.log(`one step      ${stats(step)}   (on that digraph; aim: under 30 ms)`);

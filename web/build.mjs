@@ -4,13 +4,14 @@
 //
 //   node build.mjs PROGRAM.mjs OUTPUT.html [NOTICES.txt]
 //
-// The examples (../examples/*.txt), the version (../CMakeLists.txt) and the licenses are taken
-// from the sources at build time. NOTICES.txt, if named, gets the licenses as plain text, for
+// The examples (../examples/*.txt), the version (../CMakeLists.txt), the licenses and the code
+// shown beside the steps (code-map.mjs) are taken from the sources at build time. NOTICES.txt, if named, gets the licenses as plain text, for
 // the packages that carry the page.
 import { build, transform } from 'esbuild';
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { codeMap } from './code-map.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '..');
@@ -37,6 +38,9 @@ const licenses = [
   { name: 'Expat (MIT)', text: read(join(here, 'licenses/expat.txt')) },
 ];
 
+// The functions shown beside the steps, from the sources as they stand.
+const code = codeMap(root);
+
 // The modules the page imports by name: the program, and what the build knows.
 const generated = {
   name: 'graph-demo',
@@ -44,7 +48,7 @@ const generated = {
     builder.onResolve({ filter: /^graph-demo-program$/ }, () => ({ path: program }));
     builder.onResolve({ filter: /^graph-demo-build$/ }, () => ({ path: 'build', namespace: 'graph-demo' }));
     builder.onLoad({ filter: /.*/, namespace: 'graph-demo' }, () => ({
-      contents: JSON.stringify({ version, examples, licenses }),
+      contents: JSON.stringify({ version, examples, licenses, code }),
       loader: 'json',
     }));
   },

@@ -9,7 +9,8 @@
 // run (`run.drop()`), whose later calls are then ignored.
 import createGraphDemo from 'graph-demo-program';
 
-// Where the program writes its pictures (--dot), in the instance's own memory file system.
+// Where the program writes its pictures (--dot) and its walks' steps (--steps), in the
+// instance's own memory file system.
 const PICTURES = '/pictures';
 
 const encoder = new TextEncoder();
@@ -34,7 +35,14 @@ export function startRun(handlers) {
       picturesSeen += 1;
       const dot = module.FS.readFile(path, { encoding: 'utf8' });
       module.FS.unlink(path);
-      handlers.onPicture(picturesSeen, dot);
+      // A digraph's walks, step by step, lie beside its picture.
+      const stepsPath = path.replace(/\.dot$/, '.steps');
+      let steps = null;
+      if (module.FS.analyzePath(stepsPath).exists) {
+        steps = module.FS.readFile(stepsPath, { encoding: 'utf8' });
+        module.FS.unlink(stepsPath);
+      }
+      handlers.onPicture(picturesSeen, dot, steps);
     }
   }
 
@@ -112,7 +120,7 @@ export function startRun(handlers) {
     // main returns (or suspends in its first read) without throwing; the status comes through
     // programSide.exit.
     try {
-      module.callMain(['--dot', PICTURES]);
+      module.callMain(['--dot', PICTURES, '--steps']);
     } catch (error) {
       handlers.onStderr(`${error}\n`);
     }

@@ -1,10 +1,11 @@
 // The page: the title bar, the console and the picture, and the hooks for scripts
 // (window.graphDemo). One run of the program at a time; 重新开始 starts a fresh one.
 import { Terminal } from '@xterm/xterm';
-import { examples, licenses, version } from 'graph-demo-build';
+import { code, examples, licenses, version } from 'graph-demo-build';
 import { startRun } from './bridge.js';
 import { LineEditor } from './line-editor.js';
 import { PicturePanel } from './picture.js';
+import { StepPanel } from './steps.js';
 
 const COLUMNS = 80;
 const RED = '\x1b[31m';
@@ -30,6 +31,8 @@ const picture = new PicturePanel(
   document.getElementById('save-svg'),
   document.getElementById('save-dot'),
 );
+
+const steps = new StepPanel(document.getElementById('steps'), code, picture);
 
 // What the current run has done, for the hooks.
 let run = null;
@@ -57,6 +60,7 @@ function start() {
   terminal.reset();
   editor.cleared();
   picture.reset();
+  steps.clear();
   document.getElementById('ended').hidden = true;
   const current = startRun({
     onStdout(text) {
@@ -75,10 +79,16 @@ function start() {
       terminal.write('\x1b[H\x1b[2J');
       editor.cleared();
     },
-    onPicture(number, text) {
+    onPicture(number, text, walkSteps) {
       if (run !== current) return;
       dot = text;
       picture.show(number, text);
+      // Key 2 leaves its walks' steps beside its picture; key 1 none.
+      if (walkSteps === null) {
+        steps.clear();
+      } else {
+        steps.show(walkSteps);
+      }
     },
     onExit(code) {
       if (run !== current) return;
@@ -159,6 +169,8 @@ window.graphDemo = {
   status: () => status,
   restart: () => start(),
   picture: () => dot,
+  steps: () => steps.lines(),
+  step: () => steps.index,
 };
 
 start();

@@ -43,6 +43,7 @@ export class PicturePanel {
     this.number = 0;
     this.dot = null;
     this.rendered = 0; // renders may finish out of order: only the latest is shown
+    this.step = null; // what the step panel shows on the drawing, or null
     saveSvg.addEventListener('click', () => this.save('svg'));
     saveDot.addEventListener('click', () => this.save('dot'));
     this.reset();
@@ -84,11 +85,48 @@ export class PicturePanel {
       this.element.classList.remove('empty');
       this.element.replaceChildren(svg);
       this.saveSvg.disabled = false;
+      this.applyStep();
     } catch (error) {
       if (ticket === this.rendered) {
         this.element.replaceChildren(paragraph(`无法画出第 ${number} 个图: ${error.message}`));
         this.saveSvg.disabled = true;
       }
+    }
+  }
+
+  // Shows a step of a walk on the drawing: `state` is { visited, current, arc, treeArcs } (values,
+  // an arc as [tail, head]), or null for the drawing as the program wrote it.
+  stepping(state) {
+    this.step = state;
+    this.applyStep();
+  }
+
+  applyStep() {
+    const svg = this.element.querySelector('svg');
+    if (!svg) {
+      return;
+    }
+    const state = this.step;
+    this.element.classList.toggle('stepping', state !== null);
+    const title = (group) => group.querySelector('title')?.textContent ?? '';
+    for (const node of svg.querySelectorAll('g.node')) {
+      const value = Number(title(node));
+      node.classList.toggle('visited', state !== null && state.visited.includes(value));
+      node.classList.toggle('current', state !== null && state.current === value);
+    }
+    // Each tree arc is the first of the drawing's arcs with its tail and head (the one drawn
+    // bold); the others drawn bold wait, thin, for the step that finds them.
+    const found = new Set(state === null ? [] : state.treeArcs.map(([t, h]) => `${t}->${h}`));
+    const followed = state?.arc ? `${state.arc[0]}->${state.arc[1]}` : null;
+    const seen = new Set();
+    for (const edge of svg.querySelectorAll('g.edge')) {
+      const name = title(edge);
+      const first = !seen.has(name);
+      seen.add(name);
+      const bold = edge.querySelector('path[stroke-width="2"]') !== null;
+      edge.classList.toggle('followed', name === followed);
+      edge.classList.toggle('tree', state !== null && first && found.has(name));
+      edge.classList.toggle('tree-pending', state !== null && bold && !(first && found.has(name)));
     }
   }
 

@@ -12,7 +12,7 @@ import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { launch, openPage } from './browser.mjs';
-import { randomSession } from './sessions.mjs';
+import { randomDigraph, randomSession } from './sessions.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const pagePath = resolve(root, process.env.GRAPH_DEMO_PAGE ?? '');
@@ -21,10 +21,10 @@ const url = pathToFileURL(pagePath).href;
 const examples = readdirSync(join(root, 'examples')).filter((name) => name.endsWith('.txt'));
 
 // The console program over pipes in a UTF-8 locale: its output, errors, status and pictures.
-function runConsole(input) {
+function runConsole(input, options = []) {
   const pictures = mkdtempSync(join(tmpdir(), 'graph-demo-web-'));
   try {
-    const result = spawnSync(program, ['--dot', pictures], {
+    const result = spawnSync(program, ['--dot', pictures, ...options], {
       input,
       env: { LC_ALL: 'C.UTF-8' },
       encoding: 'utf8',
@@ -226,6 +226,149 @@ describe('the pictures', () => {
       );
       assert.deepEqual(await drawn.jsonValue(), countDot(dot), name);
     }
+    await page.close();
+  });
+});
+
+// The lines of the --trace blocks of the console program for `input`.
+function traceLines(input) {
+  return runConsole(input, ['--trace']).stdout.match(/^(?:访问|入栈|出栈|入队|出队) .*$/gm) ?? [];
+}
+
+// What each step shows, read in the page while #step-next (or #step-prev) is clicked through
+// every step: the line, the highlighted statement, and the vertex and arc on the picture.
+async function stepThrough(page, button) {
+  return page.evaluate(async (id) => {
+    const seen = [];
+    const record = () => {
+      const title = (group) => group?.querySelector('title')?.textContent ?? null;
+      seen.push({
+        index: window.graphDemo.step(),
+        line: document.querySelector('#step-line').textContent,
+        code: document.querySelector('#step-code .code-line.current')?.textContent ?? '',
+        vertex: title(document.querySelector('#picture g.node.current')),
+        arcs: [...document.querySelectorAll('#picture g.edge.followed')].map(title),
+        tree: [...document.querySelectorAll('#picture g.edge.tree')].map(title),
+        pending: document.querySelectorAll('#picture g.edge.tree-pending').length,
+      });
+    };
+    const button = document.querySelector(id);
+    record();
+    while (!button.disabled) {
+      button.click();
+      record();
+    }
+    return seen;
+  }, button);
+}
+
+// Checks one step as shown against its trace line.
+function assertStepShows(shown, line, what) {
+  assert.equal(shown.line, line, `${what}: the trace line`);
+  const [, kind, first, second] = line.match(/^(\S+) \(?(-?\d+)(?:,(-?\d+)\))?/);
+  const statement = {
+    访问: /\bvisit\((start|w)\b/,
+    入栈: /\bpush\(current, w\)/,
+    出栈: /\bStackPopPair\(/,
+    入队: /\bvisit\(queue, (v|w)\b/,
+    出队: /\bQueueTake\(/,
+  }[kind];
+  assert.match(shown.code, statement, `${what}: the highlighted statement`);
+  assert.equal(shown.vertex, first, `${what}: the highlighted vertex`);
+  if (second !== undefined) {
+    assert.ok(shown.arcs.length > 0 && shown.arcs.every((arc) => arc === `${first}->${second}`),
+      `${what}: the highlighted arc ${shown.arcs}`);
+  } else if (kind === '出队') {
+    assert.deepEqual(shown.arcs, [], `${what}: no arc is followed by a take`);
+  } else {
+    assert.ok(shown.arcs.every((arc) => arc.endsWith(`->${first}`)), `${what}: the arc that led here`);
+  }
+}
+
+describe('the walks step by step', () => {
+  const digraphs = examples
+    .map((name) => [name, readFileSync(join(root, 'examples', name), 'utf8')])
+    .filter(([, text]) => text.startsWith('2'))
+    .concat([1, 2, 3, 4, 5].map((seed) => [`random digraph ${seed}`, randomDigraph(seed)]));
+
+  test('every step of every example and random digraph, forwards and back', async () => {
+    const { page, errors } = await freshPage();
+    for (const [name, session] of digraphs) {
+      const action = session.replace(/0\n$/, '');
+      await page.evaluate(() => window.graphDemo.restart());
+      assert.deepEqual(await page.evaluate(() => window.graphDemo.steps()), [], 'no steps yet');
+      assert.equal(await page.evaluate(() => window.graphDemo.step()), null);
+      await page.evaluate((text) => window.graphDemo.type(text), action);
+      const expected = traceLines(action);
+      await page.waitForFunction((count) => window.graphDemo.steps().length === count, {},
+        expected.length);
+      await page.waitForSelector('#picture svg');
+      assert.deepEqual(await page.evaluate(() => window.graphDemo.steps()), expected, name);
+      assert.equal(await page.evaluate(() => window.graphDemo.step()), 0, 'the first step is shown');
+
+      const forwards = await stepThrough(page, '#step-next');
+      assert.equal(forwards.length, expected.length, `${name}: one click a step`);
+      forwards.forEach((shown, index) => {
+        assert.equal(shown.index, index);
+        assertStepShows(shown, expected[index], `${name}, step ${index + 1}`);
+      });
+      // The last step's picture is the one --dot writes: its tree arcs are the bold ones.
+      const dot = runConsole(action).dots.at(-1);
+      const bold = [...dot.matchAll(/^ {2}(\d+) -> (\d+) \[style=bold\];$/gm)].map((m) => `${m[1]}->${m[2]}`);
+      assert.deepEqual(forwards.at(-1).tree.sort(), bold.sort(), `${name}: the final tree arcs`);
+      assert.equal(forwards.at(-1).pending, 0);
+
+      const backwards = await stepThrough(page, '#step-prev');
+      assert.deepEqual(backwards.map((shown) => shown.line), [...expected].reverse(), `${name}: back`);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('the keys step when the panel has focus; key 1 clears the steps', async () => {
+    const { page } = await freshPage();
+    await page.evaluate(() => window.graphDemo.type('2\n4 4\n1 2\n1 3\n2 4\n3 4\n'));
+    await page.waitForFunction(() => window.graphDemo.steps().length === 20);
+    await page.focus('#steps');
+    const at = () => page.evaluate(() => window.graphDemo.step());
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await at(), 2);
+    assert.match(await page.$eval('#step-position', (e) => e.textContent), /深度优先 3\/12/);
+    await page.keyboard.press('End');
+    assert.equal(await at(), 19);
+    assert.match(await page.$eval('#step-position', (e) => e.textContent), /广度优先 8\/8/);
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await at(), 18);
+    await page.keyboard.press('Home');
+    assert.equal(await at(), 0);
+    // Space plays: the steps go on by themselves, and Space again pauses.
+    await page.select('#step-speed', '250');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.graphDemo.step() >= 2);
+    await page.keyboard.press('Space');
+    const paused = await at();
+    await new Promise((done) => setTimeout(done, 600));
+    assert.equal(await at(), paused);
+    assert.equal(await page.$eval('#step-line', (e) => e.getAttribute('aria-live')), 'polite');
+
+    await page.evaluate(() => window.graphDemo.type('1\n2 1\n1 2 3\n'));
+    await page.waitForFunction(() => window.graphDemo.picture()?.startsWith('graph'));
+    assert.deepEqual(await page.evaluate(() => window.graphDemo.steps()), []);
+    assert.equal(await at(), null);
+    assert.equal(await page.$eval('#steps', (e) => e.hidden), true);
+    await page.close();
+  });
+
+  test('the screenshot for the README, mid-walk', async () => {
+    const { page } = await freshPage({ width: 1400, height: 1000 });
+    const input = readFileSync(join(root, 'examples', 'repeated-arcs.txt'), 'utf8').replace(/0\n$/, '');
+    await page.evaluate((text) => window.graphDemo.type(text), input);
+    await page.waitForSelector('#picture svg');
+    await page.waitForFunction(() => window.graphDemo.steps().length > 0);
+    for (let i = 0; i < 6; i += 1) await page.click('#step-next');
+    await new Promise((done) => setTimeout(done, 300));
+    await page.screenshot({ path: join(root, 'docs', 'web-steps.png') });
     await page.close();
   });
 });

@@ -44,3 +44,19 @@ export function randomSession(seed, actions, { quit = true } = {}) {
   }
   return quit ? `${text}0\n` : text;
 }
+
+// One key-2 action on a random digraph of up to 20 vertices: repeated arcs, self-loops, and
+// often parts that no arc joins.
+export function randomDigraph(seed) {
+  const random = generator(seed * 7919);
+  const below = (n) => Math.floor(random() * n);
+  const vertices = 2 + below(19);
+  const arcs = below(2 * vertices + 1);
+  let text = `2\n${vertices} ${arcs}\n`;
+  for (let i = 0; i < arcs; i += 1) {
+    // Now and then a repeat of the arc before.
+    const repeat = i > 0 && random() < 0.15;
+    text += repeat ? text.slice(text.lastIndexOf('\n', text.length - 2) + 1) : `${1 + below(vertices)} ${1 + below(vertices)}\n`;
+  }
+  return `${text}0\n`;
+}
