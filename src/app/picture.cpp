@@ -53,8 +53,9 @@ std::vector<std::string> TraceLines(PrintTrace printTrace) {
     lines.emplace_back(text, start, end - start);
     start = end + 1;
   }
-  constexpr std::size_t kHeadingLines = 2;
-  lines.erase(lines.begin(), lines.begin() + std::min(kHeadingLines, lines.size()));
+  constexpr std::ptrdiff_t kHeadingLines = 2;
+  lines.erase(lines.begin(),
+              lines.begin() + std::min(kHeadingLines, static_cast<std::ptrdiff_t>(lines.size())));
   return lines;
 }
 
