@@ -70,17 +70,25 @@ struct StepLine {
   bool tree = false;
 };
 
-void WriteValues(console::Writer& out, std::span<const graph::VertexValue> values) {
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) {
-      out.Write(" ");
+// `items` as text, each as `format` gives it, separated by spaces.
+template <typename Items, typename Format>
+std::string SpaceSeparated(const Items& items, Format format) {
+  std::string text;
+  for (const auto& item : items) {
+    if (!text.empty()) {
+      text += ' ';
     }
-    out.WriteInt(values[i]);
+    text += format(item);
   }
+  return text;
+}
+
+std::string ValueText(graph::VertexValue value) {
+  return std::to_string(value);
 }
 
 void WriteStep(console::Writer& out, const StepLine& step, const std::string& container,
-               std::span<const graph::VertexValue> order, std::string_view line) {
+               const std::string& order, std::string_view line) {
   out.Write(step.walk);
   out.Write("\t");
   out.Write(step.kind);
@@ -93,7 +101,7 @@ void WriteStep(console::Writer& out, const StepLine& step, const std::string& co
   out.Write(step.tree ? "\t1\t" : "\t0\t");
   out.Write(container);
   out.Write("\t");
-  WriteValues(out, order);
+  out.Write(order);
   out.Write("\t");
   out.Write(line);
   out.Write("\n");
@@ -126,24 +134,23 @@ std::string DigraphPicture(const graph::ListDigraph& graph, const traverse::Walk
   using traverse::WalkEvent;
   using traverse::WalkStep;
   const std::int32_t vertices = InUse(graph.vertexCount);
-  // Each vertex's places in the two orders (by index), and which arcs reached a new vertex:
-  // the pair on top of the stack when it was marked, as (tail index, head index).
+  // Each vertex's places in the two orders (by index), and which arcs reached a new vertex,
+  // as (tail index, head index).
   std::array<std::int32_t, kMaxVertices> depthPlace{};
   std::array<std::int32_t, kMaxVertices> breadthPlace{};
   std::array<std::array<bool, kMaxVertices>, kMaxVertices> treeArc{};
   std::int32_t place = 0;
-  traverse::ReplayDepthFirst(
-      depthFirst, [&](const WalkEvent& event, std::span<const containers::VisitPair> stack) {
-        if (event.step != WalkStep::kVisit) {
-          return;
-        }
-        const VertexIndex v = graph::FindListVertex(graph, event.value);
-        depthPlace.at(static_cast<std::size_t>(v)) = ++place;
-        if (!stack.empty()) {
-          const VertexIndex tail = graph::FindListVertex(graph, stack.back().vertexValue);
-          treeArc.at(static_cast<std::size_t>(tail)).at(static_cast<std::size_t>(v)) = true;
-        }
-      });
+  for (const WalkEvent& event : depthFirst) {
+    if (event.step != WalkStep::kVisit) {
+      continue;
+    }
+    const VertexIndex v = graph::FindListVertex(graph, event.value);
+    depthPlace.at(static_cast<std::size_t>(v)) = ++place;
+    if (event.from != traverse::kWalkStart) {
+      const VertexIndex tail = graph::FindListVertex(graph, event.from);
+      treeArc.at(static_cast<std::size_t>(tail)).at(static_cast<std::size_t>(v)) = true;
+    }
+  }
   place = 0;
   for (const WalkEvent& event : breadthFirst) {
     if (event.step == WalkStep::kAppend) {
@@ -180,7 +187,9 @@ std::string DigraphSteps(const graph::ListDigraph& graph, const traverse::WalkLo
   using traverse::kWalkStart;
   using traverse::WalkEvent;
   using traverse::WalkStep;
-  const auto valueAt = [&](VertexIndex index) { return graph.slots[index].value; };
+  const auto pairText = [&](const containers::VisitPair& pair) {
+    return ValueText(pair.vertexValue) + ',' + ValueText(graph.slots[pair.neighbourIndex].value);
+  };
   const std::vector<std::string> depthLines = TraceLines(
       [&](console::Writer& out) { traverse::PrintDepthFirstTrace(out, graph, depthFirst); });
   const std::vector<std::string> breadthLines = TraceLines(
@@ -188,73 +197,55 @@ std::string DigraphSteps(const graph::ListDigraph& graph, const traverse::WalkLo
 
   Picture steps;
   console::Writer& out = steps.out();
-  std::vector<graph::VertexValue> order;
+  std::vector<graph::VertexValue> order;  // printed so far
   std::size_t line = 0;
+  const auto write = [&](const StepLine& step, const std::string& container,
+                         const std::vector<std::string>& lines) {
+    WriteStep(out, step, container, SpaceSeparated(order, ValueText),
+              line < lines.size() ? lines[line] : "");
+    ++line;
+  };
+  // A visit or an append: the arc that led to the vertex, if any.
+  const auto arrival = [&](StepLine& step, const WalkEvent& event) {
+    order.push_back(event.value);
+    step.site = event.from == kWalkStart ? "start" : "neighbour";
+    if (event.from != kWalkStart) {
+      step.tail = event.from;
+      step.head = event.value;
+    }
+  };
+
   WalkStep previous = WalkStep::kVisit;
   traverse::ReplayDepthFirst(depthFirst, [&](const WalkEvent& event,
                                              std::span<const containers::VisitPair> stack) {
     StepLine step{.walk = "depth", .kind = "visit", .site = "-", .vertex = event.value};
     if (event.step == WalkStep::kVisit) {
-      order.push_back(event.value);
-      step.site = event.from == kWalkStart ? "start" : "neighbour";
-      if (event.from != kWalkStart) {
-        step.tail = event.from;
-        step.head = event.value;
-        step.tree = true;
-      }
+      arrival(step, event);
+      step.tree = event.from != kWalkStart;
     } else {
       step.kind = event.step == WalkStep::kPush ? "push" : "pop";
       step.tail = event.value;
-      step.head = valueAt(event.neighbour);
+      step.head = graph.slots[event.neighbour].value;
       if (event.step == WalkStep::kPush) {
         // The stack as the push left it: one pair means the walk's first.
         step.site = previous == WalkStep::kPop ? "next" : stack.size() == 1 ? "first" : "deeper";
       }
     }
     previous = event.step;
-    std::string container;
-    for (const containers::VisitPair& pair : stack) {
-      if (!container.empty()) {
-        container += ' ';
-      }
-      container +=
-          std::to_string(pair.vertexValue) + ',' + std::to_string(valueAt(pair.neighbourIndex));
-    }
-    WriteStep(out, step, container, order, line < depthLines.size() ? depthLines[line] : "");
-    ++line;
+    write(step, SpaceSeparated(stack, pairText), depthLines);
   });
 
   order.clear();
   line = 0;
-  std::deque<graph::VertexValue> queue;  // front first
-  for (const WalkEvent& event : breadthFirst) {
-    StepLine step{.walk = "breadth", .kind = "append", .site = "-", .vertex = event.value};
-    if (event.step == WalkStep::kAppend) {
-      queue.push_back(event.value);
-      order.push_back(event.value);
-      step.site = event.from == kWalkStart ? "start" : "neighbour";
-      if (event.from != kWalkStart) {
-        step.tail = event.from;
-        step.head = event.value;
-      }
-    } else if (event.step == WalkStep::kTake) {
-      step.kind = "take";
-      if (!queue.empty()) {
-        queue.pop_front();
-      }
-    } else {
-      continue;  // not a breadth-first event
-    }
-    std::string container;
-    for (const graph::VertexValue value : queue) {
-      if (!container.empty()) {
-        container += ' ';
-      }
-      container += std::to_string(value);
-    }
-    WriteStep(out, step, container, order, line < breadthLines.size() ? breadthLines[line] : "");
-    ++line;
-  }
+  traverse::ReplayBreadthFirst(
+      breadthFirst, [&](const WalkEvent& event, const std::deque<graph::VertexValue>& queue) {
+        StepLine step{.walk = "breadth", .kind = "take", .site = "-", .vertex = event.value};
+        if (event.step == WalkStep::kAppend) {
+          step.kind = "append";
+          arrival(step, event);
+        }
+        write(step, SpaceSeparated(queue, ValueText), breadthLines);
+      });
   return steps.Take();
 }
 

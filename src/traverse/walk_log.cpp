@@ -1,7 +1,5 @@
 #include "traverse/walk_log.h"
 
-#include <deque>
-
 #include "console/texts.h"
 
 namespace traverse {
@@ -34,23 +32,11 @@ void PrintDepthFirstTrace(console::Writer& out, const graph::ListDigraph& graph,
 
 void PrintBreadthFirstTrace(console::Writer& out, const WalkLog& log) {
   Say<Text::kTraceBreadthFirstHeading>(out);
-  std::deque<graph::VertexValue> queue;  // front first
-  for (const WalkEvent& event : log) {
-    switch (event.step) {
-      case WalkStep::kAppend:
-        queue.push_back(event.value);
-        Say<Text::kTraceAppend>(out, {event.value});
-        break;
-      case WalkStep::kTake:
-        if (!queue.empty()) {
-          queue.pop_front();
-        }
-        Say<Text::kTraceTake>(out, {event.value});
-        break;
-      case WalkStep::kVisit:
-      case WalkStep::kPush:
-      case WalkStep::kPop:
-        continue;  // not a breadth-first event
+  ReplayBreadthFirst(log, [&](const WalkEvent& event, const std::deque<graph::VertexValue>& queue) {
+    if (event.step == WalkStep::kAppend) {
+      Say<Text::kTraceAppend>(out, {event.value});
+    } else {
+      Say<Text::kTraceTake>(out, {event.value});
     }
     Say<Text::kTraceQueueLabel>(out);
     for (const graph::VertexValue value : queue) {
@@ -60,7 +46,7 @@ void PrintBreadthFirstTrace(console::Writer& out, const WalkLog& log) {
       Say<Text::kTraceEmpty>(out);
     }
     Say<Text::kNewline>(out);
-  }
+  });
 }
 
 }  // namespace traverse

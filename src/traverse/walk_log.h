@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -67,6 +68,24 @@ void ReplayDepthFirst(const WalkLog& log, Step step) {
       continue;  // not a depth-first event
     }
     step(event, std::span<const containers::VisitPair>(stack));
+  }
+}
+
+// Replays the breadth-first events of `log`: calls step(event, queue) for each append and take,
+// in order, with the queue of vertex values as that event left it, front first. O(E) for E
+// events.
+template <typename Step>
+void ReplayBreadthFirst(const WalkLog& log, Step step) {
+  std::deque<graph::VertexValue> queue;
+  for (const WalkEvent& event : log) {
+    if (event.step == WalkStep::kAppend) {
+      queue.push_back(event.value);
+    } else if (event.step == WalkStep::kTake && !queue.empty()) {
+      queue.pop_front();
+    } else if (event.step != WalkStep::kTake) {
+      continue;  // not a breadth-first event
+    }
+    step(event, static_cast<const std::deque<graph::VertexValue>&>(queue));
   }
 }
 
