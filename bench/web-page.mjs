@@ -47,7 +47,8 @@ for (let run = 0; run < runs; run += 1) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1400, height: 900 });
   // The poll starts with the document, before the page's own script.
-  await page.evaluateOnNewDocument(`(${whenDrawn})(() =>
+  await page.evaluateOnNewDocument(`window.whenDrawn = ${whenDrawn};
+    window.whenDrawn(() =>
       document.querySelector('.xterm-rows')?.innerText.includes('0.退出程序')).then((t) => {
       window.firstMenu = t;
     });`);
@@ -58,19 +59,14 @@ for (let run = 0; run < runs; run += 1) {
   await page.evaluate((text) => window.graphDemo.type(text), digraph.head);
   await page.waitForFunction(() => window.graphDemo.stdout().endsWith('(以空格作为间隔): \n'));
   picture.push(
-    await page.evaluate(
-      async (last, waitSource) => {
-        const whenDrawnInPage = eval(`(${waitSource})`);
-        const start = performance.now();
-        window.graphDemo.type(last);
-        const end = await whenDrawnInPage(
-          () => document.querySelector('#picture svg')?.getAttribute('aria-label') === '第 1 个图',
-        );
-        return end - start;
-      },
-      digraph.last,
-      whenDrawn.toString(),
-    ),
+    await page.evaluate(async (last) => {
+      const start = performance.now();
+      window.graphDemo.type(last);
+      const end = await window.whenDrawn(
+        () => document.querySelector('#picture svg')?.getAttribute('aria-label') === '第 1 个图',
+      );
+      return end - start;
+    }, digraph.last),
   );
   // Stepping through the walks of that digraph.
   await page.waitForFunction(() => window.graphDemo.steps().length > 0);

@@ -1,4 +1,5 @@
-# Sourced by the scripts beside it: makes sure the Debian packages a step needs are installed.
+# Sourced by the scripts beside it: makes sure the Debian packages a step needs are installed,
+# and tells the project's version.
 # As root it installs what is missing; otherwise it says what to install and stops.
 
 ensure_packages() {
@@ -43,4 +44,9 @@ ensure_node() {
   if ! command -v npm >/dev/null || ! command -v node >/dev/null; then
     ensure_packages nodejs npm
   fi
+}
+
+# The project's version, as project() in CMakeLists.txt gives it (run from the project's root).
+project_version() {
+  sed -n 's/^project(graph-demo VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "app/picture.h"
@@ -22,10 +23,12 @@ using console::Text;
 
 namespace {
 
-// Writes `bytes` as the file `name` in the --dot directory. A file that cannot be written is
-// reported; the session goes on.
-void WriteBesidePictures(console::Console& console, SessionState& session, const std::string& name,
-                         const std::string& bytes) {
+// Writes `bytes` as graph-N`extension` in the --dot directory, N the count of completed actions.
+// A file that cannot be written is reported; the session goes on.
+void WriteBesidePictures(console::Console& console, SessionState& session,
+                         std::string_view extension, const std::string& bytes) {
+  std::string name = "graph-" + std::to_string(session.completedActions);
+  name += extension;
   const std::filesystem::path path = session.options.dotDirectory / name;
   const std::error_code error = console::WriteWholeFile(path, bytes);
   if (error) {
@@ -36,15 +39,14 @@ void WriteBesidePictures(console::Console& console, SessionState& session, const
   }
 }
 
-// Counts a completed action and, with --dot, writes its picture as graph-N.dot, N the count.
+// Counts a completed action and, with --dot, writes its picture as graph-N.dot.
 template <typename MakePicture>
 void CompleteAction(console::Console& console, SessionState& session, MakePicture makePicture) {
   ++session.completedActions;
   if (session.options.dotDirectory.empty()) {
     return;
   }
-  WriteBesidePictures(console, session,
-                      "graph-" + std::to_string(session.completedActions) + ".dot", makePicture());
+  WriteBesidePictures(console, session, ".dot", makePicture());
 }
 
 ActionOutcome RunMatrixAction(console::Console& console, SessionState& session) {
@@ -125,8 +127,7 @@ ActionOutcome RunDigraphAction(console::Console& console, SessionState& session)
   CompleteAction(console, session,
                  [&] { return DigraphPicture(graph, depthFirstLog, breadthFirstLog); });
   if (session.options.steps) {
-    WriteBesidePictures(console, session,
-                        "graph-" + std::to_string(session.completedActions) + ".steps",
+    WriteBesidePictures(console, session, ".steps",
                         DigraphSteps(graph, depthFirstLog, breadthFirstLog));
   }
   ShowMenu(console.out);

@@ -86,6 +86,12 @@ export class LineEditor {
     }
   }
 
+  // A fresh run on a fresh screen: nothing typed, the cursor home.
+  reset() {
+    this.line = '';
+    this.cleared();
+  }
+
   // The screen was cleared: the cursor is home.
   cleared() {
     this.column = 0;

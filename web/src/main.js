@@ -56,9 +56,8 @@ function start() {
   stderr = '';
   status = null;
   dot = null;
-  editor.line = '';
   terminal.reset();
-  editor.cleared();
+  editor.reset();
   picture.reset();
   steps.clear();
   document.getElementById('ended').hidden = true;

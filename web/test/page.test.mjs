@@ -41,6 +41,10 @@ function runConsole(input, options = []) {
 
 const lines = (text) => text.split('\n').length - 1;
 
+// An example's session without its closing key 0: its actions alone.
+const exampleActions = (name) =>
+  readFileSync(join(root, 'examples', name), 'utf8').replace(/0\n$/, '');
+
 // What the page's program did, once it has ended.
 async function pageResult(page) {
   await page.waitForFunction(() => window.graphDemo.status() !== null, { timeout: 20000 });
@@ -203,7 +207,7 @@ describe('the pictures', () => {
     let typed = '';
     let number = 0;
     for (const name of ['network.txt', 'repeated-arcs.txt', 'disconnected.txt']) {
-      const action = readFileSync(join(root, 'examples', name), 'utf8').replace(/0\n$/, '');
+      const action = exampleActions(name);
       typed += action;
       number += 1;
       const dot = runConsole(typed).dots[number - 1];
@@ -362,7 +366,7 @@ describe('the walks step by step', () => {
 
   test('the screenshot for the README, mid-walk', async () => {
     const { page } = await freshPage({ width: 1400, height: 1000 });
-    const input = readFileSync(join(root, 'examples', 'repeated-arcs.txt'), 'utf8').replace(/0\n$/, '');
+    const input = exampleActions('repeated-arcs.txt');
     await page.evaluate((text) => window.graphDemo.type(text), input);
     await page.waitForSelector('#picture svg');
     await page.waitForFunction(() => window.graphDemo.steps().length > 0);
@@ -396,7 +400,7 @@ describe('the page itself', () => {
 
   test('the screenshot for the README, mid-session', async () => {
     const { page } = await freshPage({ width: 1400, height: 860 });
-    const input = readFileSync(join(root, 'examples', 'digraph.txt'), 'utf8').replace(/0\n$/, '');
+    const input = exampleActions('digraph.txt');
     await page.evaluate((text) => window.graphDemo.type(text), input);
     await page.waitForSelector('#picture svg');
     await page.evaluate(() => window.graphDemo.type('1\n3 '));
