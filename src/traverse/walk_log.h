@@ -1,6 +1,6 @@
 // What a traversal did, step by step, kept for showing the walk afterwards: the trace of its
-// stack or queue (--trace) and the arcs along which it reached each vertex (--dot). The
-// traversals keep one only when they are given one.
+// stack or queue (--trace), the arcs along which it reached each vertex (--dot), and both on the
+// web page's step panel (--steps). The traversals keep one only when they are given one.
 #pragma once
 
 #include <cstdint>
