@@ -7,7 +7,7 @@
 // Each time is the fastest and the median of RUNS runs (default 5), in milliseconds.
 import { statSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
-import { launch } from '../web/test/browser.mjs';
+import { launch } from '../web/tools/browser.mjs';
 
 const [pagePath] = process.argv.slice(2);
 const runs = Number(process.env.RUNS ?? 5);
@@ -22,7 +22,10 @@ function bigDigraph() {
     }
   }
   for (let tail = 1; tail <= 20; tail += 1) arcs.push(`${tail} ${(tail % 20) + 1}`);
-  return { head: `2\n20 ${arcs.length}\n${arcs.slice(0, -1).join('\n')}\n`, last: `${arcs.at(-1)}\n` };
+  return {
+    head: `2\n20 ${arcs.length}\n${arcs.slice(0, -1).join('\n')}\n`,
+    last: `${arcs.at(-1)}\n`,
+  };
 }
 
 // In the page: the time at which `ready()` first holds, polled on every frame drawn.
@@ -90,5 +93,7 @@ await browser.close();
 
 console.log(`page size     ${(statSync(pagePath).size / 1048576).toFixed(2)} MiB`);
 console.log(`first menu    ${stats(menu)}   (from navigation; aim: within 1000 ms)`);
-console.log(`picture       ${stats(picture)}   (Enter on the last of 400 arcs; aim: within 500 ms)`);
+console.log(
+  `picture       ${stats(picture)}   (Enter on the last of 400 arcs; aim: within 500 ms)`,
+);
 console.log(`one step      ${stats(step)}   (on that digraph; aim: under 30 ms)`);

@@ -39,14 +39,33 @@ WEB_PACKAGES=(emscripten)
 WEB_TEST_PACKAGES=(chromium fonts-noto-cjk)
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
+# Whether node and npm are there.
+have_node() {
+  command -v npm >/dev/null && command -v node >/dev/null
+}
+
 # Makes sure node and npm are there: the machine's own, else Debian's.
 ensure_node() {
-  if ! command -v npm >/dev/null || ! command -v node >/dev/null; then
-    ensure_packages nodejs npm
+  have_node || ensure_packages nodejs npm
+}
+
+# Installs the page's npm packages as web/package-lock.json pins them, again only when the
+# lockfile changed since the last install. npm refuses a Node the packages were not made for
+# (`engines` in web/package.json, engine-strict in web/.npmrc).
+ensure_web_modules() {
+  ensure_node
+  if [ ! -f web/node_modules/.package-lock.json ] ||
+    [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
+    (cd web && npm ci --no-audit --no-fund)
   fi
 }
 
 # The project's version, as project() in CMakeLists.txt gives it (run from the project's root).
 project_version() {
   sed -n 's/^project(graph-demo VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt
+}
+
+# The web edition's page as scripts/web makes it, from the project's root.
+web_page() {
+  echo "dist/graph-demo-$(project_version).html"
 }

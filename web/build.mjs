@@ -2,11 +2,12 @@
 // module, from the `web` CMake preset), the page's modules, the terminal widget and Graphviz,
 // bundled into one script, and the styles, all inlined into index.html.
 //
-//   node build.mjs PROGRAM.mjs OUTPUT.html [NOTICES.txt]
+//   node build.mjs VERSION PROGRAM.mjs OUTPUT.html [NOTICES.txt]
 //
-// The examples (../examples/*.txt), the version (../CMakeLists.txt), the licenses and the code
-// shown beside the steps (code-map.mjs) are taken from the sources at build time. NOTICES.txt, if named, gets the licenses as plain text, for
-// the packages that carry the page.
+// VERSION is the project's (scripts/web hands it over). The examples (../examples/*.txt), the
+// licenses and the code shown beside the steps (code-map.mjs) are taken from the sources at build
+// time. NOTICES.txt, if named, gets the licenses as plain text, for the packages that carry the
+// page.
 import { build, transform } from 'esbuild';
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
@@ -15,24 +16,30 @@ import { codeMap } from './code-map.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '..');
-const [program, output, notices] = process.argv.slice(2).map((path) => resolve(path));
-if (!program || !output) {
-  console.error('usage: node build.mjs PROGRAM.mjs OUTPUT.html [NOTICES.txt]');
+const [version, ...paths] = process.argv.slice(2);
+const [program, output, notices] = paths.map((path) => resolve(path));
+if (!/^\d+\.\d+\.\d+$/.test(version ?? '') || !program || !output) {
+  console.error('usage: node build.mjs VERSION PROGRAM.mjs OUTPUT.html [NOTICES.txt]');
   process.exit(2);
 }
 
 const read = (path) => readFileSync(path, 'utf8');
 
-const version = read(join(root, 'CMakeLists.txt')).match(/project\(graph-demo VERSION ([0-9.]+)/)[1];
-
 const examples = readdirSync(join(root, 'examples'))
   .filter((name) => name.endsWith('.txt'))
   .sort()
-  .map((name) => ({ name, title: name.replace(/\.txt$/, ''), text: read(join(root, 'examples', name)) }));
+  .map((name) => ({
+    name,
+    title: name.replace(/\.txt$/, ''),
+    text: read(join(root, 'examples', name)),
+  }));
 
 const licenses = [
   { name: 'graph-demo (MIT)', text: read(join(root, 'LICENSE')) },
-  { name: 'xterm.js, the console (MIT)', text: read(join(here, 'node_modules/@xterm/xterm/LICENSE')) },
+  {
+    name: 'xterm.js, the console (MIT)',
+    text: read(join(here, 'node_modules/@xterm/xterm/LICENSE')),
+  },
   { name: '@viz-js/viz (MIT)', text: read(join(here, 'licenses/viz-js.txt')) },
   { name: 'Graphviz (EPL-1.0)', text: read(join(here, 'licenses/graphviz.txt')) },
   { name: 'Expat (MIT)', text: read(join(here, 'licenses/expat.txt')) },
@@ -46,7 +53,10 @@ const generated = {
   name: 'graph-demo',
   setup(builder) {
     builder.onResolve({ filter: /^graph-demo-program$/ }, () => ({ path: program }));
-    builder.onResolve({ filter: /^graph-demo-build$/ }, () => ({ path: 'build', namespace: 'graph-demo' }));
+    builder.onResolve({ filter: /^graph-demo-build$/ }, () => ({
+      path: 'build',
+      namespace: 'graph-demo',
+    }));
     builder.onLoad({ filter: /.*/, namespace: 'graph-demo' }, () => ({
       contents: JSON.stringify({ version, examples, licenses, code }),
       loader: 'json',
@@ -81,7 +91,9 @@ writeFileSync(output, page);
 if (notices) {
   writeFileSync(
     notices,
-    licenses.map(({ name, text }) => `${name}\n${'='.repeat(name.length)}\n\n${text.trim()}\n`).join('\n\n'),
+    licenses
+      .map(({ name, text }) => `${name}\n${'='.repeat(name.length)}\n\n${text.trim()}\n`)
+      .join('\n\n'),
   );
 }
 console.log(`${output}: ${(page.length / 1048576).toFixed(2)} MiB`);

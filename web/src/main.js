@@ -89,14 +89,15 @@ function start() {
         steps.show(walkSteps);
       }
     },
-    onExit(code) {
+    onExit(exitStatus) {
       if (run !== current) return;
-      status = code;
+      status = exitStatus;
       const ended = document.getElementById('ended');
-      ended.textContent = code === 0 ? '程序已结束。' : `程序已结束，退出状态 ${code}。`;
+      ended.textContent =
+        exitStatus === 0 ? '程序已结束。' : `程序已结束，退出状态 ${exitStatus}。`;
       ended.hidden = false;
-      if (code !== 0) {
-        editor.write(`\r\n[退出状态 ${code}]\r\n`);
+      if (exitStatus !== 0) {
+        editor.write(`\r\n[退出状态 ${exitStatus}]\r\n`);
       }
     },
   });
@@ -129,8 +130,8 @@ function buildExamplesMenu() {
     item.addEventListener('click', () => {
       menu.closest('details').open = false;
       start();
-// Graphviz is compiled while the student reads the menu, not when the first picture is due.
-setTimeout(() => picture.prepare(), 0);
+      // Graphviz is compiled while the student reads the menu, not when the first picture is due.
+      setTimeout(() => picture.prepare(), 0);
       typing = typeSlowly(text);
     });
     menu.append(item);

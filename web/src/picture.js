@@ -21,7 +21,7 @@ function textWidth(text) {
 // such label becomes a box of the width the browser measures, with the same text in it.
 export function withMeasuredLabels(dot) {
   return dot.replace(/\b(x?label)="([^"]*)"/g, (whole, attribute, text) => {
-    if (!/[^\x00-\x7f]/.test(text)) {
+    if (!/[^\p{ASCII}]/u.test(text)) {
       return whole;
     }
     const width = textWidth(text);
@@ -59,8 +59,10 @@ export class PicturePanel {
     this.dot = null;
     this.rendered += 1;
     this.element.replaceChildren(
-      paragraph('每完成一次操作(1 或 2)，这里画出它的图：1 画无向网，2 画有向图，' +
-        '粗线是深度优先遍历走过的弧，顶点旁标出它在两种遍历中的次序。'),
+      paragraph(
+        '每完成一次操作(1 或 2)，这里画出它的图：1 画无向网，2 画有向图，' +
+          '粗线是深度优先遍历走过的弧，顶点旁标出它在两种遍历中的次序。',
+      ),
     );
     this.element.classList.add('empty');
     this.saveSvg.disabled = true;

@@ -1,17 +1,19 @@
 // The web edition in headless Chromium, against the console program: for the same input the
 // page's program must write the same standard output, as many lines on standard error, end with
-// the same status, and draw the same pictures.
+// the same status, and draw the same pictures. Every page a test opens must, by the time it is
+// closed, have asked for nothing outside itself, reported no error and broken nothing of its
+// security policy.
 //
 //   GRAPH_DEMO_PAGE=dist/graph-demo-<version>.html GRAPH_DEMO_PROGRAM=build/test/graph-demo \
 //     node --test web/test/page.test.mjs   (scripts/test-web builds both and runs this)
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { launch, openPage } from './browser.mjs';
+import { launch, openPage } from '../tools/browser.mjs';
 import { randomDigraph, randomSession } from './sessions.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -71,19 +73,6 @@ function countDot(dot) {
 }
 
 let browser;
-let outsideRequests = [];
-let pageErrors = [];
-
-// A page of its own for a test; its outside requests and errors are also kept for the check
-// of the whole page below.
-async function freshPage(options) {
-  const opened = await openPage(browser, url, options);
-  opened.page.on('close', () => {
-    outsideRequests = outsideRequests.concat(opened.outside);
-    pageErrors = pageErrors.concat(opened.errors);
-  });
-  return opened;
-}
 
 before(async () => {
   assert.ok(process.env.GRAPH_DEMO_PAGE, 'GRAPH_DEMO_PAGE names the page to test');
@@ -94,144 +83,158 @@ after(async () => {
   await browser?.close();
 });
 
-describe('the page runs the program', () => {
-  test('every example, typed through type(), as the console program answers it', async () => {
-    const { page, errors } = await freshPage();
-    for (const name of examples) {
-      const input = readFileSync(join(root, 'examples', name), 'utf8');
-      await page.evaluate(() => window.graphDemo.restart());
-      await page.evaluate((text) => window.graphDemo.type(text), input);
-      assertSameAsConsole(await pageResult(page), runConsole(input), name);
-    }
-    assert.deepEqual(errors, []);
-    await page.close();
-  });
+// Opens a page of its own for `use`; once used, the page must have asked for nothing outside
+// itself, reported no error and broken nothing of its security policy.
+async function onPage(options, use) {
+  const opened = await openPage(browser, url, options);
+  try {
+    await use(opened.page, opened);
+    assert.deepEqual(await opened.problems(), [], 'what went wrong on the page');
+  } finally {
+    await opened.page.close();
+  }
+}
 
-  test('random sessions of 30 and more actions, bad input included', async () => {
-    const { page, errors } = await freshPage();
-    for (let seed = 1; seed <= 4; seed += 1) {
-      const input = randomSession(seed, 30 + seed * 5, { quit: seed % 2 === 1 });
-      await page.evaluate(() => window.graphDemo.restart());
-      await page.evaluate((text) => window.graphDemo.type(text), input);
-      if (seed % 2 === 0) {
-        // Ends at the menu by the end of input instead of key 0.
-        await page.evaluate(() => window.graphDemo.endInput());
-      }
-      const expected = runConsole(input);
-      assert.ok(expected.stderr.length > 0, 'the session has bad input');
-      assertSameAsConsole(await pageResult(page), expected, `seed ${seed}`);
-    }
-    assert.deepEqual(errors, []);
-    await page.close();
-  });
+const typeIn = (page, text) => page.evaluate((typed) => window.graphDemo.type(typed), text);
 
-  test('typed at the keyboard: echo, Backspace, Enter, a paste, CR LF, Ctrl-D', async () => {
-    const { page } = await freshPage();
-    await page.click('#console');
-    // A slip corrected with Backspace.
-    await page.keyboard.type('2');
-    await page.keyboard.press('Enter');
-    await page.keyboard.type('4 5x');
-    await page.keyboard.press('Backspace');
-    await page.keyboard.press('Backspace');
-    await page.keyboard.type(' 4');
-    await page.keyboard.press('Enter');
-    // Several lines pasted at once arrive as lines.
-    await page.evaluate(() => {
-      const data = new DataTransfer();
-      data.setData('text/plain', '1 2\n1 3\n2 4\n3 4\n');
-      document
-        .querySelector('.xterm-helper-textarea')
-        .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
-    });
-    await page.waitForFunction(() => window.graphDemo.picture() !== null);
-    // type() passes a CR through as typed, as a CR LF file piped in gives it.
-    await page.evaluate(() => window.graphDemo.type('1\r\n2 1\r\n'));
-    // A Chinese character (two cells) typed and taken back.
-    await page.keyboard.type('1 2 8中');
-    await page.keyboard.press('Backspace');
-    await page.keyboard.press('Backspace');
-    await page.keyboard.type('9');
-    await page.keyboard.press('Enter');
-    await page.keyboard.down('Control');
-    await page.keyboard.press('KeyD');
-    await page.keyboard.up('Control');
-    const input = '2\n4 4\n1 2\n1 3\n2 4\n3 4\n1\r\n2 1\r\n1 2 9\n';
-    assertSameAsConsole(await pageResult(page), runConsole(input), 'keyboard');
-    // The terminal widget draws a moment later.
-    await page.waitForFunction(() =>
-      document.querySelector('.xterm-rows').innerText.includes('程序结束'),
+// What the page says when the program has ended with `status`.
+const endedText = (status) => (status === 0 ? '程序已结束。' : `程序已结束，退出状态 ${status}。`);
+
+// Sessions typed in through type(), each against the console program: its output, as many
+// lines on standard error, its status and its latest picture.
+const sessions = [
+  ...examples.map((name) => ({
+    name: `example ${name}`,
+    input: readFileSync(join(root, 'examples', name), 'utf8'),
+  })),
+  ...[1, 2, 3, 4].map((seed) => ({
+    name: `random session ${seed}: ${30 + seed * 5} actions with bad input, ended by ${
+      seed % 2 === 1 ? 'key 0' : 'the end of input'
+    }`,
+    input: randomSession(seed, 30 + seed * 5, { quit: seed % 2 === 1 }),
+    endInput: seed % 2 === 0,
+    complains: true,
+  })),
+  { name: 'input ending inside an action', input: '2\n3 2\n1 2\n', endInput: true, status: 1 },
+];
+
+describe('the page runs the program as the console program does', () => {
+  for (const session of sessions) {
+    test(session.name, () =>
+      onPage({}, async (page) => {
+        const expected = runConsole(session.input);
+        if (session.complains) {
+          assert.ok(expected.stderr.length > 0, 'the session has bad input');
+        }
+        if (session.status !== undefined) {
+          assert.equal(expected.status, session.status, 'the session ends as meant');
+        }
+        await typeIn(page, session.input);
+        if (session.endInput) {
+          await page.evaluate(() => window.graphDemo.endInput());
+        }
+        assertSameAsConsole(await pageResult(page), expected, session.name);
+        assert.equal(
+          await page.$eval('#ended', (e) => (e.hidden ? null : e.textContent)),
+          endedText(expected.status),
+        );
+      }),
     );
-    const screen = await page.evaluate(() => document.querySelector('.xterm-rows').innerText);
-    assert.match(screen, /\n1 2 9\s*\n/, 'the corrected line is shown as sent');
-    assert.doesNotMatch(screen, /1 2 8|中/, 'what Backspace took back is gone from the screen');
-    await page.close();
-  });
+  }
 
-  test('input that ends inside an action ends with status 1', async () => {
-    const { page } = await freshPage();
-    await page.evaluate(() => window.graphDemo.type('2\n3 2\n1 2\n'));
-    await page.evaluate(() => window.graphDemo.endInput());
-    const actual = await pageResult(page);
-    assertSameAsConsole(actual, runConsole('2\n3 2\n1 2\n'), 'ended inside');
-    assert.equal(actual.status, 1);
-    assert.match(await page.$eval('#ended', (element) => element.textContent), /1/);
-    await page.close();
-  });
-
-  test('restart starts a fresh run with the banner and no picture', async () => {
-    const { page } = await freshPage();
-    await page.evaluate(() => window.graphDemo.type('1\n2 1\n1 2 3\n0\n'));
-    await pageResult(page);
-    await page.click('#restart');
-    await page.waitForFunction(() => window.graphDemo.stdout().includes('0.退出程序'));
-    const fresh = await page.evaluate(() => ({
-      stdout: window.graphDemo.stdout(),
-      status: window.graphDemo.status(),
-      picture: window.graphDemo.picture(),
-      svg: document.querySelectorAll('#picture svg').length,
+  test('typed at the keyboard: echo, Backspace, Enter, a paste, CR LF, Ctrl-D', () =>
+    onPage({}, async (page) => {
+      await page.click('#console');
+      // A slip corrected with Backspace.
+      await page.keyboard.type('2');
+      await page.keyboard.press('Enter');
+      await page.keyboard.type('4 5x');
+      await page.keyboard.press('Backspace');
+      await page.keyboard.press('Backspace');
+      await page.keyboard.type(' 4');
+      await page.keyboard.press('Enter');
+      // Several lines pasted at once arrive as lines.
+      await page.evaluate(() => {
+        const data = new DataTransfer();
+        data.setData('text/plain', '1 2\n1 3\n2 4\n3 4\n');
+        document
+          .querySelector('.xterm-helper-textarea')
+          .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+      });
+      await page.waitForFunction(() => window.graphDemo.picture() !== null);
+      // type() passes a CR through as typed, as a CR LF file piped in gives it.
+      await page.evaluate(() => window.graphDemo.type('1\r\n2 1\r\n'));
+      // A Chinese character (two cells) typed and taken back.
+      await page.keyboard.type('1 2 8中');
+      await page.keyboard.press('Backspace');
+      await page.keyboard.press('Backspace');
+      await page.keyboard.type('9');
+      await page.keyboard.press('Enter');
+      await page.keyboard.down('Control');
+      await page.keyboard.press('KeyD');
+      await page.keyboard.up('Control');
+      const input = '2\n4 4\n1 2\n1 3\n2 4\n3 4\n1\r\n2 1\r\n1 2 9\n';
+      assertSameAsConsole(await pageResult(page), runConsole(input), 'keyboard');
+      // The terminal widget draws a moment later.
+      await page.waitForFunction(() =>
+        document.querySelector('.xterm-rows').innerText.includes('程序结束'),
+      );
+      const screen = await page.evaluate(() => document.querySelector('.xterm-rows').innerText);
+      assert.match(screen, /\n1 2 9\s*\n/, 'the corrected line is shown as sent');
+      assert.doesNotMatch(screen, /1 2 8|中/, 'what Backspace took back is gone from the screen');
     }));
-    // The banner and the menu, and nothing of the run before.
-    assert.ok(runConsole('').stdout.startsWith(fresh.stdout));
-    assert.match(fresh.stdout, /0\.退出程序\n=+\n$/);
-    assert.equal(fresh.status, null);
-    assert.equal(fresh.picture, null);
-    assert.equal(fresh.svg, 0);
-    await page.close();
-  });
+
+  test('restart starts a fresh run with the banner and no picture', () =>
+    onPage({}, async (page) => {
+      await page.evaluate(() => window.graphDemo.type('1\n2 1\n1 2 3\n0\n'));
+      await pageResult(page);
+      await page.click('#restart');
+      await page.waitForFunction(() => window.graphDemo.stdout().includes('0.退出程序'));
+      const fresh = await page.evaluate(() => ({
+        stdout: window.graphDemo.stdout(),
+        status: window.graphDemo.status(),
+        picture: window.graphDemo.picture(),
+        svg: document.querySelectorAll('#picture svg').length,
+      }));
+      // The banner and the menu, and nothing of the run before.
+      assert.ok(runConsole('').stdout.startsWith(fresh.stdout));
+      assert.match(fresh.stdout, /0\.退出程序\n=+\n$/);
+      assert.equal(fresh.status, null);
+      assert.equal(fresh.picture, null);
+      assert.equal(fresh.svg, 0);
+    }));
 });
 
 describe('the pictures', () => {
-  test('one node per vertex and one edge per matrix edge or typed arc, drawn as the program wrote it', async () => {
-    const { page } = await freshPage();
-    let typed = '';
-    let number = 0;
-    for (const name of ['network.txt', 'repeated-arcs.txt', 'disconnected.txt']) {
-      const action = exampleActions(name);
-      typed += action;
-      number += 1;
-      const dot = runConsole(typed).dots[number - 1];
-      await page.evaluate((text) => window.graphDemo.type(text), action);
-      await page.waitForFunction((text) => window.graphDemo.picture() === text, {}, dot);
-      // The drawing appears a moment after the text: rendering is asynchronous.
-      const drawn = await page.waitForFunction(
-        (n) => {
-          const svg = document.querySelectorAll('#picture svg');
-          return (
-            svg.length === 1 &&
-            svg[0].getAttribute('aria-label') === `第 ${n} 个图` && {
-              nodes: svg[0].querySelectorAll('g.node').length,
-              edges: svg[0].querySelectorAll('g.edge').length,
-            }
-          );
-        },
-        {},
-        number,
-      );
-      assert.deepEqual(await drawn.jsonValue(), countDot(dot), name);
-    }
-    await page.close();
-  });
+  test('one node per vertex and one edge per matrix edge or typed arc, drawn as the program wrote it', () =>
+    onPage({}, async (page) => {
+      let typed = '';
+      let number = 0;
+      for (const name of ['network.txt', 'repeated-arcs.txt', 'disconnected.txt']) {
+        const action = exampleActions(name);
+        typed += action;
+        number += 1;
+        const dot = runConsole(typed).dots[number - 1];
+        await page.evaluate((text) => window.graphDemo.type(text), action);
+        await page.waitForFunction((text) => window.graphDemo.picture() === text, {}, dot);
+        // The drawing appears a moment after the text: rendering is asynchronous.
+        const drawn = await page.waitForFunction(
+          (n) => {
+            const svg = document.querySelectorAll('#picture svg');
+            return (
+              svg.length === 1 &&
+              svg[0].getAttribute('aria-label') === `第 ${n} 个图` && {
+                nodes: svg[0].querySelectorAll('g.node').length,
+                edges: svg[0].querySelectorAll('g.edge').length,
+              }
+            );
+          },
+          {},
+          number,
+        );
+        assert.deepEqual(await drawn.jsonValue(), countDot(dot), name);
+      }
+    }));
 });
 
 // The lines of the --trace blocks of the console program for `input`.
@@ -256,10 +259,10 @@ async function stepThrough(page, button) {
         pending: document.querySelectorAll('#picture g.edge.tree-pending').length,
       });
     };
-    const button = document.querySelector(id);
+    const control = document.querySelector(id);
     record();
-    while (!button.disabled) {
-      button.click();
+    while (!control.disabled) {
+      control.click();
       record();
     }
     return seen;
@@ -280,12 +283,17 @@ function assertStepShows(shown, line, what) {
   assert.match(shown.code, statement, `${what}: the highlighted statement`);
   assert.equal(shown.vertex, first, `${what}: the highlighted vertex`);
   if (second !== undefined) {
-    assert.ok(shown.arcs.length > 0 && shown.arcs.every((arc) => arc === `${first}->${second}`),
-      `${what}: the highlighted arc ${shown.arcs}`);
+    assert.ok(
+      shown.arcs.length > 0 && shown.arcs.every((arc) => arc === `${first}->${second}`),
+      `${what}: the highlighted arc ${shown.arcs}`,
+    );
   } else if (kind === '出队') {
     assert.deepEqual(shown.arcs, [], `${what}: no arc is followed by a take`);
   } else {
-    assert.ok(shown.arcs.every((arc) => arc.endsWith(`->${first}`)), `${what}: the arc that led here`);
+    assert.ok(
+      shown.arcs.every((arc) => arc.endsWith(`->${first}`)),
+      `${what}: the arc that led here`,
+    );
   }
 }
 
@@ -295,121 +303,110 @@ describe('the walks step by step', () => {
     .filter(([, text]) => text.startsWith('2'))
     .concat([1, 2, 3, 4, 5].map((seed) => [`random digraph ${seed}`, randomDigraph(seed)]));
 
-  test('every step of every example and random digraph, forwards and back', async () => {
-    const { page, errors } = await freshPage();
-    for (const [name, session] of digraphs) {
-      const action = session.replace(/0\n$/, '');
-      await page.evaluate(() => window.graphDemo.restart());
-      assert.deepEqual(await page.evaluate(() => window.graphDemo.steps()), [], 'no steps yet');
-      assert.equal(await page.evaluate(() => window.graphDemo.step()), null);
-      await page.evaluate((text) => window.graphDemo.type(text), action);
-      const expected = traceLines(action);
-      await page.waitForFunction((count) => window.graphDemo.steps().length === count, {},
-        expected.length);
-      await page.waitForSelector('#picture svg');
-      assert.deepEqual(await page.evaluate(() => window.graphDemo.steps()), expected, name);
-      assert.equal(await page.evaluate(() => window.graphDemo.step()), 0, 'the first step is shown');
+  for (const [name, session] of digraphs) {
+    test(`every step of ${name}, forwards and back`, () =>
+      onPage({}, async (page) => {
+        const action = session.replace(/0\n$/, '');
+        assert.deepEqual(await page.evaluate(() => window.graphDemo.steps()), [], 'no steps yet');
+        assert.equal(await page.evaluate(() => window.graphDemo.step()), null);
+        await page.evaluate((text) => window.graphDemo.type(text), action);
+        const expected = traceLines(action);
+        await page.waitForFunction(
+          (count) => window.graphDemo.steps().length === count,
+          {},
+          expected.length,
+        );
+        await page.waitForSelector('#picture svg');
+        assert.deepEqual(await page.evaluate(() => window.graphDemo.steps()), expected, name);
+        assert.equal(
+          await page.evaluate(() => window.graphDemo.step()),
+          0,
+          'the first step is shown',
+        );
 
-      const forwards = await stepThrough(page, '#step-next');
-      assert.equal(forwards.length, expected.length, `${name}: one click a step`);
-      forwards.forEach((shown, index) => {
-        assert.equal(shown.index, index);
-        assertStepShows(shown, expected[index], `${name}, step ${index + 1}`);
-      });
-      // The last step's picture is the one --dot writes: its tree arcs are the bold ones.
-      const dot = runConsole(action).dots.at(-1);
-      const bold = [...dot.matchAll(/^ {2}(\d+) -> (\d+) \[style=bold\];$/gm)].map((m) => `${m[1]}->${m[2]}`);
-      assert.deepEqual(forwards.at(-1).tree.sort(), bold.sort(), `${name}: the final tree arcs`);
-      assert.equal(forwards.at(-1).pending, 0);
+        const forwards = await stepThrough(page, '#step-next');
+        assert.equal(forwards.length, expected.length, `${name}: one click a step`);
+        forwards.forEach((shown, index) => {
+          assert.equal(shown.index, index);
+          assertStepShows(shown, expected[index], `${name}, step ${index + 1}`);
+        });
+        // The last step's picture is the one --dot writes: its tree arcs are the bold ones.
+        const dot = runConsole(action).dots.at(-1);
+        const bold = [...dot.matchAll(/^ {2}(\d+) -> (\d+) \[style=bold\];$/gm)].map(
+          (m) => `${m[1]}->${m[2]}`,
+        );
+        assert.deepEqual(forwards.at(-1).tree.sort(), bold.sort(), `${name}: the final tree arcs`);
+        assert.equal(forwards.at(-1).pending, 0);
 
-      const backwards = await stepThrough(page, '#step-prev');
-      assert.deepEqual(backwards.map((shown) => shown.line), [...expected].reverse(), `${name}: back`);
-    }
-    assert.deepEqual(errors, []);
-    await page.close();
-  });
+        const backwards = await stepThrough(page, '#step-prev');
+        assert.deepEqual(
+          backwards.map((shown) => shown.line),
+          [...expected].reverse(),
+          `${name}: back`,
+        );
+      }));
+  }
 
-  test('the keys step when the panel has focus; key 1 clears the steps', async () => {
-    const { page } = await freshPage();
-    await page.evaluate(() => window.graphDemo.type('2\n4 4\n1 2\n1 3\n2 4\n3 4\n'));
-    await page.waitForFunction(() => window.graphDemo.steps().length === 20);
-    await page.focus('#steps');
-    const at = () => page.evaluate(() => window.graphDemo.step());
-    await page.keyboard.press('ArrowRight');
-    await page.keyboard.press('ArrowRight');
-    assert.equal(await at(), 2);
-    assert.match(await page.$eval('#step-position', (e) => e.textContent), /深度优先 3\/12/);
-    await page.keyboard.press('End');
-    assert.equal(await at(), 19);
-    assert.match(await page.$eval('#step-position', (e) => e.textContent), /广度优先 8\/8/);
-    await page.keyboard.press('ArrowLeft');
-    assert.equal(await at(), 18);
-    await page.keyboard.press('Home');
-    assert.equal(await at(), 0);
-    // Space plays: the steps go on by themselves, and Space again pauses.
-    await page.select('#step-speed', '250');
-    await page.keyboard.press('Space');
-    await page.waitForFunction(() => window.graphDemo.step() >= 2);
-    await page.keyboard.press('Space');
-    const paused = await at();
-    await new Promise((done) => setTimeout(done, 600));
-    assert.equal(await at(), paused);
-    assert.equal(await page.$eval('#step-line', (e) => e.getAttribute('aria-live')), 'polite');
+  test('the keys step when the panel has focus; key 1 clears the steps', () =>
+    onPage({}, async (page) => {
+      await page.evaluate(() => window.graphDemo.type('2\n4 4\n1 2\n1 3\n2 4\n3 4\n'));
+      await page.waitForFunction(() => window.graphDemo.steps().length === 20);
+      await page.focus('#steps');
+      const at = () => page.evaluate(() => window.graphDemo.step());
+      await page.keyboard.press('ArrowRight');
+      await page.keyboard.press('ArrowRight');
+      assert.equal(await at(), 2);
+      assert.match(await page.$eval('#step-position', (e) => e.textContent), /深度优先 3\/12/);
+      await page.keyboard.press('End');
+      assert.equal(await at(), 19);
+      assert.match(await page.$eval('#step-position', (e) => e.textContent), /广度优先 8\/8/);
+      await page.keyboard.press('ArrowLeft');
+      assert.equal(await at(), 18);
+      await page.keyboard.press('Home');
+      assert.equal(await at(), 0);
+      // Space plays: the steps go on by themselves, and Space again pauses.
+      await page.select('#step-speed', '250');
+      await page.keyboard.press('Space');
+      await page.waitForFunction(() => window.graphDemo.step() >= 2);
+      await page.keyboard.press('Space');
+      const paused = await at();
+      await new Promise((done) => setTimeout(done, 600));
+      assert.equal(await at(), paused);
+      assert.equal(await page.$eval('#step-line', (e) => e.getAttribute('aria-live')), 'polite');
 
-    await page.evaluate(() => window.graphDemo.type('1\n2 1\n1 2 3\n'));
-    await page.waitForFunction(() => window.graphDemo.picture()?.startsWith('graph'));
-    assert.deepEqual(await page.evaluate(() => window.graphDemo.steps()), []);
-    assert.equal(await at(), null);
-    assert.equal(await page.$eval('#steps', (e) => e.hidden), true);
-    await page.close();
-  });
-
-  test('the screenshot for the README, mid-walk', async () => {
-    const { page } = await freshPage({ width: 1400, height: 1000 });
-    const input = exampleActions('repeated-arcs.txt');
-    await page.evaluate((text) => window.graphDemo.type(text), input);
-    await page.waitForSelector('#picture svg');
-    await page.waitForFunction(() => window.graphDemo.steps().length > 0);
-    for (let i = 0; i < 6; i += 1) await page.click('#step-next');
-    await new Promise((done) => setTimeout(done, 300));
-    await page.screenshot({ path: join(root, 'docs', 'web-steps.png') });
-    await page.close();
-  });
+      await page.evaluate(() => window.graphDemo.type('1\n2 1\n1 2 3\n'));
+      await page.waitForFunction(() => window.graphDemo.picture()?.startsWith('graph'));
+      assert.deepEqual(await page.evaluate(() => window.graphDemo.steps()), []);
+      assert.equal(await at(), null);
+      assert.equal(await page.$eval('#steps', (e) => e.hidden), true);
+    }));
 });
 
 describe('the page itself', () => {
-  test('makes no request outside itself and reports no error', () => {
-    assert.deepEqual(outsideRequests, []);
-    assert.deepEqual(pageErrors, []);
-  });
-
-  test('at 360 px the page never scrolls sideways and the console stays readable', async () => {
-    const { page } = await freshPage({ width: 360, height: 740 });
-    const layout = await page.evaluate(() => ({
-      page: document.documentElement.scrollWidth,
-      font: parseFloat(getComputedStyle(document.querySelector('.xterm-rows')).fontSize),
-      panelScrolls:
-        document.querySelector('.console-panel').scrollWidth >
-        document.querySelector('.console-panel').clientWidth,
+  test('asks for nothing but itself through a session, 关于 and the steps', () =>
+    onPage({}, async (page, { requests }) => {
+      await typeIn(page, exampleActions('network.txt') + exampleActions('digraph.txt'));
+      await page.waitForSelector('#picture svg');
+      await page.waitForFunction(() => window.graphDemo.steps().length > 0);
+      await page.click('#step-last');
+      await page.click('#about-open');
+      await page.click('#about-close');
+      // The recorder saw the page itself; that nothing else was asked for is checked as the
+      // page is closed, as for every page.
+      assert.ok(requests.includes(url), `the requests seen: ${requests}`);
     }));
-    assert.ok(layout.page <= 360, `the page is ${layout.page} px wide`);
-    assert.ok(layout.font >= 11, `the console's font is ${layout.font} px`);
-    assert.ok(layout.panelScrolls, 'the console scrolls inside its panel');
-    await page.close();
-  });
 
-  test('the screenshot for the README, mid-session', async () => {
-    const { page } = await freshPage({ width: 1400, height: 860 });
-    const input = exampleActions('digraph.txt');
-    await page.evaluate((text) => window.graphDemo.type(text), input);
-    await page.waitForSelector('#picture svg');
-    await page.evaluate(() => window.graphDemo.type('1\n3 '));
-    await page.waitForFunction(() => window.graphDemo.stdout().endsWith('边数(以空格作为间隔):\n'));
-    await new Promise((done) => setTimeout(done, 300));
-    const shot = join(root, 'docs', 'web-edition.png');
-    execFileSync('mkdir', ['-p', dirname(shot)]);
-    await page.screenshot({ path: shot });
-    assert.ok(readFileSync(shot).length > 10000);
-    await page.close();
-  });
+  test('at 360 px the page never scrolls sideways and the console stays readable', () =>
+    onPage({ width: 360, height: 740 }, async (page) => {
+      const layout = await page.evaluate(() => ({
+        page: document.documentElement.scrollWidth,
+        font: parseFloat(getComputedStyle(document.querySelector('.xterm-rows')).fontSize),
+        panelScrolls:
+          document.querySelector('.console-panel').scrollWidth >
+          document.querySelector('.console-panel').clientWidth,
+      }));
+      assert.ok(layout.page <= 360, `the page is ${layout.page} px wide`);
+      assert.ok(layout.font >= 11, `the console's font is ${layout.font} px`);
+      assert.ok(layout.panelScrolls, 'the console scrolls inside its panel');
+    }));
 });

@@ -38,8 +38,11 @@ export function randomSession(seed, actions, { quit = true } = {}) {
     for (let i = 0; i < count; i += 1) {
       text += maybeBad();
       // Now and then a vertex that does not exist.
-      const vertex = () => (random() < 0.1 ? vertices + 1 + below(3) : 1 + below(Math.max(vertices, 1)));
-      text += network ? `${vertex()} ${vertex()} ${below(20)}${end()}` : `${vertex()} ${vertex()}${end()}`;
+      const vertex = () =>
+        random() < 0.1 ? vertices + 1 + below(3) : 1 + below(Math.max(vertices, 1));
+      text += network
+        ? `${vertex()} ${vertex()} ${below(20)}${end()}`
+        : `${vertex()} ${vertex()}${end()}`;
     }
   }
   return quit ? `${text}0\n` : text;
@@ -56,7 +59,9 @@ export function randomDigraph(seed) {
   for (let i = 0; i < arcs; i += 1) {
     // Now and then a repeat of the arc before.
     const repeat = i > 0 && random() < 0.15;
-    text += repeat ? text.slice(text.lastIndexOf('\n', text.length - 2) + 1) : `${1 + below(vertices)} ${1 + below(vertices)}\n`;
+    text += repeat
+      ? text.slice(text.lastIndexOf('\n', text.length - 2) + 1)
+      : `${1 + below(vertices)} ${1 + below(vertices)}\n`;
   }
   return `${text}0\n`;
 }
