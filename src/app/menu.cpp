@@ -5,7 +5,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/picture.h"
+#include "app/dot_picture.h"
+#include "app/walk_steps.h"
 #include "console/files.h"
 #include "console/texts.h"
 #include "graph/list_digraph.h"
@@ -122,7 +123,7 @@ ActionOutcome RunDigraphAction(console::Console& console, SessionState& session)
   Say<Text::kBreadthFirstHeading>(console.out);
   traverse::BreadthFirstAll(console.out, graph, keepLogs ? &breadthFirstLog : nullptr);
   if (session.options.trace) {
-    traverse::PrintBreadthFirstTrace(console.out, breadthFirstLog);
+    traverse::PrintBreadthFirstTrace(console.out, graph, breadthFirstLog);
   }
   CompleteAction(console, session,
                  [&] { return DigraphPicture(graph, depthFirstLog, breadthFirstLog); });

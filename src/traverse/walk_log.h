@@ -3,8 +3,9 @@
 // web page's step panel (--steps). The traversals keep one only when they are given one.
 #pragma once
 
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <vector>
 
@@ -15,7 +16,24 @@
 
 namespace traverse {
 
-enum class WalkStep : std::uint8_t {
+// Which statement of a traversal made an event. Each is named once in the traversal's source, at
+// its statement (the web page finds the line to highlight by that name).
+enum class WalkStatement : std::uint8_t {
+  // DepthFirstFrom
+  kVisitStart,      // the walk's start is visited
+  kVisitNeighbour,  // an unvisited neighbour is visited, going down
+  kPushFirst,       // the start and its first neighbour are pushed
+  kPushDeeper,      // a vertex just visited and its first neighbour are pushed
+  kPushNext,        // a popped vertex and its next neighbour are pushed
+  kPopPair,         // the top pair is popped
+  // BreadthFirstAll
+  kAppendStart,      // a vertex no earlier walk reached is visited and appended
+  kAppendNeighbour,  // an unvisited neighbour of the vertex taken last is visited and appended
+  kTakeFront,        // the front vertex is taken from the queue
+};
+
+// What an event did, as the trace shows it.
+enum class WalkKind : std::uint8_t {
   kVisit,   // a vertex is marked and printed
   kPush,    // a pair is pushed on the depth-first stack
   kPop,     // the top pair is popped
@@ -23,11 +41,36 @@ enum class WalkStep : std::uint8_t {
   kTake,    // the front vertex is taken from the queue
 };
 
+constexpr WalkKind KindOf(WalkStatement statement) {
+  switch (statement) {
+    case WalkStatement::kVisitStart:
+    case WalkStatement::kVisitNeighbour:
+      return WalkKind::kVisit;
+    case WalkStatement::kPushFirst:
+    case WalkStatement::kPushDeeper:
+    case WalkStatement::kPushNext:
+      return WalkKind::kPush;
+    case WalkStatement::kPopPair:
+      return WalkKind::kPop;
+    case WalkStatement::kAppendStart:
+    case WalkStatement::kAppendNeighbour:
+      return WalkKind::kAppend;
+    case WalkStatement::kTakeFront:
+      return WalkKind::kTake;
+  }
+  return WalkKind::kVisit;  // not reached
+}
+
+// True for the statements of the depth-first traversal.
+constexpr bool IsDepthFirst(WalkStatement statement) {
+  return statement <= WalkStatement::kPopPair;
+}
+
 // In a visit or an append: no arc led to the vertex, a walk starts there.
 inline constexpr graph::VertexValue kWalkStart = 0;
 
 struct WalkEvent {
-  WalkStep step;
+  WalkStatement statement;
   graph::VertexValue value;      // the vertex's value; for a pair, its vertex value
   graph::VertexIndex neighbour;  // for a pair, its neighbour index; otherwise kNoVertex
   // For a visit or an append, the value of the vertex whose list led to it (kWalkStart for a
@@ -35,68 +78,115 @@ struct WalkEvent {
   graph::VertexValue from;
 };
 
-// The events of one traversal, in the order they happened. Replaying the pushes and pops (or the
-// appends and takes) gives the stack (or the queue) after each event.
+// The events of one traversal, in the order they happened. Replaying them gives the stack (or
+// the queue) after each event.
 using WalkLog = std::vector<WalkEvent>;
 
 // Adds an event to `log`; does nothing when `log` is null. O(1) amortised.
-inline void Record(WalkLog* log, WalkStep step, graph::VertexValue value,
+inline void Record(WalkLog* log, WalkStatement statement, graph::VertexValue value,
                    graph::VertexIndex neighbour = graph::kNoVertex,
                    graph::VertexValue from = kWalkStart) {
   if (log != nullptr) {
-    log->push_back(WalkEvent{step, value, neighbour, from});
+    log->push_back(WalkEvent{statement, value, neighbour, from});
   }
 }
 
-// Adds a visit or an append of `value`, reached from the list of `from`, to `log`.
-inline void RecordArrival(WalkLog* log, WalkStep step, graph::VertexValue value,
-                          graph::VertexValue from) {
-  Record(log, step, value, graph::kNoVertex, from);
+// An arc as its tail's and its head's values; {0, 0} for none.
+struct WalkArc {
+  graph::VertexValue tail = 0;
+  graph::VertexValue head = 0;
+};
+
+// The arc an event follows or leaves: for the visit or the append of a neighbour, the arc that
+// reached it; for a push or a pop, the pair's (vertex, neighbour); none for a walk's start or a
+// take. O(1).
+inline WalkArc ArcOf(const graph::ListDigraph& graph, const WalkEvent& event) {
+  switch (event.statement) {
+    case WalkStatement::kVisitNeighbour:
+    case WalkStatement::kAppendNeighbour:
+      return {event.from, event.value};
+    case WalkStatement::kPushFirst:
+    case WalkStatement::kPushDeeper:
+    case WalkStatement::kPushNext:
+    case WalkStatement::kPopPair:
+      return {event.value, graph.slots[event.neighbour].value};
+    case WalkStatement::kVisitStart:
+    case WalkStatement::kAppendStart:
+    case WalkStatement::kTakeFront:
+      break;
+  }
+  return {};
 }
 
-// Replays the depth-first events of `log`: calls step(event, stack) for each visit, push and pop,
-// in order, with the stack as that event left it, bottom first. O(E) for E events.
+// True when the event reached a vertex along an arc of the depth-first tree: the visit of a
+// neighbour.
+constexpr bool FollowsTreeArc(const WalkEvent& event) {
+  return event.statement == WalkStatement::kVisitNeighbour;
+}
+
+// One event of a walk with what it left behind, as ReplayWalk gives it. The spans are valid
+// only during the call that receives them.
+struct WalkState {
+  const WalkEvent& event;
+  std::span<const containers::VisitPair> stack;  // the depth-first stack after it, bottom first
+  std::span<const graph::VertexValue> queue;     // the breadth-first queue after it, front first
+  std::span<const graph::VertexValue> order;     // the vertices printed so far, its own included
+};
+
+// Replays one traversal's `log`: calls step(state) for each event, in order, with the stack or
+// the queue and the order as that event left them. O(E) for E events.
+// REQUIRES: `log` is one traversal's, as DepthFirstAll or BreadthFirstAll made it: it never pops
+// an empty stack or takes from an empty queue.
 template <typename Step>
-void ReplayDepthFirst(const WalkLog& log, Step step) {
+void ReplayWalk(const WalkLog& log, Step step) {
   std::vector<containers::VisitPair> stack;
+  std::vector<graph::VertexValue> visited;   // the depth-first order so far
+  std::vector<graph::VertexValue> appended;  // every vertex appended: the breadth-first order
+  std::size_t front = 0;                     // the queue is appended[front..]
   for (const WalkEvent& event : log) {
-    if (event.step == WalkStep::kPush) {
-      stack.push_back({event.value, event.neighbour});
-    } else if (event.step == WalkStep::kPop && !stack.empty()) {
-      stack.pop_back();
-    } else if (event.step != WalkStep::kVisit) {
-      continue;  // not a depth-first event
+    switch (KindOf(event.statement)) {
+      case WalkKind::kVisit:
+        visited.push_back(event.value);
+        break;
+      case WalkKind::kPush:
+        stack.push_back({event.value, event.neighbour});
+        break;
+      case WalkKind::kPop:
+        assert(!stack.empty() && "a pop from an empty stack");
+        stack.pop_back();
+        break;
+      case WalkKind::kAppend:
+        appended.push_back(event.value);
+        break;
+      case WalkKind::kTake:
+        assert(front < appended.size() && "a take from an empty queue");
+        assert(appended[front] == event.value && "a take of another vertex than the front");
+        ++front;
+        break;
     }
-    step(event, std::span<const containers::VisitPair>(stack));
+    const std::span<const graph::VertexValue> queue(appended);
+    step(WalkState{.event = event,
+                   .stack = stack,
+                   .queue = queue.subspan(front),
+                   .order = IsDepthFirst(event.statement)
+                                ? std::span<const graph::VertexValue>(visited)
+                                : queue});
   }
 }
 
-// Replays the breadth-first events of `log`: calls step(event, queue) for each append and take,
-// in order, with the queue of vertex values as that event left it, front first. O(E) for E
-// events.
-template <typename Step>
-void ReplayBreadthFirst(const WalkLog& log, Step step) {
-  std::deque<graph::VertexValue> queue;
-  for (const WalkEvent& event : log) {
-    if (event.step == WalkStep::kAppend) {
-      queue.push_back(event.value);
-    } else if (event.step == WalkStep::kTake && !queue.empty()) {
-      queue.pop_front();
-    } else if (event.step != WalkStep::kTake) {
-      continue;  // not a breadth-first event
-    }
-    step(event, static_cast<const std::deque<graph::VertexValue>&>(queue));
-  }
-}
+// Prints the line --trace shows for one step, newline included: the event, then the stack
+// (bottom to top, each pair as (vertex value, neighbour's value)) or the queue (front to back).
+// O(V) for a stack or a queue of at most V entries.
+void PrintTraceLine(console::Writer& out, const graph::ListDigraph& graph, const WalkState& state);
 
 // Prints the trace block of a depth-first traversal of `graph`: its heading, then one line per
-// event with the stack after it, bottom to top, each pair as (vertex value, neighbour's value).
-// O(E·V) for E events, a stack of at most V pairs each.
+// event. O(E·V) for E events, a stack of at most V pairs each.
 void PrintDepthFirstTrace(console::Writer& out, const graph::ListDigraph& graph,
                           const WalkLog& log);
 
-// Prints the trace block of a breadth-first traversal: its heading, then one line per event with
-// the queue after it, front to back. O(E·V) for E events, a queue of at most V vertices each.
-void PrintBreadthFirstTrace(console::Writer& out, const WalkLog& log);
+// Prints the trace block of a breadth-first traversal: its heading, then one line per event.
+// O(E·V) for E events, a queue of at most V vertices each.
+void PrintBreadthFirstTrace(console::Writer& out, const graph::ListDigraph& graph,
+                            const WalkLog& log);
 
 }  // namespace traverse

@@ -11,6 +11,7 @@
 #include "support/session.h"
 #include "traverse/breadth_first.h"
 #include "traverse/depth_first.h"
+#include "traverse/walk_log.h"
 
 namespace {
 
@@ -165,6 +166,23 @@ TEST(TraversalProperty, RandomDigraphsWalkAsTheRecursiveAndDistanceOrders) {
       }
     }
   }
+}
+
+// A log the traversals cannot make: a pop from an empty stack or a take from an empty queue stops
+// the replay in a build with assertions, instead of being passed over.
+TEST(WalkReplayDeathTest, StopsAtAnEmptyContainersEvent) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are off in this build";
+#else
+  using traverse::WalkStatement;
+  const auto replay = [](const traverse::WalkLog& log) {
+    traverse::ReplayWalk(log, [](const traverse::WalkState&) {});
+  };
+  const traverse::WalkLog pop = {{WalkStatement::kPopPair, 1, 0, traverse::kWalkStart}};
+  const traverse::WalkLog take = {{WalkStatement::kTakeFront, 1, graph::kNoVertex, 0}};
+  EXPECT_DEATH(replay(pop), "empty stack");
+  EXPECT_DEATH(replay(take), "empty queue");
+#endif
 }
 
 }  // namespace

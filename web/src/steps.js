@@ -11,7 +11,7 @@ const SPEEDS = [
   ['4', 250],
 ];
 
-// One line of the program's steps file; see DigraphSteps in src/app/picture.h.
+// One line of the program's steps file; see DigraphSteps in src/app/walk_steps.h.
 export function parseSteps(text) {
   return text
     .split('\n')
