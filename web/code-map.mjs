@@ -59,7 +59,13 @@ function declaredStatements(root) {
   if (!body) {
     throw new Error(`no WalkStatement in ${TRAVERSE}/walk_log.h`);
   }
-  return [...body[1].split('\n').map(code).join('\n').matchAll(/\bk\w+\b/g)].map((m) => m[0]);
+  return [
+    ...body[1]
+      .split('\n')
+      .map(code)
+      .join('\n')
+      .matchAll(/\bk\w+\b/g),
+  ].map((m) => m[0]);
 }
 
 // { depth: { file, name, lines, events: { 'visit start': lineIndex, ... } }, breadth: ... }
@@ -107,7 +113,9 @@ export function codeMap(root) {
       }
       const [{ file: usedIn, index }] = at;
       if (usedIn !== file || index < first || index > last) {
-        throw new Error(`the statement ${statement} ("${walk} ${event}") is named outside ${name}: ${where}`);
+        throw new Error(
+          `the statement ${statement} ("${walk} ${event}") is named outside ${name}: ${where}`,
+        );
       }
       found[event] = index - first;
     }

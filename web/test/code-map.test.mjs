@@ -21,7 +21,11 @@ const STATEMENTS = [
   [
     'depth visit neighbour',
     /^visit\(w, current, /,
-    ['if (w >= 0)', 'while (containers::StackIsEmpty(stack) == 0)', 'while (w >= 0 && visitedFlags[w] == 0)'],
+    [
+      'if (w >= 0)',
+      'while (containers::StackIsEmpty(stack) == 0)',
+      'while (w >= 0 && visitedFlags[w] == 0)',
+    ],
   ],
   [
     'depth push deeper',
@@ -33,14 +37,22 @@ const STATEMENTS = [
       'if (w >= 0)',
     ],
   ],
-  ['depth pop -', /^pop\(current, w, /, ['if (w >= 0)', 'while (containers::StackIsEmpty(stack) == 0)']],
+  [
+    'depth pop -',
+    /^pop\(current, w, /,
+    ['if (w >= 0)', 'while (containers::StackIsEmpty(stack) == 0)'],
+  ],
   [
     'depth push next',
     /^push\(current, w, /,
     ['if (w >= 0)', 'while (containers::StackIsEmpty(stack) == 0)', 'if (w >= 0)'],
   ],
   ['breadth append start', /^visit\(v, /, ['for (VertexIndex v = 0;']],
-  ['breadth take -', /^take\(u, /, ['for (VertexIndex v = 0;', 'while (containers::QueueIsEmpty(queue) == 0)']],
+  [
+    'breadth take -',
+    /^take\(u, /,
+    ['for (VertexIndex v = 0;', 'while (containers::QueueIsEmpty(queue) == 0)'],
+  ],
   [
     'breadth append neighbour',
     /^visit\(w, uValue, /,
@@ -71,7 +83,9 @@ function enclosing(lines, at) {
 
 test('the map highlights each of the nine statements at its place in the function', () => {
   const map = codeMap(root);
-  const keys = Object.entries(map).flatMap(([walk, { events }]) => Object.keys(events).map((e) => `${walk} ${e}`));
+  const keys = Object.entries(map).flatMap(([walk, { events }]) =>
+    Object.keys(events).map((e) => `${walk} ${e}`),
+  );
   assert.deepEqual(keys.sort(), STATEMENTS.map(([key]) => key).sort());
   for (const [key, call, within] of STATEMENTS) {
     const [walk, ...event] = key.split(' ');
@@ -79,7 +93,9 @@ test('the map highlights each of the nine statements at its place in the functio
     const line = lines[events[event.join(' ')]];
     assert.match(line.trim(), call, `${key} highlights: ${line}`);
     const held = enclosing(lines, events[event.join(' ')]);
-    const begun = held.map((opening, i) => (opening.startsWith(within[i] ?? '\0') ? within[i] : opening));
+    const begun = held.map((opening, i) =>
+      opening.startsWith(within[i] ?? '\0') ? within[i] : opening,
+    );
     assert.deepEqual(begun, within, `${key} highlights a line inside other loops and tests`);
   }
 });
