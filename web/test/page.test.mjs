@@ -274,11 +274,11 @@ function assertStepShows(shown, line, what) {
   assert.equal(shown.line, line, `${what}: the trace line`);
   const [, kind, first, second] = line.match(/^(\S+) \(?(-?\d+)(?:,(-?\d+)\))?/);
   const statement = {
-    访问: /\bvisit\((start|w)\b/,
-    入栈: /\bpush\(current, w\)/,
-    出栈: /\bStackPopPair\(/,
-    入队: /\bvisit\(queue, (v|w)\b/,
-    出队: /\bQueueTake\(/,
+    访问: /\bvisit\((start|w), .*kVisit/,
+    入栈: /\bpush\(current, w, kPush/,
+    出栈: /\bpop\(current, w, kPop/,
+    入队: /\bvisit\((v|w), .*kAppend/,
+    出队: /\btake\(u, kTake/,
   }[kind];
   assert.match(shown.code, statement, `${what}: the highlighted statement`);
   assert.equal(shown.vertex, first, `${what}: the highlighted vertex`);
