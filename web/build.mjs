@@ -34,15 +34,15 @@ const examples = readdirSync(join(root, 'examples'))
     text: read(join(root, 'examples', name)),
   }));
 
+// The page's own license, then those of what it bundles (third-party.json, which the Debian
+// package's copyright file is also made from).
+const thirdParty = JSON.parse(read(join(here, 'third-party.json')));
 const licenses = [
   { name: 'graph-demo (MIT)', text: read(join(root, 'LICENSE')) },
-  {
-    name: 'xterm.js, the console (MIT)',
-    text: read(join(here, 'node_modules/@xterm/xterm/LICENSE')),
-  },
-  { name: '@viz-js/viz (MIT)', text: read(join(here, 'licenses/viz-js.txt')) },
-  { name: 'Graphviz (EPL-1.0)', text: read(join(here, 'licenses/graphviz.txt')) },
-  { name: 'Expat (MIT)', text: read(join(here, 'licenses/expat.txt')) },
+  ...thirdParty.map(({ name, part, license, text }) => ({
+    name: `${name}, ${part} (${license})`,
+    text: read(join(here, text)),
+  })),
 ];
 
 // The functions shown beside the steps, from the sources as they stand.

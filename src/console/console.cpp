@@ -36,7 +36,8 @@ Console::~Console() {
 
 void Console::ClearScreen() {
   if (standard_) {
-    out.Write(platform::ClearScreenSequence());
+    out.Flush();  // what was written before the clear is shown before it
+    platform::ClearScreen();
   }
 }
 

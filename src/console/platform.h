@@ -21,10 +21,11 @@ std::size_t ReadInput(char* buffer, std::size_t size);
 // Writes all of `data` to the stream; output that cannot be delivered is dropped.
 void WriteStream(Stream stream, const char* data, std::size_t size);
 
-// The bytes that clear the terminal standard output shows, if any: empty when standard output
-// is not a terminal, or when the platform clears the screen through other means (it has then
-// already done so).
-const char* ClearScreenSequence();
+// Clears the terminal that standard output shows and homes its cursor: with an escape sequence
+// written to standard output (POSIX), through the console's own calls (Windows), or by asking
+// the page to clear its console (the browser). Does nothing when standard output is not a
+// terminal. Whatever the caller has buffered for standard output must be written before.
+void ClearScreen();
 
 // How many processes share the console the program runs in: 1 when it alone is attached (a
 // console window opened for it, as a double-click from a file manager does on Windows, which

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "console/platform.h"
 
@@ -14,7 +15,7 @@ namespace console::platform {
 namespace {
 
 // ESC [ H moves the cursor home, ESC [ 2 J erases the whole screen.
-constexpr const char* kClearAndHome = "\x1b[H\x1b[2J";
+constexpr std::string_view kClearAndHome = "\x1b[H\x1b[2J";
 
 bool IsUtf8Name(const char* codeset) {
   return codeset != nullptr &&
@@ -62,8 +63,10 @@ void WriteStream(Stream stream, const char* data, std::size_t size) {
   }
 }
 
-const char* ClearScreenSequence() {
-  return isatty(STDOUT_FILENO) == 1 ? kClearAndHome : "";
+void ClearScreen() {
+  if (isatty(STDOUT_FILENO) == 1) {
+    WriteStream(Stream::kOutput, kClearAndHome.data(), kClearAndHome.size());
+  }
 }
 
 int ProcessesOnConsole() {

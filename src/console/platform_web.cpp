@@ -21,6 +21,7 @@ EM_JS(void, graph_demo_write, (int stream, const char* data, int size), {
   Module.graphDemo.write(stream, HEAPU8.subarray(data, data + size));
 });
 
+// Clears the page's console.
 EM_JS(void, graph_demo_clear, (), {
   Module.graphDemo.clear();
 });
@@ -66,9 +67,8 @@ void WriteStream(Stream stream, const char* data, std::size_t size) {
   }
 }
 
-const char* ClearScreenSequence() {
-  graph_demo_clear();  // the page clears its console itself
-  return "";
+void ClearScreen() {
+  graph_demo_clear();  // the page's console is always a terminal
 }
 
 int ProcessesOnConsole() {

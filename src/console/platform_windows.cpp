@@ -72,11 +72,11 @@ void WriteStream(Stream stream, const char* data, std::size_t size) {
   WriteAll(handle, translated.data(), translated.size());
 }
 
-const char* ClearScreenSequence() {
+void ClearScreen() {
   const HANDLE out = StandardHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!IsConsole(out) || GetConsoleScreenBufferInfo(out, &info) == 0) {
-    return "";
+    return;
   }
   const COORD home = {0, 0};
   const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
@@ -84,7 +84,6 @@ const char* ClearScreenSequence() {
   FillConsoleOutputCharacterA(out, ' ', cells, home, &done);
   FillConsoleOutputAttribute(out, info.wAttributes, cells, home, &done);
   SetConsoleCursorPosition(out, home);
-  return "";
 }
 
 int ProcessesOnConsole() {
