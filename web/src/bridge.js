@@ -108,7 +108,7 @@ export function startRun(handlers) {
     }
   }
 
-  const started = createGraphDemo({
+  createGraphDemo({
     graphDemo: programSide,
     print: () => {},
     printErr: () => {},
@@ -127,7 +127,6 @@ export function startRun(handlers) {
   });
 
   return {
-    started,
     send(text) {
       if (dropped || ended) {
         return;

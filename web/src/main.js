@@ -1,108 +1,100 @@
-// The page: the title bar, the console and the picture, and the hooks for scripts
-// (window.graphDemo). One run of the program at a time; 重新开始 starts a fresh one.
-import { Terminal } from '@xterm/xterm';
+// The page: joins the program (bridge.js), the one state (state.js) and the panels. It keeps
+// the current state, changes it only through state.js's functions, and after each change hands
+// it to every panel to draw; the panels never call one another. It also runs the player's timer
+// from the state, and offers the hooks for scripts (window.graphDemo), which read the state.
+// One run of the program at a time; 重新开始 starts a fresh one.
 import { code, examples, licenses, version } from 'graph-demo-build';
 import { startRun } from './bridge.js';
-import { LineEditor } from './line-editor.js';
+import { ConsolePanel } from './console-panel.js';
 import { PicturePanel } from './picture.js';
+import {
+  initialState,
+  outputWritten,
+  pictureMade,
+  playToggled,
+  runEnded,
+  runStarted,
+  speedChosen,
+  stepTo,
+} from './state.js';
 import { StepPanel } from './steps.js';
+import { TitleBar } from './title-bar.js';
+import { stepView } from './walk-steps.js';
 
-const COLUMNS = 80;
-const RED = '\x1b[31m';
-const PLAIN = '\x1b[0m';
+const byId = (id) => document.getElementById(id);
+const titleBar = new TitleBar({ version, examples, licenses });
+const consolePanel = new ConsolePanel(byId('console'), byId('ended'));
+const picture = new PicturePanel(byId('picture'), byId('save-svg'), byId('save-dot'));
+const stepPanel = new StepPanel(byId('steps'), code);
 
-const terminal = new Terminal({
-  cols: COLUMNS,
-  rows: 30,
-  convertEol: true, // the program ends its lines with "\n" alone
-  cursorBlink: true,
-  fontSize: 14,
-  // A Latin monospace face first, so that signs such as → take one cell as at a terminal; the
-  // Chinese characters come from the fallback faces, two cells each.
-  fontFamily:
-    '"DejaVu Sans Mono", Menlo, Consolas, "Noto Sans Mono CJK SC", "Microsoft YaHei", monospace',
-  scrollback: 5000,
-  theme: { background: '#1e1f22', foreground: '#e6e6e6' },
-});
-terminal.open(document.getElementById('console'));
-
-const picture = new PicturePanel(
-  document.getElementById('picture'),
-  document.getElementById('save-svg'),
-  document.getElementById('save-dot'),
-);
-
-const steps = new StepPanel(document.getElementById('steps'), code, picture);
-
-// What the current run has done, for the hooks.
-let run = null;
-let stdout = '';
-let stderr = '';
-let status = null;
-let dot = null;
+let state = initialState();
+let run = null; // the program's current run
 let typing = null; // an example being typed in
+let player = null; // the timer that steps on while playing, and its speed
 
-const editor = new LineEditor(terminal, COLUMNS, {
-  send: (line) => run?.send(line),
-  end: () => run?.end(),
-});
-terminal.onData((data) => editor.keys(data));
+// What the step panel and the picture show of the current step, made again only when the
+// steps or the step change.
+let view = null;
+let viewOf = { steps: null, step: null };
+
+function render() {
+  if (state.steps !== viewOf.steps || state.step !== viewOf.step) {
+    viewOf = { steps: state.steps, step: state.step };
+    view = state.step === null ? null : stepView(state.steps, state.step);
+  }
+  consolePanel.render(state.status);
+  picture.render(state.picture, view);
+  stepPanel.render(view, state.playing, state.speed);
+}
+
+// The player's timer follows the state: running at its speed while it plays, stopped otherwise.
+function runPlayer() {
+  if (state.playing && player?.speed !== state.speed) {
+    clearInterval(player?.timer);
+    const timer = setInterval(() => update(stepTo(state, state.step + 1)), state.speed);
+    player = { timer, speed: state.speed };
+  } else if (!state.playing && player !== null) {
+    clearInterval(player.timer);
+    player = null;
+  }
+}
+
+function update(next) {
+  if (next !== state) {
+    state = next;
+    render();
+    runPlayer();
+  }
+}
 
 function start() {
   run?.drop();
   typing?.cancel();
   typing = null;
-  stdout = '';
-  stderr = '';
-  status = null;
-  dot = null;
-  terminal.reset();
-  editor.reset();
-  picture.reset();
-  steps.clear();
-  document.getElementById('ended').hidden = true;
+  consolePanel.reset();
+  update(runStarted(state));
   const current = startRun({
-    onStdout(text) {
-      if (run !== current) return;
-      stdout += text;
-      editor.write(text);
-    },
-    onStderr(text) {
-      if (run !== current) return;
-      stderr += text;
-      // As a terminal shows it: among the dialogue, in another colour.
-      editor.write(RED + text + PLAIN);
-    },
+    onStdout: (text) => written('stdout', text),
+    onStderr: (text) => written('stderr', text),
     onClear() {
-      if (run !== current) return;
-      terminal.write('\x1b[H\x1b[2J');
-      editor.cleared();
+      if (current === run) consolePanel.clear();
     },
-    onPicture(number, text, walkSteps) {
-      if (run !== current) return;
-      dot = text;
-      picture.show(number, text);
+    onPicture(number, dot, steps) {
       // Key 2 leaves its walks' steps beside its picture; key 1 none.
-      if (walkSteps === null) {
-        steps.clear();
-      } else {
-        steps.show(walkSteps);
-      }
+      if (current === run) update(pictureMade(state, number, dot, steps));
     },
-    onExit(exitStatus) {
-      if (run !== current) return;
-      status = exitStatus;
-      const ended = document.getElementById('ended');
-      ended.textContent =
-        exitStatus === 0 ? '程序已结束。' : `程序已结束，退出状态 ${exitStatus}。`;
-      ended.hidden = false;
-      if (exitStatus !== 0) {
-        editor.write(`\r\n[退出状态 ${exitStatus}]\r\n`);
-      }
+    onExit(status) {
+      if (current !== run) return;
+      update(runEnded(state, status));
+      consolePanel.exited(status);
     },
   });
+  function written(stream, text) {
+    if (current !== run) return;
+    update(outputWritten(state, stream, text));
+    consolePanel.write(stream, text);
+  }
   run = current;
-  terminal.focus();
 }
 
 // Types `text` in, one line at a time, so that it is seen arriving.
@@ -113,66 +105,40 @@ function typeSlowly(text) {
     for (const line of lines) {
       await new Promise((resolve) => setTimeout(resolve, 150));
       if (cancelled) return;
-      editor.type(line);
+      consolePanel.type(line);
     }
   })();
   return { cancel: () => (cancelled = true) };
 }
 
-function buildExamplesMenu() {
-  const menu = document.getElementById('examples');
-  for (const { name, title, text } of examples) {
-    const item = document.createElement('button');
-    item.type = 'button';
-    item.setAttribute('role', 'menuitem');
-    item.textContent = title;
-    item.title = name;
-    item.addEventListener('click', () => {
-      menu.closest('details').open = false;
-      start();
-      // Graphviz is compiled while the student reads the menu, not when the first picture is due.
-      setTimeout(() => picture.prepare(), 0);
-      typing = typeSlowly(text);
-    });
-    menu.append(item);
-  }
-}
-
-function buildAbout() {
-  document.getElementById('about-version').textContent = version;
-  const list = document.getElementById('about-licenses');
-  for (const { name, text } of licenses) {
-    const details = document.createElement('details');
-    const summary = document.createElement('summary');
-    summary.textContent = name;
-    const pre = document.createElement('pre');
-    pre.textContent = text;
-    details.append(summary, pre);
-    list.append(details);
-  }
-  const dialog = document.getElementById('about');
-  document.getElementById('about-open').addEventListener('click', () => dialog.showModal());
-  document.getElementById('about-close').addEventListener('click', () => dialog.close());
-}
-
-document.getElementById('version').textContent = version;
-document.getElementById('restart').addEventListener('click', start);
-buildExamplesMenu();
-buildAbout();
+consolePanel.bind('line', (line) => run?.send(line));
+consolePanel.bind('end', () => run?.end());
+titleBar.bind('restart', start);
+titleBar.bind('example', (text) => {
+  start();
+  typing = typeSlowly(text);
+});
+stepPanel.bind('first', () => update(stepTo(state, 0)));
+stepPanel.bind('previous', () => update(stepTo(state, state.step - 1)));
+stepPanel.bind('next', () => update(stepTo(state, state.step + 1)));
+stepPanel.bind('last', () => update(stepTo(state, state.steps.length - 1)));
+stepPanel.bind('toggle', () => update(playToggled(state)));
+stepPanel.bind('speed', (speed) => update(speedChosen(state, speed)));
 
 // Hooks for tests and for teachers' own scripts.
 window.graphDemo = {
-  type: (text) => editor.type(text),
-  endInput: () => editor.key('\x04'),
-  stdout: () => stdout,
-  stderr: () => stderr,
-  status: () => status,
+  type: (text) => consolePanel.type(text),
+  endInput: () => consolePanel.endInput(),
+  stdout: () => state.stdout,
+  stderr: () => state.stderr,
+  status: () => state.status,
   restart: () => start(),
-  picture: () => dot,
-  steps: () => steps.lines(),
-  step: () => steps.index,
+  picture: () => state.picture?.dot ?? null,
+  steps: () => state.steps.map((step) => step.line),
+  step: () => state.step,
 };
 
+render();
 start();
 // Graphviz is compiled while the student reads the menu, not when the first picture is due.
 setTimeout(() => picture.prepare(), 0);

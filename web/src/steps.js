@@ -1,7 +1,8 @@
-// The step panel: after a key-2 action, both walks one event at a time, as the program's own
-// walk log gives them (its --steps file, parsed here, never recomputed): the trace line, the
-// stack or the queue, the order so far, the statement of the code that made the event, and the
-// event on the picture.
+// The step panel (#steps): after a key-2 action, one step of the walks at a time, as stepView
+// gives it (walk-steps.js): its trace line, the stack or the queue as boxes, the order so far,
+// where it stands, and the statement of the code that made it, highlighted in the function's
+// source. It owns the panel's elements and nothing else; what to show comes from render(), and
+// what the user asks for goes out through bind().
 
 const WALK_NAMES = { depth: '深度优先', breadth: '广度优先' };
 const SPEEDS = [
@@ -10,29 +11,6 @@ const SPEEDS = [
   ['2', 500],
   ['4', 250],
 ];
-
-// One line of the program's steps file; see DigraphSteps in src/app/walk_steps.h.
-export function parseSteps(text) {
-  return text
-    .split('\n')
-    .filter((line) => line !== '')
-    .map((line) => {
-      const fields = line.split('\t');
-      const [walk, kind, site, vertex, tail, head, tree, container, order] = fields;
-      return {
-        walk,
-        kind,
-        site,
-        vertex: Number(vertex),
-        tail: Number(tail),
-        head: Number(head),
-        tree: tree === '1',
-        container: container === '' ? [] : container.split(' '),
-        order: order === '' ? [] : order.split(' ').map(Number),
-        line: fields.slice(9).join('\t'),
-      };
-    });
-}
 
 function element(tag, className, text) {
   const made = document.createElement(tag);
@@ -43,165 +21,111 @@ function element(tag, className, text) {
 
 export class StepPanel {
   // `root` holds the panel (see index.html); `code` is the functions' sources and statement
-  // lines from the build; `picture` shows each step on the drawing.
-  constructor(root, code, picture) {
+  // lines from the build (code-map.mjs).
+  constructor(root, code) {
     this.root = root;
     this.code = code;
-    this.picture = picture;
-    this.steps = [];
-    this.index = null;
-    this.timer = null;
+    this.handlers = {};
+    this.shown = {}; // what was drawn last, so that only what changed is drawn again
     this.find = (selector) => root.querySelector(selector);
-    this.find('#step-first').addEventListener('click', () => this.go(0));
-    this.find('#step-prev').addEventListener('click', () => this.go(this.index - 1));
-    this.find('#step-next').addEventListener('click', () => this.go(this.index + 1));
-    this.find('#step-last').addEventListener('click', () => this.go(this.steps.length - 1));
-    this.find('#step-play').addEventListener('click', () => this.toggle());
+    const buttons = {
+      '#step-first': 'first',
+      '#step-prev': 'previous',
+      '#step-next': 'next',
+      '#step-last': 'last',
+      '#step-play': 'toggle',
+    };
+    for (const [selector, event] of Object.entries(buttons)) {
+      this.find(selector).addEventListener('click', () => this.emit(event));
+    }
     const speed = this.find('#step-speed');
     for (const [label, ms] of SPEEDS) {
       const option = element('option', '', `${label} 步/秒`);
       option.value = String(ms);
-      option.selected = ms === 1000;
       speed.append(option);
     }
-    speed.addEventListener('change', () => {
-      if (this.timer !== null) {
-        this.stop();
-        this.play();
+    speed.addEventListener('change', () => this.emit('speed', Number(speed.value)));
+    const keys = {
+      ArrowLeft: 'previous',
+      ArrowRight: 'next',
+      Home: 'first',
+      End: 'last',
+      ' ': 'toggle',
+    };
+    root.addEventListener('keydown', (event) => {
+      const asked = keys[event.key];
+      if (asked && event.target.tagName !== 'SELECT') {
+        event.preventDefault();
+        this.emit(asked);
       }
     });
-    root.addEventListener('keydown', (event) => this.key(event));
-    this.clear();
   }
 
-  // No steps (before any action, after key 1).
-  clear() {
-    this.stop();
-    this.steps = [];
-    this.index = null;
-    this.root.hidden = true;
-    this.picture.stepping(null);
+  // `handler` is called for `event`: 'first', 'previous', 'next', 'last', 'toggle' (play or
+  // pause), or 'speed' (with the milliseconds a step chosen).
+  bind(event, handler) {
+    this.handlers[event] = handler;
   }
 
-  // The steps of the latest key-2 action, from its first.
-  show(text) {
-    this.stop();
-    this.steps = parseSteps(text);
-    this.root.hidden = this.steps.length === 0;
-    this.index = null;
-    if (this.steps.length > 0) {
-      this.go(0);
-    } else {
-      this.picture.stepping(null);
+  emit(event, ...args) {
+    this.handlers[event]?.(...args);
+  }
+
+  // Shows `view` (stepView's, or null when there are no steps), playing or not, at `speed`.
+  render(view, playing, speed) {
+    if (view !== this.shown.view) {
+      this.shown.view = view;
+      this.root.hidden = view === null;
+      if (view !== null) {
+        this.renderStep(view);
+      }
+    }
+    if (playing !== this.shown.playing) {
+      this.shown.playing = playing;
+      this.find('#step-play').textContent = playing ? '暂停' : '播放';
+    }
+    if (speed !== this.shown.speed) {
+      this.shown.speed = speed;
+      this.find('#step-speed').value = String(speed);
     }
   }
 
-  lines() {
-    return this.steps.map((step) => step.line);
-  }
-
-  go(index) {
-    if (this.steps.length === 0) {
-      return;
-    }
-    this.index = Math.max(0, Math.min(this.steps.length - 1, index));
-    this.render();
-    if (this.index === this.steps.length - 1) {
-      this.stop();
-    }
-  }
-
-  play() {
-    if (this.index === this.steps.length - 1) {
-      this.go(0);
-    }
-    const interval = Number(this.find('#step-speed').value);
-    this.timer = setInterval(() => this.go(this.index + 1), interval);
-    this.find('#step-play').textContent = '暂停';
-  }
-
-  stop() {
-    if (this.timer !== null) {
-      clearInterval(this.timer);
-      this.timer = null;
-    }
-    this.find('#step-play').textContent = '播放';
-  }
-
-  toggle() {
-    if (this.timer === null) {
-      this.play();
-    } else {
-      this.stop();
-    }
-  }
-
-  key(event) {
-    const actions = {
-      ArrowLeft: () => this.go(this.index - 1),
-      ArrowRight: () => this.go(this.index + 1),
-      Home: () => this.go(0),
-      End: () => this.go(this.steps.length - 1),
-      ' ': () => this.toggle(),
-    };
-    const action = actions[event.key];
-    if (action && event.target.tagName !== 'SELECT') {
-      event.preventDefault();
-      action();
-    }
-  }
-
-  render() {
-    const step = this.steps[this.index];
-    const first = this.steps.findIndex((s) => s.walk === step.walk);
-    const count = this.steps.filter((s) => s.walk === step.walk).length;
+  renderStep(view) {
+    const depth = view.walk === 'depth';
     this.find('#step-position').textContent =
-      `${WALK_NAMES[step.walk]} ${this.index - first + 1}/${count}`;
-    this.find('#step-line').textContent = step.line;
-    this.find('#step-first').disabled = this.index === 0;
-    this.find('#step-prev').disabled = this.index === 0;
-    this.find('#step-next').disabled = this.index === this.steps.length - 1;
-    this.find('#step-last').disabled = this.index === this.steps.length - 1;
+      `${WALK_NAMES[view.walk]} ${view.number}/${view.count}`;
+    this.find('#step-line').textContent = view.line;
+    this.find('#step-first').disabled = view.first;
+    this.find('#step-prev').disabled = view.first;
+    this.find('#step-next').disabled = view.last;
+    this.find('#step-last').disabled = view.last;
 
     // The stack, bottom to top, or the queue, front to back.
     const container = this.find('#step-container');
     container.replaceChildren(
-      element('span', 'container-name', step.walk === 'depth' ? '栈(底→顶)' : '队列(头→尾)'),
+      element('span', 'container-name', depth ? '栈(底→顶)' : '队列(头→尾)'),
     );
-    if (step.container.length === 0) {
+    if (view.container.length === 0) {
       container.append(element('span', 'container-empty', '空'));
     }
-    for (const item of step.container) {
-      const box = element('span', 'container-box', step.walk === 'depth' ? `(${item})` : item);
-      container.append(box);
+    for (const item of view.container) {
+      container.append(element('span', 'container-box', depth ? `(${item})` : item));
     }
     container.lastElementChild.classList.add('container-top');
 
     this.find('#step-order').textContent =
-      `${step.walk === 'depth' ? '深度优先' : '广度优先'}序列: ${step.order.join(' ') || '(尚无)'}`;
+      `${WALK_NAMES[view.walk]}序列: ${view.order.join(' ') || '(尚无)'}`;
 
-    this.renderCode(step);
-
-    // Tree arcs found so far: those of the depth-first steps up to this one (all of them once
-    // the breadth-first walk is stepped).
-    const treeArcs = this.steps
-      .slice(0, this.index + 1)
-      .filter((s) => s.walk === 'depth' && s.tree)
-      .map((s) => [s.tail, s.head]);
-    this.picture.stepping({
-      visited: step.order,
-      current: step.vertex,
-      arc: step.tail > 0 ? [step.tail, step.head] : null,
-      treeArcs,
-    });
+    this.renderCode(view);
   }
 
-  renderCode(step) {
-    const source = this.code[step.walk];
-    const highlighted = source.events[`${step.kind} ${step.site}`];
+  // The walk's function, listed again only when the walk changes, with the statement that made
+  // the step highlighted and scrolled into the middle.
+  renderCode(view) {
+    const source = this.code[view.walk];
     const listing = this.find('#step-code');
-    if (listing.dataset.walk !== step.walk) {
-      listing.dataset.walk = step.walk;
+    if (this.shown.walk !== view.walk) {
+      this.shown.walk = view.walk;
       this.find('#step-code-name').textContent = `${source.file}: ${source.name}`;
       listing.replaceChildren(
         ...source.lines.map((text, index) => {
@@ -214,7 +138,7 @@ export class StepPanel {
     for (const line of listing.querySelectorAll('.code-line.current')) {
       line.classList.remove('current');
     }
-    const line = listing.children[highlighted];
+    const line = listing.children[source.events[`${view.kind} ${view.site}`]];
     if (line) {
       line.classList.add('current');
       const top = line.offsetTop - listing.clientHeight / 2;

@@ -1,0 +1,81 @@
+// Everything the page knows, in one record, and the only ways it changes. Each change is a pure
+// function from one state to the next (the same state when nothing changes); main.js keeps the
+// current state, hands it to the panels to draw and the hooks to read, and starts or stops the
+// player's timer from it. Nothing here touches the page or the program.
+//
+//   stdout, stderr   everything the program wrote since it started, as strings
+//   status           its exit status, or null while it runs
+//   picture          the latest picture, { number, dot }, or null
+//   steps            the latest key-2 action's steps (walk-steps.js), [] before one and after key 1
+//   step             the index in `steps` of the step shown, or null when there are none
+//   playing, speed   whether the steps go on by themselves, and every how many milliseconds
+import { parseSteps } from './walk-steps.js';
+
+export const DEFAULT_SPEED = 1000;
+
+export function initialState(speed = DEFAULT_SPEED) {
+  return {
+    stdout: '',
+    stderr: '',
+    status: null,
+    picture: null,
+    steps: [],
+    step: null,
+    playing: false,
+    speed,
+  };
+}
+
+// A fresh run: nothing written, no picture; the chosen speed stays.
+export function runStarted(state) {
+  return initialState(state.speed);
+}
+
+// `text` written by the program on `stream` ('stdout' or 'stderr').
+export function outputWritten(state, stream, text) {
+  return { ...state, [stream]: state[stream] + text };
+}
+
+export function runEnded(state, status) {
+  return { ...state, status };
+}
+
+// Picture `number`, with its walks' steps (the steps file's text), or null for a picture
+// without them (key 1). Its steps are shown from the first, paused.
+export function pictureMade(state, number, dot, stepsText) {
+  const steps = stepsText === null ? [] : parseSteps(stepsText);
+  return {
+    ...state,
+    picture: { number, dot },
+    steps,
+    step: steps.length > 0 ? 0 : null,
+    playing: false,
+  };
+}
+
+// Shows step `index`, or the nearest one there is; playing stops at the last step.
+export function stepTo(state, index) {
+  if (state.steps.length === 0) {
+    return state;
+  }
+  const last = state.steps.length - 1;
+  const step = Math.max(0, Math.min(last, index));
+  const playing = state.playing && step < last;
+  return step === state.step && playing === state.playing ? state : { ...state, step, playing };
+}
+
+// Plays (from the first step when the last is shown) or pauses.
+export function playToggled(state) {
+  if (state.steps.length === 0) {
+    return state;
+  }
+  if (state.playing) {
+    return { ...state, playing: false };
+  }
+  const atLast = state.step === state.steps.length - 1;
+  return { ...state, step: atLast ? 0 : state.step, playing: true };
+}
+
+export function speedChosen(state, speed) {
+  return speed === state.speed ? state : { ...state, speed };
+}

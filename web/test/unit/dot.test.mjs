@@ -1,0 +1,50 @@
+// Reading the program's DOT text: its arcs in order with the bold ones marked, and its labels
+// made wide enough for Chinese text.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+import { drawnArcs, withMeasuredLabels } from '../../src/dot.js';
+
+describe('drawnArcs', () => {
+  const cases = [
+    [
+      'a digraph with repeated arcs: each arc as stated, only the one drawn bold is bold',
+      'digraph {\n  1 [xlabel="深度1 广度1"];\n  2;\n  1 -> 2 [style=bold];\n  1 -> 2;\n  2 -> 1;\n}\n',
+      [
+        { tail: 1, head: 2, bold: true },
+        { tail: 1, head: 2, bold: false },
+        { tail: 2, head: 1, bold: false },
+      ],
+    ],
+    [
+      'a network: undirected edges with weights, none bold',
+      'graph {\n  1;\n  2;\n  1 -- 2 [label="7"];\n}\n',
+      [{ tail: 1, head: 2, bold: false }],
+    ],
+    ['no arcs', 'digraph {\n  1;\n}\n', []],
+  ];
+  for (const [name, dot, expected] of cases) {
+    test(name, () => assert.deepEqual(drawnArcs(dot), expected));
+  }
+});
+
+describe('withMeasuredLabels', () => {
+  const measure = (text) => text.length * 10.2;
+  const cases = [
+    ['ASCII labels stay as they are', '  1 -- 2 [label="7"];', '  1 -- 2 [label="7"];'],
+    [
+      'a Chinese label becomes a box of the measured width, rounded up',
+      '  1 [xlabel="深度1 广度1"];',
+      '  1 [xlabel=<<TABLE BORDER="0" CELLBORDER="0" CELLPADDING="0" CELLSPACING="0"><TR>' +
+        '<TD FIXEDSIZE="TRUE" WIDTH="72" HEIGHT="18">深度1 广度1</TD></TR></TABLE>>];',
+    ],
+    [
+      'its text is escaped for the table',
+      '  1 [label="<深&>"];',
+      '  1 [label=<<TABLE BORDER="0" CELLBORDER="0" CELLPADDING="0" CELLSPACING="0"><TR>' +
+        '<TD FIXEDSIZE="TRUE" WIDTH="41" HEIGHT="18">&lt;深&amp;&gt;</TD></TR></TABLE>>];',
+    ],
+  ];
+  for (const [name, dot, expected] of cases) {
+    test(name, () => assert.equal(withMeasuredLabels(dot, measure), expected));
+  }
+});

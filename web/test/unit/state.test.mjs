@@ -1,0 +1,107 @@
+// The page's state changes: each case a state before, a change, and what must hold after.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+import {
+  initialState,
+  outputWritten,
+  pictureMade,
+  playToggled,
+  runEnded,
+  runStarted,
+  speedChosen,
+  stepTo,
+} from '../../src/state.js';
+
+// Three steps of a depth-first walk, as the steps file gives them.
+const STEPS = [
+  'depth\tvisit\tstart\t1\t0\t0\t0\t\t1\t访问 1\t栈: 空',
+  'depth\tpush\tfirst\t1\t1\t2\t0\t1,2\t1\t入栈 (1,2)\t栈: (1,2)',
+  'depth\tvisit\tneighbour\t2\t1\t2\t1\t1,2\t1 2\t访问 2\t栈: (1,2)',
+].join('\n');
+
+const withSteps = (changes = {}) => ({
+  ...pictureMade(initialState(), 1, 'digraph {\n}\n', STEPS),
+  ...changes,
+});
+
+describe('state', () => {
+  const cases = [
+    ['a fresh state', () => initialState(), { status: null, picture: null, step: null, steps: 0 }],
+    [
+      'output is kept per stream, in order',
+      () =>
+        outputWritten(
+          outputWritten(outputWritten(initialState(), 'stdout', 'a'), 'stderr', 'x'),
+          'stdout',
+          'b',
+        ),
+      { stdout: 'ab', stderr: 'x' },
+    ],
+    ['the run ends with its status', () => runEnded(initialState(), 3), { status: 3 }],
+    [
+      'a picture with steps shows the first, paused',
+      () => pictureMade({ ...initialState(), playing: true }, 2, 'graph {\n}\n', STEPS),
+      { picture: { number: 2, dot: 'graph {\n}\n' }, steps: 3, step: 0, playing: false },
+    ],
+    [
+      'a picture without steps (key 1) takes the earlier steps away',
+      () => pictureMade(withSteps({ step: 2 }), 2, 'graph {\n}\n', null),
+      { steps: 0, step: null, playing: false },
+    ],
+    ['a step within the walk', () => stepTo(withSteps(), 2), { step: 2 }],
+    ['a step before the first is the first', () => stepTo(withSteps({ step: 1 }), -1), { step: 0 }],
+    ['a step past the last is the last', () => stepTo(withSteps(), 7), { step: 2 }],
+    [
+      'playing stops at the last step',
+      () => stepTo(withSteps({ step: 1, playing: true }), 2),
+      { step: 2, playing: false },
+    ],
+    [
+      'playing goes on before the last step',
+      () => stepTo(withSteps({ playing: true }), 1),
+      { step: 1, playing: true },
+    ],
+    ['play from a step', () => playToggled(withSteps({ step: 1 })), { step: 1, playing: true }],
+    [
+      'play from the last step starts again at the first',
+      () => playToggled(withSteps({ step: 2 })),
+      { step: 0, playing: true },
+    ],
+    [
+      'pause where it stands',
+      () => playToggled(withSteps({ step: 1, playing: true })),
+      { step: 1, playing: false },
+    ],
+    [
+      'without steps there is nothing to step or play',
+      () => playToggled(stepTo(initialState(), 1)),
+      { step: null, playing: false },
+    ],
+    [
+      'a fresh run forgets the run before but not the speed',
+      () => runStarted(speedChosen(runEnded(withSteps({ stdout: 'x', playing: true }), 0), 250)),
+      { stdout: '', status: null, picture: null, steps: 0, step: null, playing: false, speed: 250 },
+    ],
+  ];
+  for (const [name, make, expected] of cases) {
+    test(name, () => {
+      const state = make();
+      const shown = Object.fromEntries(
+        Object.keys(expected).map((key) => [
+          key,
+          key === 'steps' ? state.steps.length : state[key],
+        ]),
+      );
+      assert.deepEqual(shown, expected);
+    });
+  }
+
+  test('a change that changes nothing gives the same state back', () => {
+    const paused = withSteps({ step: 1 });
+    assert.equal(stepTo(paused, 1), paused);
+    assert.equal(speedChosen(paused, paused.speed), paused);
+    const empty = initialState();
+    assert.equal(stepTo(empty, 0), empty);
+    assert.equal(playToggled(empty), empty);
+  });
+});
