@@ -12,6 +12,23 @@ namespace {
 
 constexpr std::string_view kDotOption = "--dot";
 constexpr std::string_view kDotOptionWithValue = "--dot=";
+constexpr std::string_view kExerciseOption = "--exercise";
+constexpr std::string_view kExerciseOptionWithValue = "--exercise=";
+constexpr std::string_view kPractiseOptionWithValue = "--practise=";
+
+// The value of an option given as "--name VALUE" or "--name=VALUE": empty when it is missing
+// (the option last, or followed by another option). Steps `i` past a separate value.
+std::string_view OptionValue(std::span<const char* const> args, std::size_t& i,
+                             std::string_view name) {
+  const std::string_view arg = args[i];
+  if (arg != name) {
+    return arg.substr(name.size() + 1);
+  }
+  if (i + 1 < args.size() && !std::string_view(args[i + 1]).starts_with("--")) {
+    return args[++i];
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -27,13 +44,17 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
       line.help = true;
     } else if (arg == "--version") {
       line.version = true;
+    } else if (arg == "--practise" || arg == "--practise=step") {
+      line.session.practise = PractiseMode::kStep;
+    } else if (arg == "--practise=whole") {
+      line.session.practise = PractiseMode::kWhole;
+    } else if (arg.starts_with(kPractiseOptionWithValue)) {
+      line.practiseModeUnknown = true;
+    } else if (arg == kExerciseOption || arg.starts_with(kExerciseOptionWithValue)) {
+      line.exercise = ParseExerciseId(OptionValue(args, i, kExerciseOption));
+      line.exerciseMalformed = !line.exercise.has_value();
     } else if (arg == kDotOption || arg.starts_with(kDotOptionWithValue)) {
-      std::string_view directory;
-      if (arg != kDotOption) {
-        directory = arg.substr(kDotOptionWithValue.size());
-      } else if (i + 1 < args.size() && !std::string_view(args[i + 1]).starts_with("--")) {
-        directory = args[++i];
-      }
+      const std::string_view directory = OptionValue(args, i, kDotOption);
       if (directory.empty()) {
         line.dotWithoutDirectory = true;
       } else {
@@ -59,7 +80,15 @@ int RunProgram(console::Console& console, std::span<const char* const> args) {
     console::Complain(console, Text::kStepsWithoutDot);
     return kExitUsage;
   }
-  if (line.help || line.version) {
+  if (line.exerciseMalformed) {
+    console::Complain(console, Text::kExerciseMalformed);
+    return kExitUsage;
+  }
+  if (line.practiseModeUnknown) {
+    console::Complain(console, Text::kPractiseModeUnknown);
+    return kExitUsage;
+  }
+  if (line.help || line.version || line.exercise) {
     for (const std::string_view arg : line.session.ignoredArguments) {
       console::ComplainWords(console, Text::kUnknownArgument, {arg});
     }
@@ -71,6 +100,11 @@ int RunProgram(console::Console& console, std::span<const char* const> args) {
   }
   if (line.version) {
     console::SayWords(console.out, Text::kVersion, {GRAPH_DEMO_VERSION});
+    console.out.Flush();
+    return kExitNormal;
+  }
+  if (line.exercise) {
+    PrintExercise(console.out, MakeExercise(*line.exercise));
     console.out.Flush();
     return kExitNormal;
   }

@@ -3,11 +3,14 @@
 // (with one line on standard error naming it).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "app/exercise.h"
 #include "console/console.h"
 
 namespace app {
@@ -16,8 +19,16 @@ namespace app {
 inline constexpr int kExitUsage = 2;              // a malformed option, or an unusable --dot DIR
 inline constexpr int kExitPictureNotWritten = 3;  // a session that ended well but lost a picture
 
+// How key 2 asks for the orders instead of printing them (--practise).
+enum class PractiseMode : std::uint8_t {
+  kOff,    // the orders are printed
+  kStep,   // --practise, --practise=step: one vertex at a time, each graded at once
+  kWhole,  // --practise=whole: each order whole, then graded
+};
+
 struct SessionOptions {
-  bool trace = false;                  // --trace: show both walks step by step
+  bool trace = false;                          // --trace: show both walks step by step
+  PractiseMode practise = PractiseMode::kOff;  // --practise: key 2 asks for the orders
   bool steps = false;                  // --steps: beside each digraph's picture, its walks' steps
   std::filesystem::path dotDirectory;  // --dot DIR: a picture after each action; empty: none
   // The arguments that are no option, each named on standard error once the banner stands (a
@@ -27,10 +38,13 @@ struct SessionOptions {
 
 struct CommandLine {
   SessionOptions session;
-  bool help = false;                 // --help
-  bool version = false;              // --version
-  bool dotWithoutDirectory = false;  // --dot last, or --dot= with nothing after it
-  bool stepsWithoutDot = false;      // --steps, but no --dot to say where
+  bool help = false;                   // --help
+  bool version = false;                // --version
+  bool dotWithoutDirectory = false;    // --dot last, or --dot= with nothing after it
+  bool stepsWithoutDot = false;        // --steps, but no --dot to say where
+  std::optional<ExerciseId> exercise;  // --exercise LEVEL-SEED: print that exercise's input
+  bool exerciseMalformed = false;      // --exercise without a well-formed LEVEL-SEED
+  bool practiseModeUnknown = false;    // --practise= with neither "step" nor "whole"
 };
 
 // Reads the arguments after the program's name. Options may come in any order; "--dot DIR" and
@@ -39,8 +53,8 @@ struct CommandLine {
 CommandLine ParseCommandLine(std::span<const char* const> args);
 
 // Runs the program as `args` (the arguments after its name) ask: a usage error (status
-// kExitUsage), the help or the version (status 0), or a session with its options; returns the
-// process status.
+// kExitUsage), the help, the version or an exercise's input (status 0), or a session with its
+// options; returns the process status.
 int RunProgram(console::Console& console, std::span<const char* const> args);
 
 }  // namespace app

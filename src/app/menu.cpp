@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/dot_picture.h"
+#include "app/practise.h"
 #include "app/walk_steps.h"
 #include "console/files.h"
 #include "console/texts.h"
@@ -115,15 +116,26 @@ ActionOutcome RunDigraphAction(console::Console& console, SessionState& session)
   const bool keepLogs = session.options.trace || !session.options.dotDirectory.empty();
   traverse::WalkLog depthFirstLog;
   traverse::WalkLog breadthFirstLog;
-  Say<Text::kDepthFirstHeading>(console.out);
-  traverse::DepthFirstAll(console.out, graph, keepLogs ? &depthFirstLog : nullptr);
-  if (session.options.trace) {
-    traverse::PrintDepthFirstTrace(console.out, graph, depthFirstLog);
-  }
-  Say<Text::kBreadthFirstHeading>(console.out);
-  traverse::BreadthFirstAll(console.out, graph, keepLogs ? &breadthFirstLog : nullptr);
-  if (session.options.trace) {
-    traverse::PrintBreadthFirstTrace(console.out, graph, breadthFirstLog);
+  if (session.options.practise != PractiseMode::kOff) {
+    // The orders are asked for, not printed; the trace comes once they are graded.
+    if (!PractiseWalks(console, session.options.practise, graph, depthFirstLog, breadthFirstLog)) {
+      return ActionOutcome::kInputEnded;
+    }
+    if (session.options.trace) {
+      traverse::PrintDepthFirstTrace(console.out, graph, depthFirstLog);
+      traverse::PrintBreadthFirstTrace(console.out, graph, breadthFirstLog);
+    }
+  } else {
+    Say<Text::kDepthFirstHeading>(console.out);
+    traverse::DepthFirstAll(console.out, graph, keepLogs ? &depthFirstLog : nullptr);
+    if (session.options.trace) {
+      traverse::PrintDepthFirstTrace(console.out, graph, depthFirstLog);
+    }
+    Say<Text::kBreadthFirstHeading>(console.out);
+    traverse::BreadthFirstAll(console.out, graph, keepLogs ? &breadthFirstLog : nullptr);
+    if (session.options.trace) {
+      traverse::PrintBreadthFirstTrace(console.out, graph, breadthFirstLog);
+    }
   }
   CompleteAction(console, session,
                  [&] { return DigraphPicture(graph, depthFirstLog, breadthFirstLog); });

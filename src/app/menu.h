@@ -47,7 +47,9 @@ void ReadMenuChoice(console::Reader& in, MenuChoice& choice);
 ActionOutcome RunMenuChoice(console::Console& console, MenuChoice choice, SessionState& session);
 
 // Reads a digraph into adjacency lists, prints them, its depth-first and breadth-first orders
-// (with --trace, each followed by its walk step by step), and the menu again.
+// (with --trace, each followed by its walk step by step), and the menu again. With --practise
+// the orders are asked for and graded instead (see PractiseWalks), and the walks step by step
+// follow the score lines.
 ActionOutcome RunDigraphAction(console::Console& console, SessionState& session);
 
 // Runs a whole session from the banner to its end and returns the process status: kExitNormal

@@ -73,6 +73,16 @@ enum class Text : std::uint8_t {
   kTraceTake,
   kTraceQueueLabel,
   kTraceQueuedVertex,
+  // Practising the walks (--practise): the orders asked for and graded.
+  kPractiseStepAsk,
+  kPractiseStepPrompt,
+  kPractiseRight,
+  kPractiseStepWrong,
+  kPractiseWholeAsk,
+  kPractiseWholeWrong,
+  kPractiseWholeOrder,
+  kPractiseDepthFirstScore,
+  kPractiseBreadthFirstScore,
   // Pictures of the graphs (--dot), always written in UTF-8.
   kDotNetworkOpen,
   kDotDigraphOpen,
@@ -90,6 +100,10 @@ enum class Text : std::uint8_t {
   kStepsWithoutDot,
   kDotDirectoryUnusable,
   kDotFileNotWritten,
+  kExerciseMalformed,
+  kPractiseModeUnknown,
+  // An exercise's input (--exercise): its counts, then each arc.
+  kExerciseLine,
   kCount
 };
 
@@ -144,6 +158,15 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "出队 %d",
     "\t队列:",
     " %d",
+    "请依次输入访问的顶点(每行一个):\n",
+    "第%d个顶点: ",
+    "正确\n",
+    "错误，应为%d。程序的这一步：",
+    "请输入整个遍历序列(%d个顶点,以空格作为间隔):\n",
+    "错误：第%d个应为%d。程序的这一步：",
+    "正确的序列:\t",
+    "\n深度优先遍历: 答对%d题, 共%d题\n",
+    "广度优先遍历: 答对%d题, 共%d题\n",
     "graph {\n",
     "digraph {\n",
     "  %d;\n",
@@ -163,6 +186,11 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "  --dot 目录       每完成一次操作, 把图写成 Graphviz 文件 目录/graph-N.dot\n"
     "  --dot=目录       同上\n"
     "  --steps          与 --dot 同用: 键 2 时再把两种遍历的每一步写成 目录/graph-N.steps\n"
+    "  --practise       练习: 键 2 时不显示遍历序列, 而是逐个提问访问的顶点, 答一个评一个\n"
+    "  --practise=whole 练习: 键 2 时请你写出整个遍历序列, 评判并指出第一处不同\n"
+    "  --exercise 级别-种子\n"
+    "                   显示一道练习题(键 2 之后要输入的顶点数、弧数和各条弧)并退出;\n"
+    "                   级别为 1、2 或 3, 种子为小于 4294967296 的十进制数, 如 2-48213\n"
     "  --help           显示本说明并退出\n"
     "  --version        显示版本并退出\n"
     "\n"
@@ -179,6 +207,10 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "命令行有误: --steps 需要 --dot 目录\n",
     "无法使用目录 %s: %s\n",
     "无法写入文件 %s: %s\n",
+    "命令行有误: --exercise 后面应为 级别-种子, 如 2-48213 (级别为 1、2 或 3, 种子为小于 "
+    "4294967296 的十进制数)\n",
+    "命令行有误: --practise= 后面应为 step 或 whole\n",
+    "%d %d\n",
 };
 
 inline constexpr auto kTextsGbk = EncodeGbk<GbkPoolSize(kTextsUtf8)>(kTextsUtf8);
