@@ -9,6 +9,7 @@
 // time. NOTICES.txt, if named, gets the licenses as plain text, for the packages that carry the
 // page.
 import { build, transform } from 'esbuild';
+import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -83,9 +84,22 @@ const styles = await transform(
   { loader: 'css', minify: true },
 );
 
-const page = read(join(here, 'index.html'))
-  .replace('/*STYLE*/', () => styles.code.replace(/<\/(style)/gi, '<\\/$1'))
-  .replace('/*SCRIPT*/', () => script);
+// The page's policy lets no script run but this one: it names the script by its hash.
+const scriptHash = `'sha256-${createHash('sha256').update(script, 'utf8').digest('base64')}'`;
+
+// `template` with its one `placeholder` replaced by `text`.
+function fill(template, placeholder, text) {
+  const parts = template.split(placeholder);
+  if (parts.length !== 2) {
+    throw new Error(`index.html has ${parts.length - 1} ${placeholder}, not one`);
+  }
+  return parts.join(text);
+}
+
+let page = read(join(here, 'index.html'));
+page = fill(page, '/*SCRIPT-HASH*/', scriptHash);
+page = fill(page, '/*STYLE*/', styles.code.replace(/<\/(style)/gi, '<\\/$1'));
+page = fill(page, '/*SCRIPT*/', script);
 writeFileSync(output, page);
 
 if (notices) {

@@ -8,6 +8,7 @@
 //     node --test web/test/page.test.mjs   (scripts/test-web builds both and runs this)
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -235,6 +236,34 @@ describe('the pictures', () => {
         assert.deepEqual(await drawn.jsonValue(), countDot(dot), name);
       }
     }));
+  test('保存 DOT and 保存 SVG save the picture as graph-N.dot and graph-N.svg', () =>
+    onPage({}, async (page) => {
+      const folder = mkdtempSync(join(tmpdir(), 'graph-demo-saved-'));
+      try {
+        const session = await page.createCDPSession();
+        await session.send('Browser.setDownloadBehavior', {
+          behavior: 'allow',
+          downloadPath: folder,
+        });
+        const typed = exampleActions('network.txt') + exampleActions('digraph.txt');
+        await typeIn(page, typed);
+        await page.waitForFunction(() =>
+          document.querySelector('#picture svg')?.getAttribute('aria-label')?.includes('2'),
+        );
+        await page.click('#save-dot');
+        await page.click('#save-svg');
+        const saved = async (name) => {
+          for (let tries = 0; tries < 100 && !readdirSync(folder).includes(name); tries += 1) {
+            await new Promise((done) => setTimeout(done, 50));
+          }
+          return readFileSync(join(folder, name), 'utf8');
+        };
+        assert.equal(await saved('graph-2.dot'), runConsole(typed).dots[1]);
+        assert.match(await saved('graph-2.svg'), /^<svg[^>]*>[\s\S]*<g id="edge1" class="edge\b/);
+      } finally {
+        rmSync(folder, { recursive: true, force: true });
+      }
+    }));
 });
 
 // The lines of the --trace blocks of the console program for `input`.
@@ -382,7 +411,63 @@ describe('the walks step by step', () => {
     }));
 });
 
+// The page's policy as its one meta tag states it: { directive: [sources] }, and its one
+// inline script.
+function pagePolicy() {
+  const html = readFileSync(pagePath, 'utf8');
+  const metas = [
+    ...html.matchAll(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/g),
+  ];
+  const scripts = [...html.matchAll(/<script\b[^>]*>([\s\S]*?)<\/script>/g)];
+  assert.equal(metas.length, 1, 'one policy');
+  assert.equal(scripts.length, 1, 'one script');
+  const directives = metas[0][1].split(';').map((directive) => directive.trim().split(/\s+/));
+  return {
+    policy: Object.fromEntries(directives.map(([name, ...sources]) => [name, sources])),
+    script: scripts[0][1],
+  };
+}
+
 describe('the page itself', () => {
+  test('its policy lets only its own script run, named by its hash, and nothing come in', () => {
+    const { policy, script } = pagePolicy();
+    const hash = `'sha256-${createHash('sha256').update(script, 'utf8').digest('base64')}'`;
+    assert.deepEqual(policy['script-src'], [hash, "'wasm-unsafe-eval'"]);
+    assert.deepEqual(policy['default-src'], ["'none'"]);
+    assert.deepEqual(policy['base-uri'], ["'none'"]);
+    assert.deepEqual(policy['form-action'], ["'none'"]);
+    // The program's WebAssembly is read from a data: address inside the page; nothing else.
+    assert.deepEqual(policy['connect-src'], ['data:']);
+  });
+
+  test('works under its policy, which stops a script slipped into it', async () => {
+    const { page, problems } = await openPage(browser, url);
+    try {
+      await typeIn(page, exampleActions('network.txt') + exampleActions('digraph.txt'));
+      await page.waitForSelector('#picture svg');
+      await page.waitForFunction(() => window.graphDemo.steps().length > 0);
+      await page.click('#step-last');
+      assert.deepEqual(await problems(), [], 'the page at work breaks nothing of its policy');
+
+      await page.evaluate(() => {
+        const inline = document.createElement('script');
+        inline.textContent = 'window.slipped = "inline"';
+        const fromData = document.createElement('script');
+        fromData.src = 'data:text/javascript,window.slipped="data"';
+        const handler = document.createElement('button');
+        handler.setAttribute('onclick', 'window.slipped = "handler"');
+        document.body.append(inline, fromData, handler);
+        handler.click();
+      });
+      await new Promise((done) => setTimeout(done, 300));
+      assert.equal(await page.evaluate(() => window.slipped), undefined, 'no slipped script ran');
+      const refused = (await problems()).filter((problem) => problem.startsWith('policy: '));
+      assert.equal(refused.length, 3, refused.join('\n'));
+    } finally {
+      await page.close();
+    }
+  });
+
   test('asks for nothing but itself through a session, 关于 and the steps', () =>
     onPage({}, async (page, { requests }) => {
       await typeIn(page, exampleActions('network.txt') + exampleActions('digraph.txt'));
