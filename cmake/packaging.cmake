@@ -138,7 +138,9 @@ Chinese. Key 1 reads an undirected weighted network into an adjacency
 matrix and prints it; key 2 reads a directed graph into adjacency lists,
 prints them, and walks it depth first with an explicit stack and breadth
 first with a queue. With --trace it shows both walks step by step; with
---dot it draws every graph for Graphviz.")
+--dot it draws every graph for Graphviz; with --practise it asks for the
+two orders and grades them, on the student's graph or on an exercise that
+--exercise draws from a seed.")
   # Computed from what the program links (the C library), never typed by hand.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
