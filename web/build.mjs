@@ -5,15 +5,16 @@
 //   node build.mjs VERSION PROGRAM.mjs OUTPUT.html [NOTICES.txt]
 //
 // VERSION is the project's (scripts/web hands it over). The examples (../examples/*.txt), the
-// licenses and the code shown beside the steps (code-map.mjs) are taken from the sources at build
-// time. NOTICES.txt, if named, gets the licenses as plain text, for the packages that carry the
-// page.
+// licenses, the code shown beside the steps (code-map.mjs) and the program's texts the page looks
+// for in its output (program-texts.mjs) are taken from the sources at build time. NOTICES.txt,
+// if named, gets the licenses as plain text, for the packages that carry the page.
 import { build, transform } from 'esbuild';
 import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { codeMap } from './code-map.mjs';
+import { programTexts } from './program-texts.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '..');
@@ -49,6 +50,10 @@ const licenses = [
 // The functions shown beside the steps, from the sources as they stand.
 const code = codeMap(root);
 
+// The program's texts the page looks for in its output: while an exercise runs, the console
+// holds back everything from the depth-first order's heading on.
+const texts = programTexts(root, ['kDepthFirstHeading']);
+
 // The modules the page imports by name: the program, and what the build knows.
 const generated = {
   name: 'graph-demo',
@@ -59,7 +64,7 @@ const generated = {
       namespace: 'graph-demo',
     }));
     builder.onLoad({ filter: /.*/, namespace: 'graph-demo' }, () => ({
-      contents: JSON.stringify({ version, examples, licenses, code }),
+      contents: JSON.stringify({ version, examples, licenses, code, texts }),
       loader: 'json',
     }));
   },

@@ -1,9 +1,12 @@
 // The console bridge: runs one instance of the program (WebAssembly) and connects its standard
 // streams to the page. The program's side is src/console/platform_web.cpp.
 //
-//   const run = startRun({ onStdout, onStderr, onClear, onPicture, onExit });
+//   const run = startRun({ onStdout, onStderr, onClear, onPicture, onExit, onWaiting });
 //   run.send('2\n');   // bytes for standard input, as typed
 //   run.end();         // end of input (Ctrl-D)
+//   onWaiting()        // called when the program has read everything sent and waits for more
+//
+//   const text = await drawExercise('2-48213');   // what `graph-demo --exercise 2-48213` prints
 //
 // Every run is a fresh instance: a suspended one cannot be cancelled, so a restart drops the old
 // run (`run.drop()`), whose later calls are then ignored.
@@ -52,6 +55,9 @@ export function startRun(handlers) {
         return new Promise(() => {});
       }
       lookForPictures();
+      if (pending.length === 0 && !ended) {
+        handlers.onWaiting?.();
+      }
       while (pending.length === 0 && !ended) {
         await new Promise((resolve) => {
           wake = resolve;
@@ -143,4 +149,38 @@ export function startRun(handlers) {
       wakeReader();
     },
   };
+}
+
+// The input of exercise `id` (LEVEL-SEED): the program run once with --exercise, in an instance
+// of its own. Resolves to what it prints; rejects with what it complains of when it refuses the
+// id.
+export function drawExercise(id) {
+  return new Promise((resolve, reject) => {
+    const decoders = { 1: new TextDecoder('utf-8'), 2: new TextDecoder('utf-8') };
+    let stdout = '';
+    let stderr = '';
+    const programSide = {
+      read: async () => 0,
+      write(stream, bytes) {
+        const text = decoders[stream].decode(bytes, { stream: true });
+        if (stream === 1) stdout += text;
+        else stderr += text;
+      },
+      clear() {},
+      exit(status) {
+        if (status === 0) resolve(stdout);
+        else reject(new Error(stderr.trim() || `status ${status}`));
+      },
+    };
+    createGraphDemo({ graphDemo: programSide, print: () => {}, printErr: () => {} }).then(
+      (instance) => {
+        try {
+          instance.callMain(['--exercise', id]);
+        } catch (error) {
+          reject(error);
+        }
+      },
+      reject,
+    );
+  });
 }

@@ -1,6 +1,7 @@
-// The console panel (#console and #ended): the terminal widget with its line editor
-// (line-editor.js), where the program's output is shown as it arrives and the user's lines are
-// typed, and the line that says the program has ended. It owns those elements and nothing else;
+// The console panel (#console, #ended and #console-paused): the terminal widget with its line
+// editor (line-editor.js), where the program's output is shown as it arrives and the user's lines
+// are typed, the line that says the program has ended, and the one that says it waits while an
+// exercise runs. It owns those elements and nothing else;
 // the lines typed go out through bind().
 import { Terminal } from '@xterm/xterm';
 import { LineEditor } from './line-editor.js';
@@ -11,10 +12,12 @@ const PLAIN = '\x1b[0m';
 const CLEAR_AND_HOME = '\x1b[H\x1b[2J';
 
 export class ConsolePanel {
-  constructor(element, ended) {
+  constructor(element, ended, paused) {
     this.ended = ended;
+    this.paused = paused;
     this.handlers = {};
     this.shownStatus = undefined;
+    this.shownPaused = false;
     this.terminal = new Terminal({
       cols: COLUMNS,
       rows: 30,
@@ -76,8 +79,14 @@ export class ConsolePanel {
     }
   }
 
-  // Shows how the run ended: `status`, or null while it runs.
-  render(status) {
+  // Shows how the run ended: `status`, or null while it runs; `paused` while an exercise runs,
+  // when the keyboard types nothing in.
+  render(status, paused) {
+    if (paused !== this.shownPaused) {
+      this.shownPaused = paused;
+      this.paused.hidden = !paused;
+      this.terminal.options.disableStdin = paused;
+    }
     if (status === this.shownStatus) {
       return;
     }

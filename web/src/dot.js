@@ -35,3 +35,35 @@ export function withMeasuredLabels(dot, measure) {
     );
   });
 }
+
+// A digraph's picture with nothing of its walks on it, for drawing while an exercise asks for
+// them: in each vertex's labels every number other than its own name becomes "?" (its places in
+// the two orders, beside it or on a second line inside it: a place of two digits would say that
+// the vertex comes late), so that the layout stays close to the picture's; each arc loses its
+// attributes (the depth-first tree's arcs are drawn bold).
+export function withoutAnswers(dot) {
+  return dot
+    .replace(/^(\s+(\S+) \[)([^\]]*)(\];)$/gm, (whole, open, name, attributes, close) => {
+      const hidden = attributes.replace(/\b(x?label)="([^"]*)"/g, (label, attribute, text) => {
+        const own = text.startsWith(`${name}\\n`) ? `${name}\\n` : '';
+        return `${attribute}="${own}${text.slice(own.length).replace(/\d+/g, '?')}"`;
+      });
+      return open + hidden + close;
+    })
+    .replace(/^(\s+\S+ -> \S+) \[[^\]]*\];$/gm, '$1;');
+}
+
+// What to type after key 2 to build a digraph with the same adjacency lists as the one in `dot`:
+// the counts line, then one line per arc. The program states each vertex's arcs in the order of
+// its list, and a list holds its arcs newest first, so each vertex's arcs are typed in the
+// reverse order.
+export function digraphInput(dot) {
+  const vertices = dot.split('\n').filter((line) => /^\s+\S+( \[[^\]]*\])?;$/.test(line)).length;
+  const lists = new Map();
+  for (const { tail, head } of drawnArcs(dot)) {
+    if (!lists.has(tail)) lists.set(tail, []);
+    lists.get(tail).unshift(`${tail} ${head}\n`);
+  }
+  const arcs = [...lists.values()].flat();
+  return `${vertices} ${arcs.length}\n${arcs.join('')}`;
+}

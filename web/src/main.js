@@ -3,11 +3,35 @@
 // it to every panel to draw; the panels never call one another. It also runs the player's timer
 // from the state, and offers the hooks for scripts (window.graphDemo), which read the state.
 // One run of the program at a time; 重新开始 starts a fresh one.
-import { code, examples, licenses, version } from 'graph-demo-build';
-import { startRun } from './bridge.js';
+//
+// An exercise (练习) is a fresh run into which its digraph is typed as an ordinary key-2 action,
+// a line each time the program waits for one; its questions come from that action's steps.
+// While it runs the console takes no keys and holds back the program's output from the
+// depth-first order's heading on (output-gate.js), the picture is drawn without the walks'
+// places and tree arcs, and the step panel is hidden; when it ends, all of it is shown.
+import { code, examples, licenses, texts, version } from 'graph-demo-build';
+import { drawExercise, startRun } from './bridge.js';
 import { ConsolePanel } from './console-panel.js';
+import { digraphInput, withoutAnswers } from './dot.js';
+import { OutputGate } from './output-gate.js';
 import { PicturePanel } from './picture.js';
 import {
+  SEED_LIMIT,
+  currentQuestion,
+  exerciseId,
+  exerciseStarted,
+  exerciseSummary,
+  exerciseView,
+  gaveUp,
+  isAsking,
+  lastResult,
+  ordersAnswered,
+  readExerciseId,
+  vertexAnswered,
+} from './practise.js';
+import { PractisePanel } from './practise-panel.js';
+import {
+  exerciseChanged,
   initialState,
   outputWritten,
   pictureMade,
@@ -23,28 +47,78 @@ import { stepView } from './walk-steps.js';
 
 const byId = (id) => document.getElementById(id);
 const titleBar = new TitleBar({ version, examples, licenses });
-const consolePanel = new ConsolePanel(byId('console'), byId('ended'));
+const consolePanel = new ConsolePanel(byId('console'), byId('ended'), byId('console-paused'));
 const picture = new PicturePanel(byId('picture'), byId('save-svg'), byId('save-dot'));
 const stepPanel = new StepPanel(byId('steps'), code);
+const practisePanel = new PractisePanel(byId('practise'), code);
 
 let state = initialState();
 let run = null; // the program's current run
 let typing = null; // an example being typed in
 let player = null; // the timer that steps on while playing, and its speed
+let gate = null; // what the console holds back while an exercise runs
+let feeding = []; // the lines of an exercise's action not yet typed in
+let waiter = null; // the promise of practise(), until its exercise is ready: { resolve, reject }
 
 // What the step panel and the picture show of the current step, made again only when the
 // steps or the step change.
 let view = null;
 let viewOf = { steps: null, step: null };
 
+// While an exercise runs: the picture without the walks, and what the exercise lets it show.
+let hidden = { picture: null, shown: null, exercise: null, view: null };
+
+function answersHidden() {
+  return state.exercise !== null && !state.exercise.done;
+}
+
 function render() {
   if (state.steps !== viewOf.steps || state.step !== viewOf.step) {
     viewOf = { steps: state.steps, step: state.step };
     view = state.step === null ? null : stepView(state.steps, state.step);
   }
-  consolePanel.render(state.status);
-  picture.render(state.picture, view);
-  stepPanel.render(view, state.playing, state.speed);
+  const hiding = answersHidden();
+  if (hiding && hidden.picture !== state.picture) {
+    const { number, dot } = state.picture ?? {};
+    hidden = {
+      ...hidden,
+      picture: state.picture,
+      shown: state.picture && { number, dot: withoutAnswers(dot) },
+    };
+  }
+  if (hiding && hidden.exercise !== state.exercise) {
+    hidden = { ...hidden, exercise: state.exercise, view: exerciseView(state.exercise) };
+  }
+  consolePanel.render(state.status, hiding);
+  picture.render(hiding ? hidden.shown : state.picture, hiding ? hidden.view : view);
+  stepPanel.render(hiding ? null : view, state.playing, state.speed);
+  practisePanel.render(state.exercise, exerciseLink(state.exercise));
+}
+
+// The address that hands out `exercise`, or null for the student's own digraph.
+function exerciseLink(exercise) {
+  if (exercise === null || exercise.level === null) {
+    return null;
+  }
+  const page = location.href.replace(/#.*$/, '');
+  return `${page}#practise=${exerciseId(exercise.level, exercise.seed)}`;
+}
+
+// An exercise that has ended shows what it held back; one that is ready answers practise().
+function followExercise() {
+  if (gate !== null && (state.exercise === null || state.exercise.done)) {
+    for (const [stream, text] of gate.open()) {
+      consolePanel.write(stream, text);
+    }
+    gate = null;
+  }
+  if (waiter !== null && state.exercise?.questions) {
+    waiter.resolve();
+    waiter = null;
+  } else if (waiter !== null && state.status !== null) {
+    waiter.reject(new Error('the program ended before the exercise was ready'));
+    waiter = null;
+  }
 }
 
 // The player's timer follows the state: running at its speed while it plays, stopped otherwise.
@@ -64,6 +138,7 @@ function update(next) {
     state = next;
     render();
     runPlayer();
+    followExercise();
   }
 }
 
@@ -71,6 +146,10 @@ function start() {
   run?.drop();
   typing?.cancel();
   typing = null;
+  gate = null;
+  feeding = [];
+  waiter?.reject(new Error('a fresh run started'));
+  waiter = null;
   consolePanel.reset();
   update(runStarted(state));
   const current = startRun({
@@ -83,6 +162,10 @@ function start() {
       // Key 2 leaves its walks' steps beside its picture; key 1 none.
       if (current === run) update(pictureMade(state, number, dot, steps));
     },
+    onWaiting() {
+      // An exercise's action goes in a line at a time, as the program asks for it.
+      if (current === run && feeding.length > 0) consolePanel.type(feeding.shift());
+    },
     onExit(status) {
       if (current !== run) return;
       update(runEnded(state, status));
@@ -92,9 +175,89 @@ function start() {
   function written(stream, text) {
     if (current !== run) return;
     update(outputWritten(state, stream, text));
-    consolePanel.write(stream, text);
+    for (const [shownStream, shown] of gate === null ? [[stream, text]] : gate.pass(stream, text)) {
+      consolePanel.write(shownStream, shown);
+    }
   }
   run = current;
+}
+
+// Starts an exercise: { level, seed, mode } (level and seed null for the student's own latest
+// digraph, seed null for a new one). Resolves once it is ready for its first answer.
+async function practise({ level = null, seed = null, mode = 'step' } = {}) {
+  if (mode !== 'step' && mode !== 'whole') {
+    throw new TypeError(`mode: 'step' or 'whole', not ${mode}`);
+  }
+  let input;
+  if (level === null && seed === null) {
+    if (state.steps.length === 0) {
+      throw new Error('还没有可练习的有向图：先按 2 输入一个有向图，或出一道新题。');
+    }
+    input = digraphInput(state.picture.dot);
+  } else {
+    if (![1, 2, 3].includes(level)) {
+      throw new TypeError(`level: 1, 2 or 3, not ${level}`);
+    }
+    seed ??= crypto.getRandomValues(new Uint32Array(1))[0];
+    if (!Number.isInteger(seed) || seed < 0 || seed >= SEED_LIMIT) {
+      throw new TypeError(`seed: a whole number below 2^32, not ${seed}`);
+    }
+    input = await drawExercise(exerciseId(level, seed));
+  }
+  start();
+  const exercise = exerciseStarted({ level, seed: level === null ? null : seed, mode, input });
+  history.replaceState(null, '', exerciseLink(exercise) ?? location.href.replace(/#.*$/, ''));
+  gate = new OutputGate(texts.kDepthFirstHeading.replace(/^\n+/, ''));
+  feeding = ['2\n', ...(input.match(/[^\n]*\n/g) ?? [])];
+  const ready = new Promise((resolve, reject) => {
+    waiter = { resolve, reject };
+  });
+  update(exerciseChanged(state, exercise));
+  return ready;
+}
+
+// The student's answer to the exercise that runs: a vertex in step mode, { depth, breadth } in
+// whole mode. Returns { right, expected }.
+function answer(value) {
+  const exercise = state.exercise;
+  if (!isAsking(exercise)) {
+    throw new Error('no exercise is asking');
+  }
+  const vertices = (list) => Array.isArray(list) && list.every(Number.isInteger);
+  if (exercise.mode === 'step') {
+    if (!Number.isInteger(value)) {
+      throw new TypeError('step mode: answer a vertex number');
+    }
+    update(exerciseChanged(state, vertexAnswered(exercise, value)));
+  } else {
+    if (!vertices(value?.depth) || !vertices(value?.breadth)) {
+      throw new TypeError('whole mode: answer { depth: [...], breadth: [...] }');
+    }
+    update(exerciseChanged(state, ordersAnswered(exercise, value)));
+  }
+  return lastResult(state.exercise);
+}
+
+// A link's exercise: #practise=LEVEL-SEED starts it in step mode; a bad one starts nothing.
+function practiseFromAddress() {
+  const fragment = location.hash.slice(1);
+  if (!/^practise(=|$)/i.test(fragment)) {
+    return;
+  }
+  const id = readExerciseId(fragment.slice('practise='.length));
+  if (id === null) {
+    const shown = fragment.length > 40 ? `${fragment.slice(0, 40)}…` : fragment;
+    practisePanel.message(
+      `链接里的练习「${shown}」无效，没有出题。链接应以 #practise=级别-种子 结尾，` +
+        '级别为 1、2 或 3，种子为小于 4294967296 的十进制数，如 #practise=2-48213。',
+    );
+    return;
+  }
+  practise({ ...id, mode: 'step' }).catch(failed);
+}
+
+function failed(error) {
+  practisePanel.message(`无法开始练习: ${error.message}`);
 }
 
 // Types `text` in, one line at a time, so that it is seen arriving.
@@ -124,10 +287,24 @@ stepPanel.bind('next', () => update(stepTo(state, state.step + 1)));
 stepPanel.bind('last', () => update(stepTo(state, state.steps.length - 1)));
 stepPanel.bind('toggle', () => update(playToggled(state)));
 stepPanel.bind('speed', (speed) => update(speedChosen(state, speed)));
+practisePanel.bind('start', (chosen) => practise(chosen).catch(failed));
+practisePanel.bind('answer', (value) => answer(value));
+picture.bind('vertex', (vertex) => {
+  if (currentQuestion(state.exercise) !== null) answer(vertex);
+});
+practisePanel.bind('give-up', () => update(exerciseChanged(state, gaveUp(state.exercise))));
+practisePanel.bind('show-step', (index) => {
+  update(stepTo(state, index));
+  byId('steps').focus();
+});
+addEventListener('hashchange', practiseFromAddress);
 
 // Hooks for tests and for teachers' own scripts.
 window.graphDemo = {
-  type: (text) => consolePanel.type(text),
+  // While an exercise runs the console takes nothing.
+  type(text) {
+    if (!answersHidden()) consolePanel.type(text);
+  },
   endInput: () => consolePanel.endInput(),
   stdout: () => state.stdout,
   stderr: () => state.stderr,
@@ -136,9 +313,13 @@ window.graphDemo = {
   picture: () => state.picture?.dot ?? null,
   steps: () => state.steps.map((step) => step.line),
   step: () => state.step,
+  practise: (options) => practise(options),
+  exercise: () => (state.exercise === null ? null : exerciseSummary(state.exercise)),
+  answer: async (value) => answer(value),
 };
 
 render();
 start();
+practiseFromAddress();
 // Graphviz is compiled while the student reads the menu, not when the first picture is due.
 setTimeout(() => picture.prepare(), 0);

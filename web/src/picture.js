@@ -1,7 +1,8 @@
 // The picture panel (#picture and its save buttons): the program's DOT text for the latest
 // completed action, drawn as SVG by Graphviz compiled to WebAssembly, a step of the walks on
 // the drawing, and saving as graph-N.svg or graph-N.dot. It owns the panel's elements and
-// nothing else; what to show comes from render().
+// nothing else; what to show comes from render(), and a click on a vertex goes out through
+// bind().
 import { instance } from '@viz-js/viz';
 import { LABEL_FONT_SIZE, drawnArcs, withMeasuredLabels } from './dot.js';
 
@@ -32,8 +33,18 @@ export class PicturePanel {
     this.picture = undefined; // the picture last given to render(), drawn or being drawn
     this.view = null; // the step last given to render()
     this.arcs = []; // the picture's arcs in the order of its DOT text (drawnArcs)
+    this.handlers = {};
     saveSvg.addEventListener('click', () => this.save('svg'));
     saveDot.addEventListener('click', () => this.save('dot'));
+    element.addEventListener('click', (event) => {
+      const name = event.target.closest('g.node')?.querySelector('title')?.textContent;
+      if (name !== undefined) this.handlers.vertex?.(Number(name));
+    });
+  }
+
+  // `handler` is called for `event`: 'vertex' with the number of a vertex clicked.
+  bind(event, handler) {
+    this.handlers[event] = handler;
   }
 
   // Compiles Graphviz ahead of the first picture (call once the page stands).
@@ -106,6 +117,7 @@ export class PicturePanel {
     }
     const view = this.view;
     this.element.classList.toggle('stepping', view !== null);
+    this.element.classList.toggle('answering', view?.answering === true);
     const key = ([tail, head]) => `${tail}->${head}`;
     const found = new Set(view === null ? [] : view.treeArcs.map(key));
     const followed = view?.arc ? key(view.arc) : null;

@@ -9,6 +9,9 @@
 //   steps            the latest key-2 action's steps (walk-steps.js), [] before one and after key 1
 //   step             the index in `steps` of the step shown, or null when there are none
 //   playing, speed   whether the steps go on by themselves, and every how many milliseconds
+//   exercise         the 练习 under way or ended (practise.js), or null; while it runs, what
+//                    would give its answers away is not shown
+import { stepsArrived } from './practise.js';
 import { parseSteps } from './walk-steps.js';
 
 export const DEFAULT_SPEED = 1000;
@@ -23,6 +26,7 @@ export function initialState(speed = DEFAULT_SPEED) {
     step: null,
     playing: false,
     speed,
+    exercise: null,
   };
 }
 
@@ -41,16 +45,24 @@ export function runEnded(state, status) {
 }
 
 // Picture `number`, with its walks' steps (the steps file's text), or null for a picture
-// without them (key 1). Its steps are shown from the first, paused.
+// without them (key 1). Its steps are shown from the first, paused. An exercise waiting for its
+// action's steps gets them.
 export function pictureMade(state, number, dot, stepsText) {
   const steps = stepsText === null ? [] : parseSteps(stepsText);
+  const waiting = state.exercise !== null && state.exercise.steps === null;
   return {
     ...state,
     picture: { number, dot },
     steps,
     step: steps.length > 0 ? 0 : null,
     playing: false,
+    exercise: waiting ? stepsArrived(state.exercise, steps) : state.exercise,
   };
+}
+
+// The exercise started, answered, ended (practise.js makes each).
+export function exerciseChanged(state, exercise) {
+  return exercise === state.exercise ? state : { ...state, exercise, playing: false };
 }
 
 // Shows step `index`, or the nearest one there is; playing stops at the last step.

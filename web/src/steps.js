@@ -4,7 +4,8 @@
 // source. It owns the panel's elements and nothing else; what to show comes from render(), and
 // what the user asks for goes out through bind().
 
-const WALK_NAMES = { depth: '深度优先', breadth: '广度优先' };
+import { CodeListing, WALK_NAMES, element, showContainer } from './walk-parts.js';
+
 const SPEEDS = [
   ['0.5', 2000],
   ['1', 1000],
@@ -12,22 +13,15 @@ const SPEEDS = [
   ['4', 250],
 ];
 
-function element(tag, className, text) {
-  const made = document.createElement(tag);
-  if (className) made.className = className;
-  if (text !== undefined) made.textContent = text;
-  return made;
-}
-
 export class StepPanel {
   // `root` holds the panel (see index.html); `code` is the functions' sources and statement
   // lines from the build (code-map.mjs).
   constructor(root, code) {
     this.root = root;
-    this.code = code;
     this.handlers = {};
     this.shown = {}; // what was drawn last, so that only what changed is drawn again
     this.find = (selector) => root.querySelector(selector);
+    this.listing = new CodeListing(this.find('#step-code-name'), this.find('#step-code'), code);
     const buttons = {
       '#step-first': 'first',
       '#step-prev': 'previous',
@@ -91,7 +85,6 @@ export class StepPanel {
   }
 
   renderStep(view) {
-    const depth = view.walk === 'depth';
     this.find('#step-position').textContent =
       `${WALK_NAMES[view.walk]} ${view.number}/${view.count}`;
     this.find('#step-line').textContent = view.line;
@@ -99,50 +92,10 @@ export class StepPanel {
     this.find('#step-prev').disabled = view.first;
     this.find('#step-next').disabled = view.last;
     this.find('#step-last').disabled = view.last;
-
-    // The stack, bottom to top, or the queue, front to back.
-    const container = this.find('#step-container');
-    container.replaceChildren(
-      element('span', 'container-name', depth ? '栈(底→顶)' : '队列(头→尾)'),
-    );
-    if (view.container.length === 0) {
-      container.append(element('span', 'container-empty', '空'));
-    }
-    for (const item of view.container) {
-      container.append(element('span', 'container-box', depth ? `(${item})` : item));
-    }
-    container.lastElementChild.classList.add('container-top');
-
+    showContainer(this.find('#step-container'), view);
     this.find('#step-order').textContent =
       `${WALK_NAMES[view.walk]}序列: ${view.order.join(' ') || '(尚无)'}`;
 
-    this.renderCode(view);
-  }
-
-  // The walk's function, listed again only when the walk changes, with the statement that made
-  // the step highlighted and scrolled into the middle.
-  renderCode(view) {
-    const source = this.code[view.walk];
-    const listing = this.find('#step-code');
-    if (this.shown.walk !== view.walk) {
-      this.shown.walk = view.walk;
-      this.find('#step-code-name').textContent = `${source.file}: ${source.name}`;
-      listing.replaceChildren(
-        ...source.lines.map((text, index) => {
-          const line = element('span', 'code-line', `${text}\n`);
-          line.dataset.line = String(index + 1);
-          return line;
-        }),
-      );
-    }
-    for (const line of listing.querySelectorAll('.code-line.current')) {
-      line.classList.remove('current');
-    }
-    const line = listing.children[source.events[`${view.kind} ${view.site}`]];
-    if (line) {
-      line.classList.add('current');
-      const top = line.offsetTop - listing.clientHeight / 2;
-      listing.scrollTop = Math.max(0, top);
-    }
+    this.listing.show(view);
   }
 }

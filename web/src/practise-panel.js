@@ -1,0 +1,299 @@
+// The 练习 panel (#practise): choosing an exercise (a new one drawn from a level and a seed, or
+// the student's own latest digraph; step by step or whole), asking it, and what each answer got,
+// with the program's step that explains a wrong one (its trace line, the stack or the queue, and
+// the statement highlighted in the walk's function), then the score. It owns the panel's
+// elements and nothing else; what to show comes from render(), and what the student asks for
+// goes out through bind().
+import {
+  LEVELS,
+  WALKS,
+  currentQuestion,
+  exerciseId,
+  lastResult,
+  missed,
+  readVertices,
+  scores,
+} from './practise.js';
+import { CodeListing, WALK_NAMES, element, showContainer } from './walk-parts.js';
+import { stepView } from './walk-steps.js';
+
+const MODE_NAMES = { step: '逐步', whole: '整体' };
+
+export class PractisePanel {
+  // `root` holds the panel (see index.html); `code` is the walks' functions from the build.
+  constructor(root, code) {
+    this.root = root;
+    this.handlers = {};
+    this.shown = null; // the exercise drawn last
+    this.explained = null; // the missed step explained, { walk, number, ... } (practise.js)
+    this.find = (selector) => root.querySelector(selector);
+    this.listing = new CodeListing(
+      this.find('#practise-code-name'),
+      this.find('#practise-code'),
+      code,
+    );
+
+    const level = this.find('#practise-level');
+    for (const [value, name] of Object.entries(LEVELS)) {
+      const option = element('option', '', `${name} (${value})`);
+      option.value = value;
+      level.append(option);
+    }
+    const source = this.find('#practise-source');
+    source.addEventListener('change', () => this.sourceChosen());
+    this.find('#practise-setup').addEventListener('submit', (event) => {
+      event.preventDefault();
+      this.startAsked();
+    });
+    this.find('#practise-step').addEventListener('submit', (event) => {
+      event.preventDefault();
+      this.vertexTyped();
+    });
+    this.find('#practise-whole').addEventListener('submit', (event) => {
+      event.preventDefault();
+      this.ordersTyped();
+    });
+    this.find('#practise-give-up').addEventListener('click', () => this.emit('give-up'));
+    // Another exercise like this one: the same level (the level chosen above after the
+    // student's own digraph) and mode, a new seed.
+    this.find('#practise-again').addEventListener('click', () =>
+      this.emit('start', {
+        level: this.shown.level ?? Number(level.value),
+        seed: null,
+        mode: this.shown.mode,
+      }),
+    );
+    this.find('#practise-copy').addEventListener('click', () => this.copyLink());
+    this.find('#practise-missed').addEventListener('click', (event) => {
+      const item = event.target.closest('button[data-index]');
+      if (item) {
+        this.emit('show-step', Number(item.dataset.index));
+      }
+    });
+  }
+
+  // `handler` is called for `event`: 'start' with { level, seed, mode } (level and seed null for
+  // the student's own digraph, seed null for a new one), 'answer' with a vertex (step mode) or
+  // { depth, breadth } (whole mode), 'give-up', and 'show-step' with the index of a
+  // missed step among the steps once the exercise has ended.
+  bind(event, handler) {
+    this.handlers[event] = handler;
+  }
+
+  emit(event, ...args) {
+    this.handlers[event]?.(...args);
+  }
+
+  // A line for the student: why nothing started, or what is wrong with what they typed. Stays
+  // until the next message or the next exercise drawn.
+  message(text) {
+    const line = this.find('#practise-message');
+    line.textContent = text;
+    line.hidden = text === '';
+  }
+
+  sourceChosen() {
+    const own = this.find('#practise-source').value === 'own';
+    this.find('#practise-level').disabled = own;
+    this.find('#practise-seed').disabled = own;
+  }
+
+  startAsked() {
+    const mode = this.find('#practise-mode').value;
+    if (this.find('#practise-source').value === 'own') {
+      this.emit('start', { level: null, seed: null, mode });
+      return;
+    }
+    const level = Number(this.find('#practise-level').value);
+    const seedText = this.find('#practise-seed').value.trim();
+    if (seedText === '') {
+      this.emit('start', { level, seed: null, mode });
+      return;
+    }
+    if (!/^\d{1,10}$/.test(seedText) || Number(seedText) >= 2 ** 32) {
+      this.message('种子应为小于 4294967296 的十进制数；不填则随机出题。');
+      this.find('#practise-seed').focus();
+      return;
+    }
+    this.emit('start', { level, seed: Number(seedText), mode });
+  }
+
+  vertexTyped() {
+    const input = this.find('#practise-vertex');
+    const vertices = readVertices(input.value);
+    if (vertices === null || vertices.length !== 1) {
+      this.message('请输入一个顶点的编号，或在图上点击顶点。');
+      input.select();
+      return;
+    }
+    input.value = '';
+    this.emit('answer', vertices[0]);
+  }
+
+  ordersTyped() {
+    const orders = {};
+    for (const walk of WALKS) {
+      const input = this.find(`#practise-${walk}`);
+      const vertices = readVertices(input.value);
+      if (vertices === null || vertices.length === 0) {
+        this.message(`请写出${WALK_NAMES[walk]}遍历序列：顶点的编号，以空格分隔。`);
+        input.focus();
+        return;
+      }
+      orders[walk] = vertices;
+    }
+    this.emit('answer', orders);
+  }
+
+  async copyLink() {
+    const url = this.find('#practise-url');
+    try {
+      await navigator.clipboard.writeText(url.value);
+      this.message('链接已复制。');
+    } catch {
+      url.select();
+      this.message('请按 Ctrl-C 复制选中的链接。');
+    }
+  }
+
+  // Shows `exercise` (practise.js's record, or null before any); `link` is the address that
+  // hands it out, or null for the student's own digraph.
+  render(exercise, link) {
+    if (exercise === this.shown) {
+      return;
+    }
+    const before = this.shown;
+    this.shown = exercise;
+    const running = exercise !== null && exercise.questions !== null;
+    this.find('#practise-setup').hidden = running && !exercise.done;
+    this.find('#practise-run').hidden = !running;
+    if (!running) {
+      return;
+    }
+    if (before?.input !== exercise.input || before?.questions !== exercise.questions) {
+      this.started(exercise, link);
+    }
+    const result = lastResult(exercise);
+    if (result !== null && exercise.answers !== before?.answers) {
+      this.message('');
+      this.showResult(exercise, result);
+    }
+    this.showQuestion(exercise);
+    if (exercise.done) {
+      this.showEnd(exercise);
+    }
+  }
+
+  // A new exercise: its name, its link, nothing answered yet, the keyboard's focus on the answer.
+  started(exercise, link) {
+    const own = exercise.level === null;
+    this.find('#practise-name').textContent = own
+      ? `我最近的有向图 · ${MODE_NAMES[exercise.mode]}`
+      : `第 ${exerciseId(exercise.level, exercise.seed)} 题 (${LEVELS[exercise.level]}) · ` +
+        MODE_NAMES[exercise.mode];
+    this.find('#practise-share').hidden = own;
+    this.find('#practise-url').value = link ?? '';
+    this.find('#practise-step').hidden = exercise.mode !== 'step';
+    this.find('#practise-whole').hidden = exercise.mode !== 'whole';
+    for (const input of this.root.querySelectorAll('#practise-run input:not([readonly])')) {
+      input.value = '';
+    }
+    this.find('#practise-feedback').hidden = true;
+    this.find('#practise-end').hidden = true;
+    this.explained = null;
+    this.message('');
+    this.find(exercise.mode === 'step' ? '#practise-vertex' : '#practise-depth').focus();
+  }
+
+  showQuestion(exercise) {
+    const question = currentQuestion(exercise);
+    const asking = !exercise.done;
+    this.find('#practise-give-up').hidden = !asking;
+    for (const control of this.root.querySelectorAll('#practise-step *, #practise-whole *')) {
+      if ('disabled' in control) control.disabled = !asking;
+    }
+    const progress = scores(exercise)
+      .map(({ walk, asked, right }) => `${WALK_NAMES[walk]} ${right}/${asked}`)
+      .join('  ');
+    this.find('#practise-progress').textContent = `答对/已答: ${progress}`;
+    if (question !== null) {
+      this.find('#practise-question').textContent =
+        `${WALK_NAMES[question.walk]}遍历: 第 ${question.number} 个访问的顶点是?`;
+    } else if (exercise.mode === 'step') {
+      this.find('#practise-question').textContent = exercise.gaveUp ? '已放弃。' : '答完了。';
+    }
+  }
+
+  // What the latest answer got: right, or wrong with the program's step that explains it.
+  showResult(exercise, result) {
+    this.find('#practise-feedback').hidden = false;
+    const verdict = this.find('#practise-verdict');
+    const wrong = missed(exercise);
+    if (exercise.mode === 'step') {
+      const answer = exercise.answers.at(-1);
+      const question = exercise.questions[answer.question];
+      const where = `${WALK_NAMES[question.walk]}第 ${question.number} 个`;
+      verdict.className = result.right ? 'verdict right' : 'verdict wrong';
+      verdict.textContent = result.right
+        ? `✓ ${where}: ${answer.given}，正确。`
+        : `✗ ${where}: 你答 ${answer.given}，程序访问的是 ${question.expected}。`;
+      this.explain(exercise, result.right ? null : wrong.at(-1));
+    } else {
+      verdict.className = result.right ? 'verdict right' : 'verdict wrong';
+      verdict.textContent = result.right
+        ? '✓ 两个序列都正确。'
+        : wrong.map((step) => differenceText(step)).join(' ');
+      this.explain(exercise, wrong[0] ?? null);
+    }
+  }
+
+  // The program's step that made the missed visit `step`, in its own words, or nothing.
+  explain(exercise, step) {
+    this.explained = step;
+    const why = this.find('#practise-why');
+    why.hidden = step === null || step.step === null;
+    if (why.hidden) {
+      return;
+    }
+    const view = stepView(exercise.steps, step.step);
+    this.find('#practise-line').textContent = view.line;
+    showContainer(this.find('#practise-container'), view);
+    this.listing.show(view);
+  }
+
+  showEnd(exercise) {
+    this.find('#practise-end').hidden = false;
+    const score = scores(exercise)
+      .map(({ walk, asked, right }) => `${WALK_NAMES[walk]}: 答对 ${right} 题，共 ${asked} 题`)
+      .join('；');
+    this.find('#practise-score').textContent = `${exercise.gaveUp ? '已放弃。' : ''}${score}。`;
+    const list = this.find('#practise-missed');
+    const wrong = missed(exercise);
+    list.replaceChildren(
+      ...wrong.map((step) => {
+        const item = element('li', '', `${differenceText(step)} `);
+        if (step.step !== null) {
+          const button = element('button', '', '看这一步');
+          button.type = 'button';
+          button.dataset.index = String(step.step);
+          item.append(button);
+        }
+        return item;
+      }),
+    );
+    this.find('#practise-missed-heading').hidden = wrong.length === 0;
+    this.find('#practise-again').focus();
+  }
+}
+
+// A missed step in words: where, what the student gave, what the program visited.
+function differenceText(step) {
+  const where = `${WALK_NAMES[step.walk]}第 ${step.number} 个`;
+  if (step.given === undefined) {
+    return `${where}: 你的序列到此已结束，程序访问的是 ${step.expected}。`;
+  }
+  if (step.expected === undefined) {
+    return `${where}: 你写了 ${step.given}，但程序只访问 ${step.number - 1} 个顶点。`;
+  }
+  return `${where}: 你答 ${step.given}，程序访问的是 ${step.expected}。`;
+}

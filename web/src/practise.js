@@ -1,0 +1,237 @@
+// 练习: the student predicts the walks and the page grades each answer against the program's own
+// steps (its --steps file, parsed by walk-steps.js). Pure functions of the program's steps and of
+// what the student answered: nothing here walks a graph, draws or touches the page.
+//
+// An exercise is a record:
+//   level, seed   the exercise's LEVEL-SEED (numbers), or null for the student's own digraph
+//   mode          'step' (each visit asked in turn) or 'whole' (both orders at once, on paper)
+//   input         what is typed after key 2: the counts line and one line per arc
+//   steps         the program's steps of that key-2 action, or null until they arrive
+//   questions     the visits of both walks, depth-first first, or null until the steps arrive:
+//                 { walk, number (its place in the walk, from 1), expected (the vertex), step
+//                 (the index in `steps` of the step that visited it) }
+//   answers       step mode: one a question answered, { question, given, right }; whole mode:
+//                 one a walk once handed in, { walk, given, expected, right, at } with `at` the
+//                 index of the first difference (null when right)
+//   done, gaveUp  whether it has ended, and whether by 放弃
+// Each change gives a new record.
+
+export const LEVELS = { 1: '简单', 2: '中等', 3: '困难' };
+export const WALKS = ['depth', 'breadth'];
+export const SEED_LIMIT = 2 ** 32;
+
+// The exercise id as --exercise and the page's address take it: LEVEL-SEED, e.g. "2-48213".
+export function exerciseId(level, seed) {
+  return `${level}-${seed}`;
+}
+
+// {level, seed} from LEVEL-SEED text (a level digit 1 to 3, '-', the seed in at most ten
+// decimal digits with a value below 2^32), or null. The program checks it again when it draws
+// the exercise; this check only keeps a bad address from starting anything.
+export function readExerciseId(text) {
+  const match = /^([123])-(\d{1,10})$/.exec(text);
+  if (match === null || Number(match[2]) >= SEED_LIMIT) {
+    return null;
+  }
+  return { level: Number(match[1]), seed: Number(match[2]) };
+}
+
+// The visits of both walks in the program's order: a step that lengthens its walk's order
+// visited the vertex it added (a visit for the depth-first walk, an append for the
+// breadth-first one).
+export function visitsOf(steps) {
+  const visits = [];
+  const printed = { depth: 0, breadth: 0 };
+  steps.forEach((step, index) => {
+    if (step.order.length > printed[step.walk]) {
+      printed[step.walk] = step.order.length;
+      visits.push({
+        walk: step.walk,
+        number: step.order.length,
+        expected: step.order.at(-1),
+        step: index,
+      });
+    }
+  });
+  return visits;
+}
+
+export function exerciseStarted({ level = null, seed = null, mode, input }) {
+  return {
+    level,
+    seed,
+    mode,
+    input,
+    steps: null,
+    questions: null,
+    answers: [],
+    done: false,
+    gaveUp: false,
+  };
+}
+
+// The program's steps of the exercise's action have arrived: the questions are asked from them.
+export function stepsArrived(exercise, steps) {
+  return { ...exercise, steps, questions: visitsOf(steps) };
+}
+
+export function isAsking(exercise) {
+  return exercise !== null && exercise.questions !== null && !exercise.done;
+}
+
+// The question now asked in step mode, or null.
+export function currentQuestion(exercise) {
+  if (!isAsking(exercise) || exercise.mode !== 'step') {
+    return null;
+  }
+  return exercise.questions[exercise.answers.length];
+}
+
+// Step mode: `vertex` answers the current question; the walk goes on with the program's visit
+// whether it was right or not.
+export function vertexAnswered(exercise, vertex) {
+  const question = currentQuestion(exercise);
+  const answers = [
+    ...exercise.answers,
+    { question: exercise.answers.length, given: vertex, right: vertex === question.expected },
+  ];
+  return { ...exercise, answers, done: answers.length === exercise.questions.length };
+}
+
+// The program's order of `walk`.
+export function orderOf(exercise, walk) {
+  return exercise.questions.filter((q) => q.walk === walk).map((q) => q.expected);
+}
+
+// Where `given` first differs from `expected`: an index, or null when they are the same.
+export function firstDifference(given, expected) {
+  const length = Math.max(given.length, expected.length);
+  for (let i = 0; i < length; i += 1) {
+    if (given[i] !== expected[i]) {
+      return i;
+    }
+  }
+  return null;
+}
+
+// Whole mode: both orders handed in at once ({ depth: [...], breadth: [...] }); the exercise ends.
+export function ordersAnswered(exercise, orders) {
+  const answers = WALKS.map((walk) => {
+    const expected = orderOf(exercise, walk);
+    const given = orders[walk];
+    const at = firstDifference(given, expected);
+    return { walk, given, expected, right: at === null, at };
+  });
+  return { ...exercise, answers, done: true };
+}
+
+export function gaveUp(exercise) {
+  return exercise.done ? exercise : { ...exercise, done: true, gaveUp: true };
+}
+
+// What the latest answer got: { right, expected } (expected the program's vertex in step mode,
+// { depth, breadth } in whole mode), or null before any.
+export function lastResult(exercise) {
+  const last = exercise.answers.at(-1);
+  if (last === undefined) {
+    return null;
+  }
+  if (exercise.mode === 'step') {
+    return { right: last.right, expected: exercise.questions[last.question].expected };
+  }
+  return {
+    right: exercise.answers.every((answer) => answer.right),
+    expected: { depth: orderOf(exercise, 'depth'), breadth: orderOf(exercise, 'breadth') },
+  };
+}
+
+// The score so far, per walk: { walk, asked, right }.
+export function scores(exercise) {
+  return WALKS.map((walk) => {
+    const answers = exercise.answers.filter((answer) =>
+      exercise.mode === 'step'
+        ? exercise.questions[answer.question].walk === walk
+        : answer.walk === walk,
+    );
+    return { walk, asked: answers.length, right: answers.filter((answer) => answer.right).length };
+  });
+}
+
+// The steps missed, each with the program's step that explains it: { walk, number, given,
+// expected, step } with `step` the index in `steps` (null when the student's order went on past
+// the program's last visit: nothing in the walk explains it). In whole mode, the first
+// difference of each walk answered wrong (`given` the student's vertex there, or undefined when
+// their order stopped short).
+export function missed(exercise) {
+  if (exercise.mode === 'step') {
+    return exercise.answers
+      .filter((answer) => !answer.right)
+      .map((answer) => {
+        const question = exercise.questions[answer.question];
+        return { ...question, given: answer.given };
+      });
+  }
+  return exercise.answers
+    .filter((answer) => !answer.right)
+    .map(({ walk, given, expected, at }) => {
+      const question = exercise.questions.filter((q) => q.walk === walk)[at];
+      return {
+        walk,
+        number: at + 1,
+        given: given[at],
+        expected: expected[at],
+        step: question ? question.step : null,
+      };
+    });
+}
+
+// What the hooks say of an exercise (see the README): { level, seed, mode, input, walk, asked,
+// right, done }.
+export function exerciseSummary(exercise) {
+  const score = scores(exercise);
+  return {
+    level: exercise.level,
+    seed: exercise.seed,
+    mode: exercise.mode,
+    input: exercise.input,
+    walk: currentQuestion(exercise)?.walk ?? null,
+    asked: score.reduce((sum, walk) => sum + walk.asked, 0),
+    right: score.reduce((sum, walk) => sum + walk.right, 0),
+    done: exercise.done,
+  };
+}
+
+// What the picture may show while the exercise runs (as stepView's fields the picture reads):
+// in step mode the vertices of the current walk already asked, and the latest of them as the
+// current one, and whether a click on a vertex answers; in whole mode nothing. No arc, no tree
+// arc.
+export function exerciseView(exercise) {
+  const question = currentQuestion(exercise);
+  const asked =
+    question === null
+      ? []
+      : exercise.questions
+          .slice(0, exercise.answers.length)
+          .filter((q) => q.walk === question.walk);
+  const order = asked.map((q) => q.expected);
+  return {
+    answering: question !== null,
+    visited: order,
+    current: order.at(-1) ?? null,
+    arc: null,
+    treeArcs: [],
+  };
+}
+
+// The student's numbers in `text` (separated by spaces, commas or 、, as on paper), or null when
+// anything else is in it.
+export function readVertices(text) {
+  const parts = text
+    .trim()
+    .split(/[\s,，、]+/)
+    .filter((part) => part !== '');
+  if (parts.some((part) => !/^\d{1,9}$/.test(part))) {
+    return null;
+  }
+  return parts.map(Number);
+}
