@@ -87,6 +87,12 @@ export class PicturePanel {
     try {
       this.prepare();
       const viz = await vizReady;
+      // Laying a big graph out takes a while: what changed with it (an answer's feedback, say)
+      // is drawn first.
+      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+      if (picture !== this.picture) {
+        return;
+      }
       const svg = viz.renderSVGElement(withMeasuredLabels(picture.dot, textWidth));
       if (picture !== this.picture) {
         return;

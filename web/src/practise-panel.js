@@ -192,9 +192,14 @@ export class PractisePanel {
       : `第 ${exerciseId(exercise.level, exercise.seed)} 题 (${LEVELS[exercise.level]}) · ` +
         MODE_NAMES[exercise.mode];
     this.find('#practise-share').hidden = own;
+    // The choice above says what is practised, for the next exercise.
+    this.find('#practise-source').value = own ? 'own' : 'new';
+    this.find('#practise-mode').value = exercise.mode;
+    if (!own) {
+      this.find('#practise-level').value = String(exercise.level);
+    }
+    this.sourceChosen();
     this.find('#practise-url').value = link ?? '';
-    this.find('#practise-step').hidden = exercise.mode !== 'step';
-    this.find('#practise-whole').hidden = exercise.mode !== 'whole';
     for (const input of this.root.querySelectorAll('#practise-run input:not([readonly])')) {
       input.value = '';
     }
@@ -209,9 +214,8 @@ export class PractisePanel {
     const question = currentQuestion(exercise);
     const asking = !exercise.done;
     this.find('#practise-give-up').hidden = !asking;
-    for (const control of this.root.querySelectorAll('#practise-step *, #practise-whole *')) {
-      if ('disabled' in control) control.disabled = !asking;
-    }
+    this.find('#practise-step').hidden = !asking || exercise.mode !== 'step';
+    this.find('#practise-whole').hidden = !asking || exercise.mode !== 'whole';
     const progress = scores(exercise)
       .map(({ walk, asked, right }) => `${WALK_NAMES[walk]} ${right}/${asked}`)
       .join('  ');
@@ -219,8 +223,6 @@ export class PractisePanel {
     if (question !== null) {
       this.find('#practise-question').textContent =
         `${WALK_NAMES[question.walk]}遍历: 第 ${question.number} 个访问的顶点是?`;
-    } else if (exercise.mode === 'step') {
-      this.find('#practise-question').textContent = exercise.gaveUp ? '已放弃。' : '答完了。';
     }
   }
 
@@ -259,6 +261,10 @@ export class PractisePanel {
     this.find('#practise-line').textContent = view.line;
     showContainer(this.find('#practise-container'), view);
     this.listing.show(view);
+    if (!exercise.done) {
+      // The question stays in view above it.
+      this.find('#practise-feedback').scrollIntoView({ block: 'nearest' });
+    }
   }
 
   showEnd(exercise) {

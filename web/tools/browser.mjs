@@ -49,8 +49,12 @@ export async function openPage(browser, url, { width = 1400, height = 900 } = {}
   await page.evaluateOnNewDocument(recordPolicyViolations);
   await page.goto(url);
   await page.waitForFunction(() => window.graphDemo?.stdout().includes('0.退出程序'));
+  // The page itself is asked for without the fragment of its address (#practise=...).
+  const itself = url.replace(/#.*$/, '');
   const inside = (address) =>
-    address === url || address.startsWith('data:') || address.startsWith('blob:');
+    address.replace(/#.*$/, '') === itself ||
+    address.startsWith('data:') ||
+    address.startsWith('blob:');
   async function problems() {
     const violations = await page.evaluate(() => window.policyViolations);
     return [

@@ -1,8 +1,8 @@
-// Reading the program's DOT text: its arcs in order with the bold ones marked, and its labels
-// made wide enough for Chinese text.
+// Reading the program's DOT text: its arcs in order with the bold ones marked, its labels made
+// wide enough for Chinese text, the picture without the walks, and the input that builds it.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { drawnArcs, withMeasuredLabels } from '../../src/dot.js';
+import { digraphInput, drawnArcs, withMeasuredLabels, withoutAnswers } from '../../src/dot.js';
 
 describe('drawnArcs', () => {
   const cases = [
@@ -47,4 +47,32 @@ describe('withMeasuredLabels', () => {
   for (const [name, dot, expected] of cases) {
     test(name, () => assert.equal(withMeasuredLabels(dot, measure), expected));
   }
+});
+
+describe('withoutAnswers', () => {
+  const cases = [
+    [
+      'places beside the vertex: every number a "?"; the tree arcs plain',
+      '  12 [xlabel="深度10 广度2"];\n  12 -> 1 [style=bold];\n  1 -> 12;',
+      '  12 [xlabel="深度? 广度?"];\n  12 -> 1;\n  1 -> 12;',
+    ],
+    [
+      'places inside the vertex: its own name kept, the places hidden; the arcs plain',
+      '  12 [label="12\\n深度10 广度2"];\n  12 -> 1 [style=bold, penwidth=3, color="#1f5fbf"];',
+      '  12 [label="12\\n深度? 广度?"];\n  12 -> 1;',
+    ],
+    ['a vertex without labels stays', '  3;', '  3;'],
+  ];
+  for (const [name, dot, expected] of cases) {
+    test(name, () => assert.equal(withoutAnswers(dot), expected));
+  }
+});
+
+test("digraphInput: the counts, then each list's arcs oldest first", () => {
+  // The program lists 1's arcs newest first: typed 1 2, 1 3, 1 2 they read 1→2, 1→3, 1→2.
+  const dot =
+    'digraph {\n  1 [xlabel="深度1 广度1"];\n  2;\n  3;\n' +
+    '  1 -> 2 [style=bold];\n  1 -> 3 [style=bold];\n  1 -> 2;\n  3 -> 3;\n}\n';
+  assert.equal(digraphInput(dot), '3 4\n1 2\n1 3\n1 2\n3 3\n');
+  assert.equal(digraphInput('digraph {\n}\n'), '0 0\n');
 });

@@ -1,0 +1,453 @@
+// 练习 against the console program: the questions and their grades come from the program's steps
+// and must agree with the orders the console program prints, for every example digraph and for
+// many exercises at each level; and on the page, in headless Chromium, the exercise drawn by the
+// program, graded through the hooks, the keyboard and the picture, with nothing of the answers
+// shown while it runs, handed out by link.
+//
+//   GRAPH_DEMO_PAGE=dist/graph-demo-<version>.html GRAPH_DEMO_PROGRAM=build/test/graph-demo \
+//     node --test web/test/practise.test.mjs   (scripts/test-web builds both and runs this)
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { programTexts } from '../program-texts.mjs';
+import {
+  currentQuestion,
+  exerciseStarted,
+  lastResult,
+  missed,
+  ordersAnswered,
+  scores,
+  stepsArrived,
+  vertexAnswered,
+} from '../src/practise.js';
+import { parseSteps } from '../src/walk-steps.js';
+import { launch, openPage } from '../tools/browser.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const pagePath = resolve(root, process.env.GRAPH_DEMO_PAGE ?? '');
+const program = resolve(root, process.env.GRAPH_DEMO_PROGRAM ?? 'build/test/graph-demo');
+const url = pathToFileURL(pagePath).href;
+const { kDepthFirstHeading: DEPTH, kBreadthFirstHeading: BREADTH } = programTexts(root, [
+  'kDepthFirstHeading',
+  'kBreadthFirstHeading',
+]);
+
+function console_(args, input = '') {
+  const result = spawnSync(program, args, { input, env: { LC_ALL: 'C.UTF-8' }, encoding: 'utf8' });
+  assert.equal(result.status, 0, `graph-demo ${args.join(' ')}: ${result.stderr}`);
+  return result.stdout;
+}
+
+const exerciseInput = (id) => console_(['--exercise', id]);
+
+// A session's key-2 actions as the console program runs them: for each, the orders it prints,
+// its steps file, and the trace lines of its visits (each walk's visits in order).
+function consoleActions(session) {
+  const folder = mkdtempSync(join(tmpdir(), 'graph-demo-practise-'));
+  try {
+    const stdout = console_(['--dot', folder, '--steps'], session);
+    const traced = console_(['--trace'], session);
+    const orders = [...stdout.matchAll(new RegExp(`${DEPTH}(.*)${BREADTH}(.*)\n`, 'g'))].map(
+      ([, depth, breadth]) => ({ depth: numbers(depth), breadth: numbers(breadth) }),
+    );
+    const visits = [
+      ...traced.matchAll(
+        /深度优先遍历过程[^\n]*\n([\s\S]*?)\n\n广度[\s\S]*?过程[^\n]*\n([\s\S]*?)(?:\n\n|\n=)/g,
+      ),
+    ].map(([, depth, breadth]) => ({
+      depth: depth.split('\n').filter((line) => line.startsWith('访问 ')),
+      breadth: breadth.split('\n').filter((line) => line.startsWith('入队 ')),
+    }));
+    const steps = readdirSync(folder)
+      .filter((name) => name.endsWith('.steps'))
+      .sort((a, b) => parseInt(a.slice(6), 10) - parseInt(b.slice(6), 10))
+      .map((name) => parseSteps(readFileSync(join(folder, name), 'utf8')));
+    assert.equal(orders.length, steps.length, 'one steps file for each key-2 action');
+    assert.equal(visits.length, steps.length, 'one trace for each key-2 action');
+    return steps.map((actionSteps, index) => ({
+      steps: actionSteps,
+      orders: orders[index],
+      visits: visits[index],
+    }));
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+const numbers = (line) => line.split(/\s+/).filter(Boolean).map(Number);
+const examples = readdirSync(join(root, 'examples')).filter((name) => name.endsWith('.txt'));
+const exampleText = (name) => readFileSync(join(root, 'examples', name), 'utf8');
+const SEEDS = Array.from({ length: 25 }, (_, i) => i * 7919 + 3);
+
+describe("graded against the console program's orders", () => {
+  const cases = [
+    ...examples.flatMap((name) =>
+      consoleActions(exampleText(name)).map((action, index) => [
+        `${name}, action ${index + 1}`,
+        action,
+      ]),
+    ),
+    ...[1, 2, 3].flatMap((level) =>
+      SEEDS.map((seed) => [
+        `exercise ${level}-${seed}`,
+        consoleActions(`2\n${exerciseInput(`${level}-${seed}`)}0\n`)[0],
+      ]),
+    ),
+  ];
+  assert.ok(cases.length > 75);
+
+  test('the orders printed get full marks in both modes', () => {
+    for (const [name, { steps, orders }] of cases) {
+      const ready = (mode) => stepsArrived(exerciseStarted({ mode, input: '' }), steps);
+      const answers = [...orders.depth, ...orders.breadth];
+      const stepped = answers.reduce(vertexAnswered, ready('step'));
+      assert.deepEqual(
+        scores(stepped),
+        [
+          { walk: 'depth', asked: orders.depth.length, right: orders.depth.length },
+          { walk: 'breadth', asked: orders.breadth.length, right: orders.breadth.length },
+        ],
+        name,
+      );
+      assert.equal(stepped.done, true, name);
+      assert.deepEqual(lastResult(ordersAnswered(ready('whole'), orders)).right, true, name);
+    }
+  });
+
+  test("a wrong answer: marked, the program's vertex expected, explained by its --trace line, the next question the program's next visit", () => {
+    for (const [name, { steps, orders, visits }] of cases) {
+      const answers = [...orders.depth, ...orders.breadth];
+      const lines = [...visits.depth, ...visits.breadth];
+      const at = (name.length * 7) % answers.length; // a step chosen by each case
+      let exercise = stepsArrived(exerciseStarted({ mode: 'step', input: '' }), steps);
+      exercise = answers.slice(0, at).reduce(vertexAnswered, exercise);
+      exercise = vertexAnswered(exercise, answers[at] + 1);
+      assert.deepEqual(lastResult(exercise), { right: false, expected: answers[at] }, name);
+      const [wrong] = missed(exercise);
+      assert.equal(steps[wrong.step].line, lines[at], `${name}: the step's trace line`);
+      assert.equal(currentQuestion(exercise)?.expected, answers[at + 1], name);
+    }
+  });
+
+  test('whole mode points at the first difference', () => {
+    for (const [name, { steps, orders, visits }] of cases) {
+      const depth = [...orders.depth];
+      const at = name.length % depth.length;
+      depth.splice(at, 1); // a vertex left out
+      const graded = ordersAnswered(
+        stepsArrived(exerciseStarted({ mode: 'whole', input: '' }), steps),
+        {
+          ...orders,
+          depth,
+        },
+      );
+      const [first, ...more] = missed(graded);
+      assert.deepEqual(
+        [first.walk, first.number, first.expected],
+        ['depth', at + 1, orders.depth[at]],
+        name,
+      );
+      assert.equal(steps[first.step].line, visits.depth[at], name);
+      assert.deepEqual(more, [], `${name}: the breadth-first order was right`);
+    }
+  });
+});
+
+// The page.
+
+let browser;
+
+before(async () => {
+  assert.ok(process.env.GRAPH_DEMO_PAGE, 'GRAPH_DEMO_PAGE names the page to test');
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+// Opens a page of its own at `address` for `use`; once used, the page must have asked for
+// nothing outside itself, reported no error and broken nothing of its security policy.
+async function onPage(address, use, options = {}) {
+  const opened = await openPage(browser, address, options);
+  try {
+    await use(opened.page);
+    assert.deepEqual(await opened.problems(), [], 'what went wrong on the page');
+  } finally {
+    await opened.page.close();
+  }
+}
+
+const hook = (page, name, ...args) =>
+  page.evaluate((n, a) => window.graphDemo[n](...a), name, args);
+
+// What a student sees: the page's visible text, the console's, and the picture's labels.
+const seen = (page) =>
+  page.evaluate(() => ({
+    page: document.body.innerText,
+    console: document.querySelector('.xterm-rows').innerText,
+    picture: document.querySelector('#picture svg')?.textContent ?? '',
+    steps: !document.querySelector('#steps').hidden,
+  }));
+
+// Whether `text` holds `order` as the page shows it: numbers separated by blanks (the console
+// shows tabs as blanks and wraps a long line).
+const holds = (text, order) => ` ${text.replace(/\s+/g, ' ')} `.includes(` ${order.join(' ')} `);
+
+// The console program's orders of the key-2 action in `session`'s last such action.
+const consoleOrders = (session) => consoleActions(session).at(-1).orders;
+const consoleVisits = (session) => consoleActions(session).at(-1).visits;
+const exerciseSession = (id) => `2\n${exerciseInput(id)}0\n`;
+
+// Waits until what the page draws has caught up (the picture is drawn asynchronously).
+const drawn = (page) =>
+  page.waitForFunction(() => document.querySelector('#picture svg g.node') !== null);
+
+describe('练习 on the page', () => {
+  test("the same exercise on every load, the console program's --exercise, typed in as a key-2 action", async () => {
+    const inputs = [];
+    for (let load = 0; load < 2; load += 1) {
+      await onPage(url, async (page) => {
+        await hook(page, 'practise', { level: 3, seed: 48213 });
+        const exercise = await hook(page, 'exercise');
+        inputs.push(exercise.input);
+        assert.deepEqual(
+          { ...exercise, input: '' },
+          {
+            level: 3,
+            seed: 48213,
+            mode: 'step',
+            input: '',
+            walk: 'depth',
+            asked: 0,
+            right: 0,
+            done: false,
+          },
+        );
+        // The dialogue is the program's, up to its menu after the action.
+        const stdout = await hook(page, 'stdout');
+        assert.ok(console_([], `2\n${exercise.input}`).startsWith(stdout));
+        assert.match(stdout, /0\.退出程序\n=+\n$/);
+      });
+    }
+    assert.equal(inputs[0], inputs[1]);
+    assert.equal(inputs[0], exerciseInput('3-48213'));
+  });
+
+  test("the program's orders get full marks in both modes, on exercises and on the student's own digraphs", () =>
+    onPage(url, async (page) => {
+      const graphs = [
+        ...[1, 2, 3].map((level) => ({
+          level,
+          seed: 1000 + level,
+          session: exerciseSession(`${level}-${1000 + level}`),
+        })),
+        ...examples
+          .filter((name) => /^2\n/m.test(exampleText(name)))
+          .map((name) => ({ level: null, seed: null, example: name, session: exampleText(name) })),
+      ];
+      assert.ok(graphs.length >= 6);
+      for (const { level, seed, example, session } of graphs) {
+        const orders = consoleOrders(session);
+        for (const mode of ['step', 'whole']) {
+          if (example) {
+            // The student's own digraph: the example typed in first.
+            await hook(page, 'restart');
+            await hook(page, 'type', session.replace(/0\n$/, ''));
+            await page.waitForFunction(() => window.graphDemo.steps().length > 0);
+          }
+          await hook(page, 'practise', { level, seed, mode });
+          const name = `${example ?? `${level}-${seed}`} ${mode}`;
+          if (mode === 'step') {
+            for (const walk of ['depth', 'breadth']) {
+              for (const vertex of orders[walk]) {
+                assert.equal((await hook(page, 'exercise')).walk, walk, name);
+                assert.deepEqual(
+                  await hook(page, 'answer', vertex),
+                  { right: true, expected: vertex },
+                  name,
+                );
+              }
+            }
+          } else {
+            assert.deepEqual(
+              await hook(page, 'answer', orders),
+              { right: true, expected: orders },
+              name,
+            );
+          }
+          const asked = mode === 'step' ? orders.depth.length + orders.breadth.length : 2;
+          const { walk, right, done } = await hook(page, 'exercise');
+          assert.deepEqual(
+            { walk, asked, right, done },
+            { walk: null, asked, right: asked, done: true },
+            name,
+          );
+        }
+      }
+    }));
+
+  test("a wrong answer, typed or clicked: marked, the program's vertex shown with its trace line, statement and stack; the walk goes on", () =>
+    onPage(url, async (page) => {
+      const orders = consoleOrders(exerciseSession('2-48213'));
+      const visits = consoleVisits(exerciseSession('2-48213'));
+      // Chosen at the keyboard alone: the level, the seed, Enter.
+      await page.select('#practise-level', '2');
+      await page.focus('#practise-seed');
+      await page.keyboard.type('48213');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => window.graphDemo.exercise()?.walk === 'depth');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'practise-vertex');
+      await page.keyboard.type(String(orders.depth[0]));
+      await page.keyboard.press('Enter');
+      await page.keyboard.type(String(orders.depth[1] + 1));
+      await page.keyboard.press('Enter');
+      const feedback = await page.evaluate(() => ({
+        verdict: document.querySelector('#practise-verdict').textContent,
+        line: document.querySelector('#practise-line').textContent,
+        statement: document.querySelector('#practise-code .current')?.textContent,
+        stack: document.querySelector('#practise-container').textContent,
+        exercise: window.graphDemo.exercise(),
+      }));
+      assert.match(feedback.verdict, new RegExp(`^✗ .*${orders.depth[1] + 1}.*${orders.depth[1]}`));
+      assert.equal(feedback.line, visits.depth[1]);
+      assert.match(feedback.statement, /kVisit(Start|Neighbour)/);
+      assert.equal(
+        feedback.stack,
+        `栈(底→顶)${visits.depth[1].split('栈: ')[1].replace(/ /g, '')}`,
+      );
+      assert.deepEqual([feedback.exercise.asked, feedback.exercise.right], [2, 1]);
+      // The next question is the program's next visit: a click on that vertex is right.
+      await drawn(page);
+      await page.evaluate((vertex) => {
+        const nodes = [...document.querySelectorAll('#picture g.node')];
+        const node = nodes.find((g) => g.querySelector('title').textContent === String(vertex));
+        node.querySelector('ellipse').dispatchEvent(new MouseEvent('click', { bubbles: true }));
+      }, orders.depth[2]);
+      const next = await hook(page, 'exercise');
+      assert.deepEqual([next.asked, next.right], [3, 2]);
+      assert.match(await page.$eval('#practise-verdict', (e) => e.textContent), /^✓/);
+    }));
+
+  test('nothing gives the answers away while the exercise runs; 放弃 shows everything', () =>
+    onPage(url, async (page) => {
+      const orders = consoleOrders(exerciseSession('3-7'));
+      await hook(page, 'practise', { level: 3, seed: 7, mode: 'whole' });
+      await drawn(page);
+      const during = await seen(page);
+      for (const [what, text] of Object.entries({ page: during.page, console: during.console })) {
+        assert.ok(
+          !text.includes(DEPTH.trim()) && !text.includes(BREADTH.trim()),
+          `${what}: a heading`,
+        );
+        assert.ok(!holds(text, orders.depth), `${what}: the depth-first order`);
+        assert.ok(!holds(text, orders.breadth), `${what}: the breadth-first order`);
+      }
+      assert.match(during.console, /12→7/, 'the adjacency lists stay');
+      assert.doesNotMatch(during.picture, /深度\d|广度\d/, 'the places in the orders');
+      assert.equal(
+        await page.$$eval('#picture g.edge path[stroke-width]', (paths) => paths.length),
+        0,
+        'no arc drawn bold',
+      );
+      assert.equal(during.steps, false, 'the step panel');
+      assert.equal(await hook(page, 'type', '1\n'), undefined);
+      await page.click('#practise-give-up');
+      await page.waitForFunction(
+        (heading) => document.querySelector('.xterm-rows').innerText.includes(heading),
+        {},
+        BREADTH.trim(),
+      );
+      await page.waitForFunction(() =>
+        /深度\d/.test(document.querySelector('#picture svg').textContent),
+      );
+      const shown = await seen(page);
+      assert.ok(holds(shown.console, orders.depth) && holds(shown.console, orders.breadth));
+      assert.equal(shown.steps, true);
+      assert.deepEqual((await hook(page, 'exercise')).done, true);
+      // The console takes keys again, and the menu was held back whole.
+      assert.equal((await hook(page, 'stdout')).match(/0\.退出程序/g).length, 2);
+    }));
+
+  test('at the end: the score per walk, the steps missed with their steps, 再来一题 at the keyboard', () =>
+    onPage(url, async (page) => {
+      const session = exerciseSession('1-5');
+      const orders = consoleOrders(session);
+      await hook(page, 'practise', { level: 1, seed: 5, mode: 'whole' });
+      const depth = [...orders.depth].reverse();
+      const at = orders.depth.findIndex((vertex, i) => vertex !== depth[i]);
+      const result = await hook(page, 'answer', { depth, breadth: orders.breadth });
+      assert.deepEqual(result, { right: false, expected: orders });
+      const end = await page.evaluate(() => ({
+        score: document.querySelector('#practise-score').textContent,
+        missed: [...document.querySelectorAll('#practise-missed li')].map((li) => li.textContent),
+        focus: document.activeElement.id,
+      }));
+      assert.match(end.score, /深度优先: 答对 0 题，共 1 题；广度优先: 答对 1 题，共 1 题/);
+      assert.equal(end.missed.length, 1);
+      assert.match(
+        end.missed[0],
+        new RegExp(`深度优先第 ${at + 1} 个: 你答 ${depth[at]}，程序访问的是 ${orders.depth[at]}`),
+      );
+      // 看这一步 shows the program's step in the step panel.
+      await page.click('#practise-missed button');
+      assert.equal(
+        await page.$eval('#step-line', (e) => e.textContent),
+        consoleVisits(session).depth[at],
+      );
+      assert.equal(end.focus, 'practise-again');
+      await page.focus('#practise-again');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(
+        () =>
+          window.graphDemo.exercise()?.seed !== 5 && window.graphDemo.exercise()?.done === false,
+      );
+      const again = await hook(page, 'exercise');
+      assert.deepEqual([again.level, again.mode, again.asked], [1, 'whole', 0]);
+      await page.waitForFunction(() => window.graphDemo.steps().length > 0);
+      assert.equal(again.input, exerciseInput(`1-${again.seed}`));
+    }));
+
+  test('a link starts its exercise in step mode, and is the link the page hands out', () =>
+    onPage(`${url}#practise=2-48213`, async (page) => {
+      await page.waitForFunction(() => window.graphDemo.exercise()?.walk === 'depth');
+      const exercise = await hook(page, 'exercise');
+      assert.deepEqual([exercise.level, exercise.seed, exercise.mode], [2, 48213, 'step']);
+      assert.equal(exercise.input, exerciseInput('2-48213'));
+      assert.equal(await page.$eval('#practise-url', (e) => e.value), `${url}#practise=2-48213`);
+    }));
+
+  test('bad links are refused with a message and start nothing', () =>
+    onPage(`${url}#practise=4-1`, async (page) => {
+      const fragments = [
+        '#practise=4-1',
+        '#practise=',
+        '#practise',
+        '#practise=1-4294967296',
+        '#practise=2-48213&mode=whole',
+        '#practise=%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E',
+        `#practise=1-${'9'.repeat(5000)}`,
+        '#practise=1-%E0%A4%A',
+      ];
+      for (const [index, fragment] of fragments.entries()) {
+        if (index > 0) {
+          await page.evaluate((f) => {
+            document.querySelector('#practise-message').hidden = true;
+            location.hash = f;
+          }, fragment);
+        }
+        const message = await page.waitForFunction(() => {
+          const line = document.querySelector('#practise-message');
+          return !line.hidden && line.textContent;
+        });
+        assert.match(await message.jsonValue(), /无效，没有出题/, fragment);
+        assert.ok((await message.jsonValue()).length < 200, `${fragment}: a short message`);
+      }
+      assert.equal(await hook(page, 'exercise'), null);
+      assert.equal(await page.$$eval('#practise img, #practise-message *', (e) => e.length), 0);
+    }));
+});

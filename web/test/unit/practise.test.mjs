@@ -1,0 +1,187 @@
+// Grading an exercise against the program's steps, on the walks of the digraph with repeated
+// arcs (examples/repeated-arcs.txt) as the program logs them: depth-first order 1 3 2 4,
+// breadth-first order 1 3 2 4 (the visits at steps 0, 2, 5, 7 and 12, 14, 15, 18).
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+import {
+  currentQuestion,
+  exerciseStarted,
+  exerciseSummary,
+  exerciseView,
+  gaveUp,
+  lastResult,
+  missed,
+  ordersAnswered,
+  readExerciseId,
+  readVertices,
+  scores,
+  stepsArrived,
+  vertexAnswered,
+  visitsOf,
+} from '../../src/practise.js';
+import { parseSteps } from '../../src/walk-steps.js';
+import { STEPS as REPEATED_ARCS } from './repeated-arcs.mjs';
+
+const STEPS = parseSteps(REPEATED_ARCS);
+const ORDERS = { depth: [1, 3, 2, 4], breadth: [1, 3, 2, 4] };
+
+const ready = (mode) =>
+  stepsArrived(exerciseStarted({ level: 2, seed: 7, mode, input: '4 7\n...' }), STEPS);
+
+// Answers `vertices` one after the other in step mode.
+const answerAll = (exercise, vertices) => vertices.reduce(vertexAnswered, exercise);
+
+describe('the questions', () => {
+  test('each visit of both walks, depth-first first, at the step that made it', () => {
+    assert.deepEqual(
+      visitsOf(STEPS).map(({ walk, number, expected, step }) => [walk, number, expected, step]),
+      [
+        ['depth', 1, 1, 0],
+        ['depth', 2, 3, 2],
+        ['depth', 3, 2, 5],
+        ['depth', 4, 4, 7],
+        ['breadth', 1, 1, 12],
+        ['breadth', 2, 3, 14],
+        ['breadth', 3, 2, 15],
+        ['breadth', 4, 4, 18],
+      ],
+    );
+  });
+
+  test('none before the steps arrive, and none asked then', () => {
+    const waiting = exerciseStarted({ mode: 'step', input: '' });
+    assert.equal(currentQuestion(waiting), null);
+    assert.deepEqual(exerciseSummary(waiting), {
+      level: null,
+      seed: null,
+      mode: 'step',
+      input: '',
+      walk: null,
+      asked: 0,
+      right: 0,
+      done: false,
+    });
+  });
+});
+
+describe('step mode', () => {
+  test("the program's own orders get full marks", () => {
+    const done = answerAll(ready('step'), [...ORDERS.depth, ...ORDERS.breadth]);
+    assert.deepEqual(scores(done), [
+      { walk: 'depth', asked: 4, right: 4 },
+      { walk: 'breadth', asked: 4, right: 4 },
+    ]);
+    assert.deepEqual(missed(done), []);
+    assert.equal(done.done, true);
+    assert.equal(exerciseSummary(done).walk, null);
+  });
+
+  test("a wrong answer is marked with the program's vertex and the walk goes on", () => {
+    const exercise = answerAll(ready('step'), [1, 2]);
+    assert.deepEqual(lastResult(exercise), { right: false, expected: 3 });
+    // The next question is the program's next visit, after 3, not after the 2 answered.
+    assert.deepEqual(currentQuestion(exercise), { walk: 'depth', number: 3, expected: 2, step: 5 });
+    assert.deepEqual(missed(exercise), [
+      { walk: 'depth', number: 2, expected: 3, step: 2, given: 2 },
+    ]);
+    assert.equal(STEPS[missed(exercise)[0].step].line, '访问 3\t栈: (1,3)');
+    // The picture shows the walk so far as the program made it, the right vertex current.
+    assert.deepEqual(exerciseView(exercise), {
+      answering: true,
+      visited: [1, 3],
+      current: 3,
+      arc: null,
+      treeArcs: [],
+    });
+    const after = answerAll(exercise, [2, 4]);
+    assert.equal(exerciseSummary(after).walk, 'breadth');
+    assert.deepEqual(exerciseView(after).visited, [], 'the breadth-first walk starts afresh');
+    assert.deepEqual(
+      { asked: exerciseSummary(after).asked, right: exerciseSummary(after).right },
+      { asked: 4, right: 3 },
+    );
+  });
+
+  test('giving up ends it with what was answered; nothing more is asked', () => {
+    const exercise = gaveUp(answerAll(ready('step'), [1]));
+    assert.deepEqual(
+      [exercise.done, exercise.gaveUp, currentQuestion(exercise), exerciseView(exercise).visited],
+      [true, true, null, []],
+    );
+    assert.deepEqual(scores(exercise)[0], { walk: 'depth', asked: 1, right: 1 });
+    assert.equal(gaveUp(exercise), exercise);
+  });
+});
+
+describe('whole mode', () => {
+  test("the program's own orders: both right, the exercise ends", () => {
+    const done = ordersAnswered(ready('whole'), ORDERS);
+    assert.deepEqual(lastResult(done), { right: true, expected: ORDERS });
+    assert.deepEqual(exerciseSummary(done), {
+      ...exerciseSummary(done),
+      walk: null,
+      asked: 2,
+      right: 2,
+      done: true,
+    });
+    assert.equal(currentQuestion(ready('whole')), null, 'no single question in whole mode');
+  });
+
+  // Each case: what is handed in for the depth-first walk (the breadth-first one right), and
+  // the first difference found: its place, the student's vertex there, the program's, and the
+  // step that explains it.
+  const cases = [
+    ['a vertex swapped', [1, 2, 3, 4], { number: 2, given: 2, expected: 3, step: 2 }],
+    ['the order stops short', [1, 3], { number: 3, given: undefined, expected: 2, step: 5 }],
+    [
+      'the order goes on too long',
+      [1, 3, 2, 4, 4],
+      { number: 5, given: 4, expected: undefined, step: null },
+    ],
+    ['nothing handed in', [], { number: 1, given: undefined, expected: 1, step: 0 }],
+  ];
+  for (const [name, depth, first] of cases) {
+    test(`${name}: graded at the first difference`, () => {
+      const done = ordersAnswered(ready('whole'), { ...ORDERS, depth });
+      assert.equal(lastResult(done).right, false);
+      assert.deepEqual(missed(done), [{ walk: 'depth', ...first }]);
+      assert.deepEqual(
+        scores(done).map((score) => score.right),
+        [0, 1],
+      );
+    });
+  }
+});
+
+describe('reading what is typed', () => {
+  const ids = [
+    ['2-48213', { level: 2, seed: 48213 }],
+    ['1-0', { level: 1, seed: 0 }],
+    ['3-4294967295', { level: 3, seed: 4294967295 }],
+    ['3-0004294967', { level: 3, seed: 4294967 }],
+    ['3-4294967296', null],
+    ['4-1', null],
+    ['0-1', null],
+    ['2-', null],
+    ['-1', null],
+    ['2-1 ', null],
+    ['2-+1', null],
+    ['2-1e3', null],
+    ['2-１２', null],
+    ['2-99999999999', null],
+    ['<img src=x>', null],
+    ['', null],
+  ];
+  for (const [text, expected] of ids) {
+    test(`exercise id ${JSON.stringify(text)}`, () =>
+      assert.deepEqual(readExerciseId(text), expected));
+  }
+
+  test('vertices as on paper: spaces, commas, 、; anything else refused', () => {
+    assert.deepEqual(readVertices(' 1 3,2、4\t10 '), [1, 3, 2, 4, 10]);
+    assert.deepEqual(readVertices(''), []);
+    assert.equal(readVertices('1 x 2'), null);
+    assert.equal(readVertices('-1'), null);
+    assert.equal(readVertices('1.5'), null);
+  });
+});
