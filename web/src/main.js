@@ -148,7 +148,7 @@ function start() {
   typing = null;
   gate = null;
   feeding = [];
-  waiter?.reject(new Error('a fresh run started'));
+  waiter?.reject(new DOMException('a fresh run started', 'AbortError'));
   waiter = null;
   consolePanel.reset();
   update(runStarted(state));
@@ -256,8 +256,11 @@ function practiseFromAddress() {
   practise({ ...id, mode: 'step' }).catch(failed);
 }
 
+// Why an exercise did not start; one left for a later one or for a fresh run says nothing.
 function failed(error) {
-  practisePanel.message(`无法开始练习: ${error.message}`);
+  if (error.name !== 'AbortError') {
+    practisePanel.message(`无法开始练习: ${error.message}`);
+  }
 }
 
 // Types `text` in, one line at a time, so that it is seen arriving.

@@ -244,7 +244,7 @@ export class PractisePanel {
       verdict.className = result.right ? 'verdict right' : 'verdict wrong';
       verdict.textContent = result.right
         ? '✓ 两个序列都正确。'
-        : wrong.map((step) => differenceText(step)).join(' ');
+        : `✗ ${wrong.map((step) => differenceText(step)).join(' ')}`;
       this.explain(exercise, wrong[0] ?? null);
     }
   }
@@ -273,6 +273,17 @@ export class PractisePanel {
       .map(({ walk, asked, right }) => `${WALK_NAMES[walk]}: 答对 ${right} 题，共 ${asked} 题`)
       .join('；');
     this.find('#practise-score').textContent = `${exercise.gaveUp ? '已放弃。' : ''}${score}。`;
+    // On paper: what was written beside the program's orders.
+    this.find('#practise-orders').replaceChildren(
+      ...(exercise.mode === 'whole' && !exercise.gaveUp ? exercise.answers : []).map(
+        ({ walk, given, expected }) =>
+          element(
+            'li',
+            '',
+            `${WALK_NAMES[walk]}: 你写 ${given.join(' ')}；程序 ${expected.join(' ')}`,
+          ),
+      ),
+    );
     const list = this.find('#practise-missed');
     const wrong = missed(exercise);
     list.replaceChildren(
