@@ -10,9 +10,9 @@
 //                answered wrong)
 //   size         of the page
 // Each time is the fastest, the median and the slowest of RUNS runs (default 5), in milliseconds.
-import { statSync } from "node:fs";
-import { pathToFileURL } from "node:url";
-import { launch } from "../web/tools/browser.mjs";
+import { statSync } from 'node:fs';
+import { pathToFileURL } from 'node:url';
+import { launch } from '../web/tools/browser.mjs';
 
 const [pagePath] = process.argv.slice(2);
 const runs = Number(process.env.RUNS ?? 5);
@@ -26,10 +26,9 @@ function bigDigraph() {
       if (tail !== head) arcs.push(`${tail} ${head}`);
     }
   }
-  for (let tail = 1; tail <= 20; tail += 1)
-    arcs.push(`${tail} ${(tail % 20) + 1}`);
+  for (let tail = 1; tail <= 20; tail += 1) arcs.push(`${tail} ${(tail % 20) + 1}`);
   return {
-    head: `2\n20 ${arcs.length}\n${arcs.slice(0, -1).join("\n")}\n`,
+    head: `2\n20 ${arcs.length}\n${arcs.slice(0, -1).join('\n')}\n`,
     last: `${arcs.at(-1)}\n`,
   };
 }
@@ -37,8 +36,7 @@ function bigDigraph() {
 // In the page: the time at which `ready()` first holds, polled on every frame drawn.
 function whenDrawn(ready) {
   return new Promise((resolve) => {
-    const poll = () =>
-      ready() ? resolve(performance.now()) : requestAnimationFrame(poll);
+    const poll = () => (ready() ? resolve(performance.now()) : requestAnimationFrame(poll));
     poll();
   });
 }
@@ -70,17 +68,13 @@ for (let run = 0; run < runs; run += 1) {
   menu.push(await page.evaluate(() => window.firstMenu));
 
   await page.evaluate((text) => window.graphDemo.type(text), digraph.head);
-  await page.waitForFunction(() =>
-    window.graphDemo.stdout().endsWith("(以空格作为间隔): \n"),
-  );
+  await page.waitForFunction(() => window.graphDemo.stdout().endsWith('(以空格作为间隔): \n'));
   picture.push(
     await page.evaluate(async (last) => {
       const start = performance.now();
       window.graphDemo.type(last);
       const end = await window.whenDrawn(
-        () =>
-          document.querySelector("#picture svg")?.getAttribute("aria-label") ===
-          "第 1 个图",
+        () => document.querySelector('#picture svg')?.getAttribute('aria-label') === '第 1 个图',
       );
       return end - start;
     }, digraph.last),
@@ -90,14 +84,12 @@ for (let run = 0; run < runs; run += 1) {
   step.push(
     ...(await page.evaluate(async () => {
       const times = [];
-      const next = document.querySelector("#step-next");
+      const next = document.querySelector('#step-next');
       for (let i = 0; i < 50 && !next.disabled; i += 1) {
         const start = performance.now();
         next.click();
         // The frame after the click's changes have been drawn.
-        await new Promise((done) =>
-          requestAnimationFrame(() => setTimeout(done, 0)),
-        );
+        await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
         times.push(performance.now() - start);
       }
       return times;
@@ -107,18 +99,16 @@ for (let run = 0; run < runs; run += 1) {
   ready.push(
     await page.evaluate(async () => {
       const start = performance.now();
-      await window.graphDemo.practise({ mode: "step" });
+      await window.graphDemo.practise({ mode: 'step' });
       return performance.now() - start;
     }),
   );
-  await page.waitForFunction(
-    () => document.querySelector("#picture g.node") !== null,
-  );
+  await page.waitForFunction(() => document.querySelector('#picture g.node') !== null);
   answer.push(
     ...(await page.evaluate(async () => {
       const times = [];
-      const input = document.querySelector("#practise-vertex");
-      const verdict = document.querySelector("#practise-verdict");
+      const input = document.querySelector('#practise-vertex');
+      const verdict = document.querySelector('#practise-verdict');
       for (let i = 0; window.graphDemo.exercise().walk !== null; i += 1) {
         const vertex = 1 + (i % 20);
         const before = verdict.textContent;
@@ -127,19 +117,14 @@ for (let run = 0; run < runs; run += 1) {
           input.value = String(vertex);
           input.form.requestSubmit(); // as Enter does
         } else {
-          const node = [...document.querySelectorAll("#picture g.node")].find(
-            (g) => g.querySelector("title").textContent === String(vertex),
+          const node = [...document.querySelectorAll('#picture g.node')].find(
+            (g) => g.querySelector('title').textContent === String(vertex),
           );
-          node
-            .querySelector("ellipse")
-            .dispatchEvent(new MouseEvent("click", { bubbles: true }));
+          node.querySelector('ellipse').dispatchEvent(new MouseEvent('click', { bubbles: true }));
         }
         // The frame after the feedback has been drawn.
-        await new Promise((done) =>
-          requestAnimationFrame(() => setTimeout(done, 0)),
-        );
-        if (verdict.textContent === before && i > 0)
-          throw new Error("no feedback");
+        await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+        if (verdict.textContent === before && i > 0) throw new Error('no feedback');
         times.push(performance.now() - start);
       }
       return times;
@@ -149,18 +134,12 @@ for (let run = 0; run < runs; run += 1) {
 }
 await browser.close();
 
-console.log(
-  `page size     ${(statSync(pagePath).size / 1048576).toFixed(2)} MiB`,
-);
-console.log(
-  `first menu    ${stats(menu)}   (from navigation; aim: within 1000 ms)`,
-);
+console.log(`page size     ${(statSync(pagePath).size / 1048576).toFixed(2)} MiB`);
+console.log(`first menu    ${stats(menu)}   (from navigation; aim: within 1000 ms)`);
 console.log(
   `picture       ${stats(picture)}   (Enter on the last of 400 arcs; aim: within 500 ms)`,
 );
-console.log(
-  `one step      ${stats(step)}   (on that digraph; aim: under 30 ms)`,
-);
+console.log(`one step      ${stats(step)}   (on that digraph; aim: under 30 ms)`);
 console.log(`练习 ready    ${stats(ready)}   (that digraph typed in again)`);
 console.log(
   `one answer    ${stats(answer)}   (Enter or a click, on that digraph; aim: within 50 ms)`,

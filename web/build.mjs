@@ -4,10 +4,11 @@
 //
 //   node build.mjs VERSION PROGRAM.mjs OUTPUT.html [NOTICES.txt]
 //
-// VERSION is the project's (scripts/web hands it over). The examples (../examples/*.txt), the
-// licenses, the code shown beside the steps (code-map.mjs) and the program's texts the page looks
-// for in its output (program-texts.mjs) are taken from the sources at build time. NOTICES.txt,
-// if named, gets the licenses as plain text, for the packages that carry the page.
+// VERSION is the project's (scripts/web hands it over). The examples (../examples/*.txt, titled
+// in examples.json), the licenses, the code shown beside the steps (code-map.mjs) and the
+// program's texts the page looks for in its output (program-texts.mjs) are taken from the
+// sources at build time. NOTICES.txt, if named, gets the licenses as plain text, for the packages
+// that carry the page.
 import { build, transform } from 'esbuild';
 import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
@@ -27,14 +28,24 @@ if (!/^\d+\.\d+\.\d+$/.test(version ?? '') || !program || !output) {
 
 const read = (path) => readFileSync(path, 'utf8');
 
-const examples = readdirSync(join(root, 'examples'))
-  .filter((name) => name.endsWith('.txt'))
-  .sort()
-  .map((name) => ({
-    name,
-    title: name.replace(/\.txt$/, ''),
-    text: read(join(root, 'examples', name)),
-  }));
+// The examples menu: each session in ../examples under the title examples.json gives it, in
+// that order, typed in without its closing key 0 so that the program waits at its menu for the
+// student's next try (the files stay whole, for piping into the console program).
+const titles = JSON.parse(read(join(here, 'examples.json')));
+const files = readdirSync(join(root, 'examples')).filter((name) => name.endsWith('.txt'));
+for (const name of files.filter((file) => !titles.some((entry) => entry.file === file))) {
+  throw new Error(`examples/${name} has no title in web/examples.json`);
+}
+const examples = titles.map(({ file, title }) => {
+  if (!files.includes(file)) {
+    throw new Error(`web/examples.json names examples/${file}, which is not there`);
+  }
+  const text = read(join(root, 'examples', file));
+  if (!/(^|\n)0\n$/.test(text)) {
+    throw new Error(`examples/${file} does not end with the menu's key 0`);
+  }
+  return { name: file, title, text: text.slice(0, -2) };
+});
 
 // The page's own license, then those of what it bundles (third-party.json, which the Debian
 // package's copyright file is also made from).

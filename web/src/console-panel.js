@@ -1,29 +1,53 @@
-// The console panel (#console, #ended and #console-paused): the terminal widget with its line
-// editor (line-editor.js), where the program's output is shown as it arrives and the user's lines
-// are typed, the line that says the program has ended, and the one that says it waits while an
-// exercise runs. It owns those elements and nothing else;
+// The console panel (#console, its hint, #ended and #console-paused): the terminal widget with its
+// line editor (line-editor.js), where the program's output is shown as it arrives and the user's
+// lines are typed, the line that says the program has ended, and the one that says it waits while
+// an exercise runs. It owns those elements and nothing else;
 // the lines typed go out through bind().
+//
+// The console is as wide as its panel allows, at most 80 columns, as a terminal window of that
+// width: the program's output is the same whatever the width, and a line longer than the
+// console wraps on the screen only. The font is 14 pixels times the page's size (A- / A+), made
+// smaller on a narrow screen so that about 44 columns fit, never below 11 pixels. Tab and
+// Shift+Tab leave the console, as everywhere on the page; Ctrl+I types a tab.
 import { Terminal } from '@xterm/xterm';
 import { LineEditor } from './line-editor.js';
 
-const COLUMNS = 80;
+const MOST_COLUMNS = 80;
+const FEWEST_COLUMNS = 20;
+const WANTED_COLUMNS = 44; // on a narrow screen, at the usual size
+const FONT_SIZE = 14;
+const SMALLEST_FONT = 11;
+const ROWS = { most: 60, fewest: 10, narrow: 0.55 }; // narrow: the share of the window's height
+const SCROLLBAR = 14; // pixels the widget's scroll bar takes over its right edge
+const WIDE = '(min-width: 1100px) and (min-height: 560px)'; // as style.css lays the panels out
 const RED = '\x1b[31m';
 const PLAIN = '\x1b[0m';
 const CLEAR_AND_HOME = '\x1b[H\x1b[2J';
 
 export class ConsolePanel {
-  constructor(element, ended, paused) {
+  // `element` holds the terminal, `panel` is the console's section (its width is what the
+  // console may take), `ended` says how the run ended, `paused` that an exercise runs.
+  constructor(element, panel, ended, paused) {
+    this.element = element;
+    this.panel = panel;
     this.ended = ended;
     this.paused = paused;
     this.handlers = {};
     this.shownStatus = undefined;
     this.shownPaused = false;
+    this.size = 1;
+    // A cell's width and height over the font's size, measured as the widget draws them.
+    this.cellRatio = 0.6;
+    this.rowRatio = 1.3;
+    const still = window.matchMedia('(prefers-reduced-motion: reduce)');
     this.terminal = new Terminal({
-      cols: COLUMNS,
+      cols: MOST_COLUMNS,
       rows: 30,
       convertEol: true, // the program ends its lines with "\n" alone
-      cursorBlink: true,
-      fontSize: 14,
+      cursorBlink: !still.matches, // nothing blinks for those who ask for less motion
+      fontSize: FONT_SIZE,
+      // Room below each row, so that an underscore (the matrix's rule lines) is drawn whole.
+      lineHeight: 1.15,
       // A Latin monospace face first, so that signs such as → take one cell as at a terminal;
       // the Chinese characters come from the fallback faces, two cells each.
       fontFamily:
@@ -32,11 +56,24 @@ export class ConsolePanel {
       theme: { background: '#1e1f22', foreground: '#e6e6e6' },
     });
     this.terminal.open(element);
-    this.editor = new LineEditor(this.terminal, COLUMNS, {
+    this.editor = new LineEditor(this.terminal, MOST_COLUMNS, {
       send: (line) => this.handlers.line?.(line),
       end: () => this.handlers.end?.(),
     });
     this.terminal.onData((data) => this.editor.keys(data));
+    still.addEventListener('change', () => {
+      this.terminal.options.cursorBlink = !still.matches;
+    });
+    // Tab and Shift+Tab are the browser's, to move the focus; the widget turns Ctrl+I into a tab.
+    this.terminal.attachCustomKeyEventHandler(
+      (event) => !(event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey),
+    );
+    const input = element.querySelector('textarea');
+    input?.setAttribute('aria-describedby', 'console-hint');
+    input?.setAttribute('aria-label', '控制台输入');
+    new ResizeObserver(() => this.fit()).observe(panel);
+    window.addEventListener('resize', () => this.fit());
+    this.fit();
   }
 
   // `handler` is called for `event`: 'line' with each line sent (Enter), 'end' at the end of
@@ -80,19 +117,82 @@ export class ConsolePanel {
   }
 
   // Shows how the run ended: `status`, or null while it runs; `paused` while an exercise runs,
-  // when the keyboard types nothing in.
-  render(status, paused) {
+  // when the keyboard types nothing in; the text at `size` times the usual.
+  render(status, paused, size = 1) {
+    if (size !== this.size) {
+      this.size = size;
+      this.fit();
+    }
     if (paused !== this.shownPaused) {
       this.shownPaused = paused;
       this.paused.hidden = !paused;
       this.terminal.options.disableStdin = paused;
+      this.fit();
     }
     if (status === this.shownStatus) {
       return;
     }
     this.shownStatus = status;
-    this.ended.hidden = status === null;
     this.ended.textContent =
       status === null ? '' : status === 0 ? '程序已结束。' : `程序已结束，退出状态 ${status}。`;
+  }
+
+  // The console's columns, rows and font for the room its panel has.
+  fit() {
+    const style = getComputedStyle(this.panel);
+    const room =
+      this.panel.clientWidth -
+      parseFloat(style.paddingLeft) -
+      parseFloat(style.paddingRight) -
+      SCROLLBAR;
+    // The widest the console would be at 80 columns, for the page's layout (style.css).
+    const usual = FONT_SIZE * this.size;
+    this.panel.style.setProperty(
+      '--console-full',
+      `${Math.ceil(MOST_COLUMNS * this.cellRatio * usual + parseFloat(style.paddingLeft) * 2 + SCROLLBAR)}px`,
+    );
+    if (room <= 0) {
+      return;
+    }
+    const wanted = Math.round(WANTED_COLUMNS / this.size);
+    const fitting = room / (wanted * this.cellRatio);
+    const font = Math.max(SMALLEST_FONT, Math.min(usual, Math.floor(fitting * 2) / 2));
+    if (this.terminal.options.fontSize !== font) {
+      this.terminal.options.fontSize = font;
+    }
+    const cell = this.drawn('width') ?? font * this.cellRatio;
+    this.cellRatio = cell / font;
+    const row = this.drawn('height') ?? font * this.rowRatio;
+    this.rowRatio = row / font;
+    const columns = Math.max(FEWEST_COLUMNS, Math.min(MOST_COLUMNS, Math.floor(room / cell)));
+    // Beside the picture the console takes its panel's height; above it, part of the window's.
+    let height = window.innerHeight * ROWS.narrow;
+    if (window.matchMedia(WIDE).matches) {
+      const console = this.element.getBoundingClientRect();
+      const top = console.top - this.panel.getBoundingClientRect().top;
+      // The lines under the console that show now (how the run ended, the exercise's pause).
+      let below = 0;
+      for (const line of [this.ended, this.paused]) {
+        if (line.offsetHeight > 0) {
+          const margin = parseFloat(getComputedStyle(line).marginTop);
+          below = Math.max(below, line.getBoundingClientRect().bottom + margin - console.bottom);
+        }
+      }
+      height = this.panel.clientHeight - top - below - parseFloat(style.paddingBottom);
+    }
+    const rows = Math.max(ROWS.fewest, Math.min(ROWS.most, Math.floor(height / row)));
+    if (columns !== this.terminal.cols || rows !== this.terminal.rows) {
+      this.terminal.resize(columns, rows);
+      this.editor.columns = columns;
+    }
+  }
+
+  // The width or height of one of the widget's cells as it draws them now, or null before it
+  // draws.
+  drawn(dimension) {
+    const screen = this.element.querySelector('.xterm-screen');
+    const length = screen?.getBoundingClientRect()[dimension] ?? 0;
+    const count = dimension === 'width' ? this.terminal.cols : this.terminal.rows;
+    return length > 0 ? length / count : null;
   }
 }

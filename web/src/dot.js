@@ -19,19 +19,24 @@ export function drawnArcs(dot) {
 
 // Graphviz in WebAssembly has no metrics for Chinese glyphs and lays such labels out too narrow,
 // so that they run into one another. For drawing only (the DOT saved is the program's), each
-// label with other than ASCII characters becomes a box of the width `measure(text)` gives (in
-// points, Graphviz's units at its default 14-point font), with the same text in it.
+// label with other than ASCII characters becomes a table of one row a line (the program's "\n"
+// in a label), each as wide as `measure(line)` gives (in points, Graphviz's units at its default
+// 14-point font), with the same text in it.
 export function withMeasuredLabels(dot, measure) {
-  return dot.replace(/\b(x?label)="([^"]*)"/g, (whole, attribute, text) => {
+  return dot.replace(/\b(x?label)="((?:[^"\\]|\\.)*)"/g, (whole, attribute, text) => {
     if (!/[^\p{ASCII}]/u.test(text)) {
       return whole;
     }
-    const width = Math.ceil(measure(text));
     const height = LABEL_FONT_SIZE + 4;
-    const escaped = text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+    const rows = text.split('\\n').map((line) => {
+      const plain = line.replace(/\\(.)/g, '$1');
+      const width = Math.ceil(measure(plain));
+      const escaped = plain.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+      return `<TR><TD FIXEDSIZE="TRUE" WIDTH="${width}" HEIGHT="${height}">${escaped}</TD></TR>`;
+    });
     return (
-      `${attribute}=<<TABLE BORDER="0" CELLBORDER="0" CELLPADDING="0" CELLSPACING="0"><TR>` +
-      `<TD FIXEDSIZE="TRUE" WIDTH="${width}" HEIGHT="${height}">${escaped}</TD></TR></TABLE>>`
+      `${attribute}=<<TABLE BORDER="0" CELLBORDER="0" CELLPADDING="0" CELLSPACING="0">` +
+      `${rows.join('')}</TABLE>>`
     );
   });
 }
@@ -66,4 +71,21 @@ export function digraphInput(dot) {
   }
   const arcs = [...lists.values()].flat();
   return `${vertices} ${arcs.length}\n${arcs.join('')}`;
+}
+
+// The layouts the page offers: 'layered' is Graphviz's dot, as the program's pictures are meant
+// to be drawn (ranks from the walks' starts down); 'compact' is neato with overlaps removed, for
+// graphs whose layered drawing is too tall or too wide to read at once.
+export const LAYOUTS = {
+  layered: { engine: 'dot', attributes: '' },
+  compact: { engine: 'neato', attributes: 'overlap=false; splines=true; sep="+8";' },
+};
+
+// The DOT text for drawing in `layout`: the layout's attributes first, then the program's own
+// statements as they are, with the labels measured (withMeasuredLabels).
+export function forDrawing(dot, { layout = 'layered', measure }) {
+  const { attributes } = LAYOUTS[layout];
+  const opened = dot.indexOf('{\n') + 2;
+  const drawn = attributes ? `${dot.slice(0, opened)}  ${attributes}\n${dot.slice(opened)}` : dot;
+  return withMeasuredLabels(drawn, measure);
 }

@@ -2,7 +2,9 @@
 // the current state, changes it only through state.js's functions, and after each change hands
 // it to every panel to draw; the panels never call one another. It also runs the player's timer
 // from the state, and offers the hooks for scripts (window.graphDemo), which read the state.
-// One run of the program at a time; 重新开始 starts a fresh one.
+// One run of the program at a time; 重新开始 starts a fresh one. The text size (A- / A+) is kept
+// for the browser tab's session, and set as the page's root font size, which the panels' sizes
+// follow.
 //
 // An exercise (练习) is a fresh run into which its digraph is typed as an ordinary key-2 action,
 // a line each time the program waits for one; its questions come from that action's steps.
@@ -31,6 +33,7 @@ import {
 } from './practise.js';
 import { PractisePanel } from './practise-panel.js';
 import {
+  SIZES,
   exerciseChanged,
   initialState,
   outputWritten,
@@ -38,21 +41,53 @@ import {
   playToggled,
   runEnded,
   runStarted,
+  sizeStepped,
   speedChosen,
   stepTo,
 } from './state.js';
+import { Stage } from './stage.js';
 import { StepPanel } from './steps.js';
 import { TitleBar } from './title-bar.js';
 import { stepView } from './walk-steps.js';
 
 const byId = (id) => document.getElementById(id);
 const titleBar = new TitleBar({ version, examples, licenses });
-const consolePanel = new ConsolePanel(byId('console'), byId('ended'), byId('console-paused'));
-const picture = new PicturePanel(byId('picture'), byId('save-svg'), byId('save-dot'));
+const consolePanel = new ConsolePanel(
+  byId('console'),
+  document.querySelector('.console-panel'),
+  byId('ended'),
+  byId('console-paused'),
+);
+const picture = new PicturePanel(byId('picture'), byId('picture-legend'), {
+  zoomIn: byId('zoom-in'),
+  zoomOut: byId('zoom-out'),
+  fit: byId('zoom-fit'),
+  layout: byId('picture-layout'),
+  saveSvg: byId('save-svg'),
+  saveDot: byId('save-dot'),
+});
 const stepPanel = new StepPanel(byId('steps'), code);
 const practisePanel = new PractisePanel(byId('practise'), code);
+const stage = new Stage(byId('stage'), byId('full-screen'));
 
-let state = initialState();
+// The size chosen earlier in this tab, if any (storage may be refused: then the usual size).
+const SIZE_KEY = 'graph-demo.size';
+function storedSize() {
+  try {
+    return Number(sessionStorage.getItem(SIZE_KEY)) || 1;
+  } catch {
+    return 1;
+  }
+}
+function storeSize(size) {
+  try {
+    sessionStorage.setItem(SIZE_KEY, String(size));
+  } catch {
+    // Not kept: the page works the same.
+  }
+}
+
+let state = initialState(undefined, storedSize());
 let run = null; // the program's current run
 let typing = null; // an example being typed in
 let player = null; // the timer that steps on while playing, and its speed
@@ -67,6 +102,8 @@ let viewOf = { steps: null, step: null };
 
 // While an exercise runs: the picture without the walks, and what the exercise lets it show.
 let hidden = { picture: null, shown: null, exercise: null, view: null };
+
+let shownSize = null;
 
 function answersHidden() {
   return state.exercise !== null && !state.exercise.done;
@@ -89,8 +126,14 @@ function render() {
   if (hiding && hidden.exercise !== state.exercise) {
     hidden = { ...hidden, exercise: state.exercise, view: exerciseView(state.exercise) };
   }
-  consolePanel.render(state.status, hiding);
-  picture.render(hiding ? hidden.shown : state.picture, hiding ? hidden.view : view);
+  if (state.size !== shownSize) {
+    shownSize = state.size;
+    document.documentElement.style.fontSize = `${state.size * 100}%`;
+    storeSize(state.size);
+  }
+  titleBar.render(state.size, SIZES[0], SIZES.at(-1));
+  consolePanel.render(state.status, hiding, state.size);
+  picture.render(hiding ? hidden.shown : state.picture, hiding ? hidden.view : view, state.size);
   stepPanel.render(hiding ? null : view, state.playing, state.speed);
   practisePanel.render(state.exercise, exerciseLink(state.exercise));
 }
@@ -280,6 +323,7 @@ function typeSlowly(text) {
 consolePanel.bind('line', (line) => run?.send(line));
 consolePanel.bind('end', () => run?.end());
 titleBar.bind('restart', start);
+titleBar.bind('size', (direction) => update(sizeStepped(state, direction)));
 titleBar.bind('example', (text) => {
   start();
   typing = typeSlowly(text);
@@ -290,6 +334,11 @@ stepPanel.bind('next', () => update(stepTo(state, state.step + 1)));
 stepPanel.bind('last', () => update(stepTo(state, state.steps.length - 1)));
 stepPanel.bind('toggle', () => update(playToggled(state)));
 stepPanel.bind('speed', (speed) => update(speedChosen(state, speed)));
+// While the stage fills the screen, what it covers takes no focus.
+stage.bind('change', (full) => {
+  document.querySelector('header').inert = full;
+  document.querySelector('.console-panel').inert = full;
+});
 practisePanel.bind('start', (chosen) => practise(chosen).catch(failed));
 practisePanel.bind('answer', (value) => answer(value));
 picture.bind('vertex', (vertex) => {

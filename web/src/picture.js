@@ -1,10 +1,14 @@
-// The picture panel (#picture and its save buttons): the program's DOT text for the latest
-// completed action, drawn as SVG by Graphviz compiled to WebAssembly, a step of the walks on
-// the drawing, and saving as graph-N.svg or graph-N.dot. It owns the panel's elements and
-// nothing else; what to show comes from render(), and a click on a vertex goes out through
-// bind().
+// The picture panel (#picture, its tools and its legend): the program's DOT text for the latest
+// completed action, drawn as SVG by Graphviz compiled to WebAssembly, a step of the walks on the
+// drawing, and saving as graph-N.svg or graph-N.dot. A new drawing fits its frame, enlarged as
+// the page's text is (A- / A+: at a size above the usual it may need moving to be seen whole);
+// it can be zoomed and moved (wheel, pinch, drag, the buttons, and the keys + - 0 and the
+// arrows), and 适合 fits it again. The layout (layered or compact) can be chosen. It owns the
+// panel's elements, and the zoom and the layout chosen, which nothing else needs; what to show
+// comes from render(), and a click on a vertex goes out through bind().
 import { instance } from '@viz-js/viz';
-import { LABEL_FONT_SIZE, drawnArcs, withMeasuredLabels } from './dot.js';
+import { LABEL_FONT_SIZE, LAYOUTS, drawnArcs, forDrawing } from './dot.js';
+import { fitBox, moveBy, resized, zoomAt } from './view-box.js';
 
 let vizReady = null;
 let measureContext = null;
@@ -18,6 +22,22 @@ function textWidth(text) {
   return measureContext.measureText(text).width;
 }
 
+// A picture drawn in layers is kept when it is at most this large (in points) and has at most
+// this many arcs; a larger one is drawn compact (the 自动 layout).
+const LAYERED_MOST = { width: 900, height: 700, arcs: 150 };
+// The largest a fitted drawing gets: twice its own size.
+const FIT_LARGEST = 2;
+const ZOOM_STEP = 1.25;
+const MOVE_STEP = 40; // pixels an arrow key moves the drawing
+const DRAG_FROM = 4; // pixels a pointer goes before it moves the drawing
+
+const LEGENDS = {
+  digraph:
+    '<span class="legend-tree"></span> 深度优先生成树的弧　<span class="legend-arc-plain"></span> ' +
+    '其他弧　顶点里：值 / 深度、广度优先序列中的位置',
+  graph: '边上的数是权值',
+};
+
 function paragraph(text) {
   const p = document.createElement('p');
   p.textContent = text;
@@ -25,21 +45,38 @@ function paragraph(text) {
 }
 
 export class PicturePanel {
-  // `element` holds the drawing; `saveSvg` and `saveDot` are the save buttons.
-  constructor(element, saveSvg, saveDot) {
+  // `element` holds the drawing, `legend` says how to read it; `tools` are the panel's
+  // controls: { zoomIn, zoomOut, fit, layout (a select), saveSvg, saveDot }.
+  constructor(element, legend, tools) {
     this.element = element;
-    this.saveSvg = saveSvg;
-    this.saveDot = saveDot;
+    this.legend = legend;
+    this.tools = tools;
     this.picture = undefined; // the picture last given to render(), drawn or being drawn
     this.view = null; // the step last given to render()
+    this.size = 1; // the text size last given to render()
+    this.layout = tools.layout.value; // 'auto', 'layered' or 'compact'
+    this.drawn = null; // the picture the drawing shows
     this.arcs = []; // the picture's arcs in the order of its DOT text (drawnArcs)
+    this.content = null; // the drawing's own box, in its units
+    this.box = null; // the part of it in view (view-box.js)
+    // While not zoomed or moved by hand, the box follows the frame: the fit enlarged this many
+    // times; null once zoomed or moved.
+    this.fitted = 1;
+    this.frame = { width: 0, height: 0 }; // the frame's size in pixels, as last seen
     this.handlers = {};
-    saveSvg.addEventListener('click', () => this.save('svg'));
-    saveDot.addEventListener('click', () => this.save('dot'));
-    element.addEventListener('click', (event) => {
-      const name = event.target.closest('g.node')?.querySelector('title')?.textContent;
-      if (name !== undefined) this.handlers.vertex?.(Number(name));
+    this.dragged = false; // whether the pointer moved the drawing since it went down
+
+    tools.saveSvg.addEventListener('click', () => this.save('svg'));
+    tools.saveDot.addEventListener('click', () => this.save('dot'));
+    tools.zoomIn.addEventListener('click', () => this.zoom(ZOOM_STEP));
+    tools.zoomOut.addEventListener('click', () => this.zoom(1 / ZOOM_STEP));
+    tools.fit.addEventListener('click', () => this.fit(1));
+    tools.layout.addEventListener('change', () => {
+      this.layout = tools.layout.value;
+      this.redraw();
     });
+    this.listen();
+    new ResizeObserver(() => this.frameResized()).observe(element);
   }
 
   // `handler` is called for `event`: 'vertex' with the number of a vertex clicked.
@@ -53,20 +90,30 @@ export class PicturePanel {
   }
 
   // Shows `picture` ({ number, dot }, or null before any) with the step `view` on it (stepView's,
-  // or null for the drawing as the program wrote it). Drawing is asynchronous: the drawing of an
-  // earlier picture that finishes late is dropped.
-  render(picture, view) {
+  // or null for the drawing as the program wrote it), its text `size` times the usual. Drawing is
+  // asynchronous: the drawing of an earlier picture that finishes late is dropped.
+  render(picture, view, size = 1) {
     this.view = view;
+    if (size !== this.size) {
+      this.size = size;
+      this.fit(size);
+    }
     if (picture !== this.picture) {
       this.picture = picture;
-      this.arcs = picture === null ? [] : drawnArcs(picture.dot);
-      if (picture === null) {
-        this.showEmpty();
-      } else {
-        this.draw(picture);
-      }
+      this.redraw();
     } else {
       this.showStep();
+    }
+  }
+
+  redraw() {
+    const picture = this.picture;
+    this.arcs = picture ? drawnArcs(picture.dot) : [];
+    if (!picture) {
+      this.drawn = null;
+      this.showEmpty();
+    } else {
+      this.draw(picture, this.layout);
     }
   }
 
@@ -74,50 +121,95 @@ export class PicturePanel {
     this.element.replaceChildren(
       paragraph(
         '每完成一次操作(1 或 2)，这里画出它的图：1 画无向网，2 画有向图，' +
-          '粗线是深度优先遍历走过的弧，顶点旁标出它在两种遍历中的次序。',
+          '蓝色粗线是深度优先遍历走过的弧，顶点里标出它在两种遍历中的次序。',
       ),
     );
     this.element.classList.add('empty');
-    this.saveSvg.disabled = true;
-    this.saveDot.disabled = true;
+    this.legend.replaceChildren();
+    this.setToolsEnabled(false);
+    this.tools.saveDot.disabled = true;
   }
 
-  async draw(picture) {
-    this.saveDot.disabled = false;
+  setToolsEnabled(enabled) {
+    for (const name of ['zoomIn', 'zoomOut', 'fit', 'saveSvg']) {
+      this.tools[name].disabled = !enabled;
+    }
+  }
+
+  async draw(picture, layout) {
+    this.tools.saveDot.disabled = false;
+    const current = () => picture === this.picture && layout === this.layout;
     try {
       this.prepare();
       const viz = await vizReady;
       // Laying a big graph out takes a while: what changed with it (an answer's feedback, say)
       // is drawn first.
       await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-      if (picture !== this.picture) {
+      if (!current()) {
         return;
       }
-      const svg = viz.renderSVGElement(withMeasuredLabels(picture.dot, textWidth));
-      if (picture !== this.picture) {
-        return;
+      const render = (name) =>
+        viz.renderSVGElement(forDrawing(picture.dot, { layout: name, measure: textWidth }), {
+          engine: LAYOUTS[name].engine,
+        });
+      let used = layout === 'auto' ? 'layered' : layout;
+      if (layout === 'auto' && this.arcs.length > LAYERED_MOST.arcs) {
+        used = 'compact';
       }
-      svg.setAttribute('role', 'img');
-      svg.setAttribute('aria-label', `第 ${picture.number} 个图`);
-      this.element.classList.remove('empty');
-      this.element.replaceChildren(svg);
-      this.saveSvg.disabled = false;
-      this.showStep();
+      let svg = render(used);
+      if (layout === 'auto' && used === 'layered') {
+        const { width, height } = svg.viewBox.baseVal;
+        if (width > LAYERED_MOST.width || height > LAYERED_MOST.height) {
+          used = 'compact';
+          svg = render(used);
+        }
+      }
+      this.element.dataset.layout = used;
+      this.show(picture, svg);
     } catch (error) {
-      if (picture === this.picture) {
+      if (current()) {
         this.element.replaceChildren(
           paragraph(`无法画出第 ${picture.number} 个图: ${error.message}`),
         );
-        this.saveSvg.disabled = true;
+        this.setToolsEnabled(false);
       }
     }
   }
 
+  show(picture, svg) {
+    const directed = picture.dot.startsWith('digraph');
+    const vertices = svg.querySelectorAll('g.node').length;
+    svg.setAttribute('role', 'img');
+    svg.setAttribute('aria-label', `第 ${picture.number} 个图`);
+    svg.setAttribute(
+      'aria-description',
+      `${directed ? '有向图' : '无向网'}，${vertices} 个顶点，` +
+        `${this.arcs.length} 条${directed ? '弧' : '边'}`,
+    );
+    // Graphviz gives the drawing's size in points and its box; the frame gives the size now.
+    const { x, y, width, height } = svg.viewBox.baseVal;
+    this.content = { x, y, width, height };
+    this.natural = { width: svg.getAttribute('width'), height: svg.getAttribute('height') };
+    svg.setAttribute('width', '100%');
+    svg.setAttribute('height', '100%');
+    for (const edge of svg.querySelectorAll('g.edge')) {
+      const arc = this.arcs[Number(edge.id.replace(/^edge/, '')) - 1];
+      edge.classList.toggle('tree-arc', arc?.bold === true);
+    }
+    this.drawn = picture;
+    this.element.classList.remove('empty');
+    this.element.replaceChildren(svg);
+    this.legend.innerHTML = LEGENDS[directed ? 'digraph' : 'graph'];
+    this.setToolsEnabled(true);
+    this.fit(this.size);
+    this.showStep();
+  }
+
   // The step on the drawing: the visited vertices, the current one, the arc followed, and the
   // depth-first tree's arcs found so far (those the program drew bold that are not found yet
-  // wait, thin, for the step that finds them).
+  // wait, as plain arcs, for the step that finds them).
   showStep() {
-    const svg = this.element.querySelector('svg');
+    const svg = this.svg();
     if (!svg) {
       return;
     }
@@ -142,15 +234,196 @@ export class PicturePanel {
     }
   }
 
+  svg() {
+    return this.element.querySelector(':scope > svg');
+  }
+
+  // --- Zoom and move
+
+  measureFrame() {
+    this.frame = {
+      width: Math.max(1, this.element.clientWidth),
+      height: Math.max(1, this.element.clientHeight),
+    };
+    return this.frame;
+  }
+
+  apply() {
+    const svg = this.svg();
+    if (svg && this.box) {
+      const { x, y, width, height } = this.box;
+      svg.setAttribute('viewBox', `${x} ${y} ${width} ${height}`);
+    }
+  }
+
+  // Fits the drawing to the frame, then enlarges it `times` about its middle.
+  fit(times) {
+    this.fitted = times;
+    if (!this.content) {
+      return;
+    }
+    const frame = this.measureFrame();
+    this.box = zoomAt(fitBox(this.content, frame, FIT_LARGEST), frame, times);
+    this.apply();
+  }
+
+  // Zooms by `factor` about the frame's pixel (px, py), its middle by default.
+  zoom(factor, px, py) {
+    if (!this.box || !this.svg()) {
+      return;
+    }
+    this.fitted = null;
+    this.box = zoomAt(this.box, this.measureFrame(), factor, px, py);
+    this.apply();
+  }
+
+  move(dx, dy) {
+    if (!this.box || !this.svg()) {
+      return;
+    }
+    this.fitted = null;
+    this.box = moveBy(this.box, this.frame, dx, dy);
+    this.apply();
+  }
+
+  frameResized() {
+    if (!this.box) {
+      return;
+    }
+    const before = this.frame;
+    const now = this.measureFrame();
+    if (now.width === before.width && now.height === before.height) {
+      return;
+    }
+    if (this.fitted !== null) {
+      this.fit(this.fitted);
+    } else {
+      this.box = resized(this.box, before, now);
+      this.apply();
+    }
+  }
+
+  // The wheel and two fingers zoom, a drag (mouse, pen or one finger) moves, the keys do both.
+  listen() {
+    const element = this.element;
+    const at = (event) => {
+      const rect = element.getBoundingClientRect();
+      return { x: event.clientX - rect.left, y: event.clientY - rect.top };
+    };
+    element.addEventListener(
+      'wheel',
+      (event) => {
+        if (!this.svg()) {
+          return;
+        }
+        event.preventDefault();
+        const lines = event.deltaMode === 1 ? 20 : 1;
+        const { x, y } = at(event);
+        this.zoom(Math.exp(-event.deltaY * lines * (event.ctrlKey ? 0.01 : 0.002)), x, y);
+      },
+      { passive: false },
+    );
+
+    // A pointer moves the drawing once it has gone a few pixels: a click, on a vertex say,
+    // stays a click.
+    const pointers = new Map(); // pointer id -> where it is, in the frame
+    let start = null; // where the first pointer went down
+    const pinch = () => {
+      const [a, b] = [...pointers.values()];
+      return {
+        distance: Math.hypot(a.x - b.x, a.y - b.y),
+        x: (a.x + b.x) / 2,
+        y: (a.y + b.y) / 2,
+      };
+    };
+    element.addEventListener('pointerdown', (event) => {
+      if (!this.svg() || pointers.size >= 2) {
+        return;
+      }
+      if (pointers.size === 0) {
+        start = at(event);
+        this.dragged = false;
+      }
+      pointers.set(event.pointerId, at(event));
+    });
+    element.addEventListener('pointermove', (event) => {
+      if (!pointers.has(event.pointerId)) {
+        return;
+      }
+      const now = at(event);
+      if (!this.dragged) {
+        if (pointers.size < 2 && Math.hypot(now.x - start.x, now.y - start.y) < DRAG_FROM) {
+          return;
+        }
+        this.dragged = true;
+        for (const id of pointers.keys()) {
+          element.setPointerCapture(id);
+        }
+      }
+      const before = pointers.size === 2 ? pinch() : pointers.get(event.pointerId);
+      pointers.set(event.pointerId, now);
+      if (pointers.size === 2) {
+        const after = pinch();
+        if (before.distance > 0) {
+          this.zoom(after.distance / before.distance, after.x, after.y);
+        }
+        this.move(after.x - before.x, after.y - before.y);
+      } else {
+        this.move(now.x - before.x, now.y - before.y);
+      }
+    });
+    const lift = (event) => pointers.delete(event.pointerId);
+    element.addEventListener('pointerup', lift);
+    element.addEventListener('pointercancel', lift);
+    element.addEventListener('click', (event) => {
+      const name = event.target.closest('g.node')?.querySelector('title')?.textContent;
+      if (!this.dragged && name !== undefined) {
+        this.handlers.vertex?.(Number(name));
+      }
+    });
+
+    const keys = {
+      '+': () => this.zoom(ZOOM_STEP),
+      '=': () => this.zoom(ZOOM_STEP),
+      '-': () => this.zoom(1 / ZOOM_STEP),
+      0: () => this.fit(1),
+      ArrowLeft: () => this.move(MOVE_STEP, 0),
+      ArrowRight: () => this.move(-MOVE_STEP, 0),
+      ArrowUp: () => this.move(0, MOVE_STEP),
+      ArrowDown: () => this.move(0, -MOVE_STEP),
+    };
+    element.addEventListener('keydown', (event) => {
+      const action = keys[event.key];
+      if (action && this.svg() && !event.ctrlKey && !event.metaKey && !event.altKey) {
+        event.preventDefault();
+        action();
+      }
+    });
+  }
+
+  // --- Saving
+
   save(kind) {
     const picture = this.picture;
     if (!picture) {
       return;
     }
-    const svg = this.element.querySelector('svg');
-    const text = kind === 'dot' ? picture.dot : svg && new XMLSerializer().serializeToString(svg);
-    if (!text) {
-      return;
+    let text = picture.dot;
+    if (kind === 'svg') {
+      const svg = this.svg();
+      if (!svg || this.drawn !== picture) {
+        return;
+      }
+      // As Graphviz drew it: its own size and box, none of the step's marks.
+      const copy = svg.cloneNode(true);
+      copy.setAttribute('width', this.natural.width);
+      copy.setAttribute('height', this.natural.height);
+      const { x, y, width, height } = this.content;
+      copy.setAttribute('viewBox', `${x} ${y} ${width} ${height}`);
+      for (const marked of copy.querySelectorAll('[class]')) {
+        marked.classList.remove('visited', 'current', 'followed', 'tree', 'tree-pending');
+      }
+      text = new XMLSerializer().serializeToString(copy);
     }
     const type = kind === 'dot' ? 'text/vnd.graphviz' : 'image/svg+xml';
     const link = document.createElement('a');

@@ -11,12 +11,15 @@
 //   playing, speed   whether the steps go on by themselves, and every how many milliseconds
 //   exercise         the 练习 under way or ended (practise.js), or null; while it runs, what
 //                    would give its answers away is not shown
+//   size             how large the console, the panels and the picture's text are (A- / A+), as
+//                    a factor of their usual size, one of SIZES
 import { stepsArrived } from './practise.js';
 import { parseSteps } from './walk-steps.js';
 
 export const DEFAULT_SPEED = 1000;
+export const SIZES = [0.875, 1, 1.125, 1.25, 1.5, 1.75, 2];
 
-export function initialState(speed = DEFAULT_SPEED) {
+export function initialState(speed = DEFAULT_SPEED, size = 1) {
   return {
     stdout: '',
     stderr: '',
@@ -27,12 +30,13 @@ export function initialState(speed = DEFAULT_SPEED) {
     playing: false,
     speed,
     exercise: null,
+    size: SIZES.includes(size) ? size : 1,
   };
 }
 
-// A fresh run: nothing written, no picture; the chosen speed stays.
+// A fresh run: nothing written, no picture; the chosen speed and size stay.
 export function runStarted(state) {
-  return initialState(state.speed);
+  return initialState(state.speed, state.size);
 }
 
 // `text` written by the program on `stream` ('stdout' or 'stderr').
@@ -90,4 +94,10 @@ export function playToggled(state) {
 
 export function speedChosen(state, speed) {
   return speed === state.speed ? state : { ...state, speed };
+}
+
+// One size larger (`direction` 1) or smaller (-1), within SIZES.
+export function sizeStepped(state, direction) {
+  const index = SIZES.indexOf(state.size) + direction;
+  return index < 0 || index >= SIZES.length ? state : { ...state, size: SIZES[index] };
 }

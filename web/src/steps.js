@@ -46,12 +46,23 @@ export class StepPanel {
       End: 'last',
       ' ': 'toggle',
     };
+    // The keys step wherever the focus is in the panel, except that a focused button does what
+    // it says on Space (and Enter), and the speed's list keeps its own keys.
     root.addEventListener('keydown', (event) => {
       const asked = keys[event.key];
-      if (asked && event.target.tagName !== 'SELECT') {
-        event.preventDefault();
-        this.emit(asked);
+      const target = event.target.tagName;
+      if (
+        !asked ||
+        target === 'SELECT' ||
+        (target === 'BUTTON' && event.key === ' ') ||
+        event.ctrlKey ||
+        event.metaKey ||
+        event.altKey
+      ) {
+        return;
       }
+      event.preventDefault();
+      this.emit(asked);
     });
   }
 
@@ -88,6 +99,9 @@ export class StepPanel {
     this.find('#step-position').textContent =
       `${WALK_NAMES[view.walk]} ${view.number}/${view.count}`;
     this.find('#step-line').textContent = view.line;
+    // Said by a screen reader as it changes: where the step stands and its line.
+    this.find('#step-announce').textContent =
+      `${WALK_NAMES[view.walk]} 第 ${view.number} 步，共 ${view.count} 步：${view.line}`;
     this.find('#step-first').disabled = view.first;
     this.find('#step-prev').disabled = view.first;
     this.find('#step-next').disabled = view.last;

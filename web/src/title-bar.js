@@ -1,31 +1,29 @@
-// The title bar and the 关于 dialog: the version, the examples menu (示例), 重新开始, and the
-// licenses of the page and of what it bundles. It owns those elements and nothing else; the
-// user's choices go out through bind().
+// The title bar and its dialogs: the version, the examples menu (示例), 使用说明, the size
+// buttons (A- / A+), 重新开始, and 关于 with the licenses of the page and of what it bundles. It
+// owns those elements and nothing else; the user's choices go out through bind().
+//
+// The examples menu behaves as a menu: its button opens it (Enter, Space, ↓ from the first item,
+// ↑ from the last), ↑ ↓ Home End move among the items, Enter or Space chooses one, Esc closes it
+// and gives the focus back to the button, Tab closes it and moves on. It opens below its button,
+// inside the window however narrow.
+
+const byId = (id) => document.getElementById(id);
+const MARGIN = 8; // pixels kept between the menu and the window's edges
 
 export class TitleBar {
   // `build` is what the build knows: { version, examples: [{ name, title, text }], licenses:
   // [{ name, text }] }.
   constructor({ version, examples, licenses }) {
     this.handlers = {};
-    document.getElementById('version').textContent = version;
-    document.getElementById('about-version').textContent = version;
-    document.getElementById('restart').addEventListener('click', () => this.handlers.restart?.());
+    byId('version').textContent = version;
+    byId('about-version').textContent = version;
+    const emit = (event, ...args) => this.handlers[event]?.(...args);
+    byId('restart').addEventListener('click', () => emit('restart'));
+    byId('size-smaller').addEventListener('click', () => emit('size', -1));
+    byId('size-larger').addEventListener('click', () => emit('size', 1));
+    this.menu(examples, (example) => emit('example', example.text));
 
-    const menu = document.getElementById('examples');
-    for (const example of examples) {
-      const item = document.createElement('button');
-      item.type = 'button';
-      item.setAttribute('role', 'menuitem');
-      item.textContent = example.title;
-      item.title = example.name;
-      item.addEventListener('click', () => {
-        menu.closest('details').open = false;
-        this.handlers.example?.(example.text);
-      });
-      menu.append(item);
-    }
-
-    const list = document.getElementById('about-licenses');
+    const list = byId('about-licenses');
     for (const { name, text } of licenses) {
       const details = document.createElement('details');
       const summary = document.createElement('summary');
@@ -35,13 +33,101 @@ export class TitleBar {
       details.append(summary, pre);
       list.append(details);
     }
-    const dialog = document.getElementById('about');
-    document.getElementById('about-open').addEventListener('click', () => dialog.showModal());
-    document.getElementById('about-close').addEventListener('click', () => dialog.close());
+    for (const name of ['about', 'help']) {
+      const dialog = byId(name);
+      byId(`${name}-open`).addEventListener('click', () => dialog.showModal());
+      byId(`${name}-close`).addEventListener('click', () => dialog.close());
+    }
   }
 
-  // `handler` is called for `event`: 'restart', or 'example' with the example's text.
+  // `handler` is called for `event`: 'restart', 'example' with the example's text, or 'size'
+  // with -1 (A-) or 1 (A+).
   bind(event, handler) {
     this.handlers[event] = handler;
+  }
+
+  // Shows the text size `size` (a factor of the usual), `smallest` and `largest` the ends.
+  render(size, smallest, largest) {
+    byId('size-smaller').disabled = size <= smallest;
+    byId('size-larger').disabled = size >= largest;
+  }
+
+  menu(examples, choose) {
+    const button = byId('examples-open');
+    const menu = byId('examples');
+    const items = examples.map((example) => {
+      const item = document.createElement('button');
+      item.type = 'button';
+      item.tabIndex = -1;
+      item.setAttribute('role', 'menuitem');
+      item.textContent = example.title;
+      item.title = `examples/${example.name}`;
+      item.addEventListener('click', () => {
+        close(false);
+        choose(example);
+      });
+      return item;
+    });
+    menu.append(...items);
+
+    const isOpen = () => !menu.hidden;
+    const place = () => {
+      const bar = button.getBoundingClientRect();
+      const width = menu.offsetWidth;
+      const left = Math.min(bar.right - width, window.innerWidth - width - MARGIN);
+      menu.style.left = `${Math.max(MARGIN, left)}px`;
+      menu.style.top = `${bar.bottom + 4}px`;
+    };
+    const open = (index) => {
+      menu.hidden = false;
+      button.setAttribute('aria-expanded', 'true');
+      place();
+      items.at(index)?.focus();
+    };
+    const close = (refocus) => {
+      if (!isOpen()) {
+        return;
+      }
+      menu.hidden = true;
+      button.setAttribute('aria-expanded', 'false');
+      if (refocus) {
+        button.focus();
+      }
+    };
+
+    button.addEventListener('click', () => (isOpen() ? close(true) : open(0)));
+    button.addEventListener('keydown', (event) => {
+      const index = { ArrowDown: 0, ArrowUp: -1 }[event.key];
+      if (index !== undefined) {
+        event.preventDefault();
+        open(index);
+      }
+    });
+    menu.addEventListener('keydown', (event) => {
+      const at = items.indexOf(document.activeElement);
+      const moves = {
+        ArrowDown: (at + 1) % items.length,
+        ArrowUp: (at - 1 + items.length) % items.length,
+        Home: 0,
+        End: items.length - 1,
+      };
+      if (event.key in moves) {
+        event.preventDefault();
+        items[moves[event.key]].focus();
+      } else if (event.key === 'Escape') {
+        event.preventDefault();
+        close(true);
+      } else if (event.key === 'Tab') {
+        // Tab goes on from the menu's button, as if the menu had not been opened.
+        close(true);
+      }
+    });
+    // A click anywhere else, or the window changing, closes it.
+    document.addEventListener('pointerdown', (event) => {
+      if (isOpen() && !menu.contains(event.target) && !button.contains(event.target)) {
+        close(false);
+      }
+    });
+    window.addEventListener('resize', () => close(false));
   }
 }

@@ -34,9 +34,12 @@ export class CodeListing {
     this.listing = listing;
     this.code = code;
     this.walk = null;
+    // A listing that changes size (the window, full screen, a panel shown) keeps its line in view.
+    new ResizeObserver(() => this.reveal()).observe(listing);
   }
 
-  // The statement that made the step `view` highlighted and scrolled into the middle.
+  // The statement that made the step `view` highlighted and, when it is not wholly in view,
+  // scrolled into the middle.
   show(view) {
     const source = this.code[view.walk];
     const listing = this.listing;
@@ -54,11 +57,22 @@ export class CodeListing {
     for (const line of listing.querySelectorAll('.code-line.current')) {
       line.classList.remove('current');
     }
-    const line = listing.children[source.events[`${view.kind} ${view.site}`]];
-    if (line) {
-      line.classList.add('current');
-      const top = line.offsetTop - listing.clientHeight / 2;
-      listing.scrollTop = Math.max(0, top);
+    listing.children[source.events[`${view.kind} ${view.site}`]]?.classList.add('current');
+    this.reveal();
+  }
+
+  // The highlighted line, scrolled into the middle of the listing when it is not wholly in view
+  // (measured as both stand on the screen, whatever box the line's own offsets count from).
+  reveal() {
+    const line = this.listing.querySelector('.code-line.current');
+    const box = this.listing.getBoundingClientRect();
+    if (!line || box.height === 0) {
+      return;
+    }
+    const at = line.getBoundingClientRect();
+    if (at.top < box.top || at.bottom > box.bottom) {
+      const top = this.listing.scrollTop + (at.top - box.top) - (box.height - at.height) / 2;
+      this.listing.scrollTop = Math.max(0, top);
     }
   }
 }

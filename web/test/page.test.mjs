@@ -401,7 +401,10 @@ describe('the walks step by step', () => {
       const paused = await at();
       await new Promise((done) => setTimeout(done, 600));
       assert.equal(await at(), paused);
-      assert.equal(await page.$eval('#step-line', (e) => e.getAttribute('aria-live')), 'polite');
+      assert.equal(
+        await page.$eval('#step-announce', (e) => e.getAttribute('aria-live')),
+        'polite',
+      );
 
       await page.evaluate(() => window.graphDemo.type('1\n2 1\n1 2 3\n'));
       await page.waitForFunction(() => window.graphDemo.picture()?.startsWith('graph'));
@@ -479,19 +482,5 @@ describe('the page itself', () => {
       // The recorder saw the page itself; that nothing else was asked for is checked as the
       // page is closed, as for every page.
       assert.ok(requests.includes(url), `the requests seen: ${requests}`);
-    }));
-
-  test('at 360 px the page never scrolls sideways and the console stays readable', () =>
-    onPage({ width: 360, height: 740 }, async (page) => {
-      const layout = await page.evaluate(() => ({
-        page: document.documentElement.scrollWidth,
-        font: parseFloat(getComputedStyle(document.querySelector('.xterm-rows')).fontSize),
-        panelScrolls:
-          document.querySelector('.console-panel').scrollWidth >
-          document.querySelector('.console-panel').clientWidth,
-      }));
-      assert.ok(layout.page <= 360, `the page is ${layout.page} px wide`);
-      assert.ok(layout.font >= 11, `the console's font is ${layout.font} px`);
-      assert.ok(layout.panelScrolls, 'the console scrolls inside its panel');
     }));
 });

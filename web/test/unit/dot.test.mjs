@@ -2,7 +2,13 @@
 // wide enough for Chinese text, the picture without the walks, and the input that builds it.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { digraphInput, drawnArcs, withMeasuredLabels, withoutAnswers } from '../../src/dot.js';
+import {
+  digraphInput,
+  drawnArcs,
+  forDrawing,
+  withMeasuredLabels,
+  withoutAnswers,
+} from '../../src/dot.js';
 
 describe('drawnArcs', () => {
   const cases = [
@@ -43,6 +49,13 @@ describe('withMeasuredLabels', () => {
       '  1 [label=<<TABLE BORDER="0" CELLBORDER="0" CELLPADDING="0" CELLSPACING="0"><TR>' +
         '<TD FIXEDSIZE="TRUE" WIDTH="41" HEIGHT="18">&lt;深&amp;&gt;</TD></TR></TABLE>>];',
     ],
+    [
+      'a label of two lines (the value, then the places) becomes a row a line',
+      '  3 [label="3\\n深度2 广度4"];',
+      '  3 [label=<<TABLE BORDER="0" CELLBORDER="0" CELLPADDING="0" CELLSPACING="0">' +
+        '<TR><TD FIXEDSIZE="TRUE" WIDTH="11" HEIGHT="18">3</TD></TR>' +
+        '<TR><TD FIXEDSIZE="TRUE" WIDTH="72" HEIGHT="18">深度2 广度4</TD></TR></TABLE>>];',
+    ],
   ];
   for (const [name, dot, expected] of cases) {
     test(name, () => assert.equal(withMeasuredLabels(dot, measure), expected));
@@ -75,4 +88,20 @@ test("digraphInput: the counts, then each list's arcs oldest first", () => {
     '  1 -> 2 [style=bold];\n  1 -> 3 [style=bold];\n  1 -> 2;\n  3 -> 3;\n}\n';
   assert.equal(digraphInput(dot), '3 4\n1 2\n1 3\n1 2\n3 3\n');
   assert.equal(digraphInput('digraph {\n}\n'), '0 0\n');
+});
+
+describe('forDrawing', () => {
+  const measure = (text) => text.length * 10;
+  test('compact: the layout’s attributes come before the program’s statements', () => {
+    const dot = 'digraph {\n  1 [label="1\\n深度1 广度1"];\n  1 -> 1;\n}\n';
+    const lines = forDrawing(dot, { layout: 'compact', measure }).split('\n');
+    assert.equal(lines[0], 'digraph {');
+    assert.match(lines[1], /^ {2}overlap=false;/);
+    assert.match(lines[2], /^ {2}1 \[label=<<TABLE .*>深度1 广度1<\/TD>/);
+    assert.equal(lines.slice(3).join('\n'), '  1 -> 1;\n}\n');
+  });
+  test('layered: the program’s text as it is', () => {
+    const dot = 'graph {\n  1 -- 2 [label="7"];\n}\n';
+    assert.equal(forDrawing(dot, { measure }), dot);
+  });
 });

@@ -8,6 +8,7 @@ import {
   playToggled,
   runEnded,
   runStarted,
+  sizeStepped,
   speedChosen,
   stepTo,
 } from '../../src/state.js';
@@ -78,10 +79,26 @@ describe('state', () => {
       { step: null, playing: false },
     ],
     [
-      'a fresh run forgets the run before but not the speed',
-      () => runStarted(speedChosen(runEnded(withSteps({ stdout: 'x', playing: true }), 0), 250)),
-      { stdout: '', status: null, picture: null, steps: 0, step: null, playing: false, speed: 250 },
+      'a fresh run forgets the run before but not the speed or the size',
+      () =>
+        runStarted(
+          sizeStepped(speedChosen(runEnded(withSteps({ stdout: 'x', playing: true }), 0), 250), 1),
+        ),
+      {
+        stdout: '',
+        status: null,
+        picture: null,
+        steps: 0,
+        step: null,
+        playing: false,
+        speed: 250,
+        size: 1.125,
+      },
     ],
+    ['a size kept from before', () => initialState(1000, 1.5), { size: 1.5 }],
+    ['a size kept that is not offered is the usual', () => initialState(1000, 7), { size: 1 }],
+    ['A- from the usual size', () => sizeStepped(initialState(), -1), { size: 0.875 }],
+    ['A+ at the largest stays', () => sizeStepped(initialState(1000, 2), 1), { size: 2 }],
   ];
   for (const [name, make, expected] of cases) {
     test(name, () => {
@@ -100,6 +117,8 @@ describe('state', () => {
     const paused = withSteps({ step: 1 });
     assert.equal(stepTo(paused, 1), paused);
     assert.equal(speedChosen(paused, paused.speed), paused);
+    const smallest = initialState(1000, 0.875);
+    assert.equal(sizeStepped(smallest, -1), smallest);
     const empty = initialState();
     assert.equal(stepTo(empty, 0), empty);
     assert.equal(playToggled(empty), empty);

@@ -1,0 +1,532 @@
+// The page as its users meet it, in headless Chromium: by keyboard alone, on a phone, at a
+// laptop, at a projector, in a dark scheme and with reduced motion. Every page a test opens must,
+// by the time it is closed, have asked for nothing outside itself and reported no error.
+//
+//   GRAPH_DEMO_PAGE=dist/graph-demo-<version>.html node --test web/test/screens.test.mjs
+//   (scripts/test-web builds the page and runs this)
+import assert from 'node:assert/strict';
+import { readFileSync, readdirSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { launch, openPage } from '../tools/browser.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const url = pathToFileURL(resolve(root, process.env.GRAPH_DEMO_PAGE ?? '')).href;
+const examples = readdirSync(join(root, 'examples')).filter((name) => name.endsWith('.txt'));
+
+// An example's session without its closing key 0: its actions alone.
+const exampleActions = (name) =>
+  readFileSync(join(root, 'examples', name), 'utf8').replace(/0\n$/, '');
+
+// A digraph of `vertices` vertices and `arcs` arcs, the same every time (a linear
+// congruential generator), as one key-2 action.
+function denseDigraph(vertices, arcs) {
+  let seed = 7;
+  const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+  let text = `2\n${vertices} ${arcs}\n`;
+  for (let i = 0; i < arcs; i += 1) {
+    text += `${1 + Math.floor(next() * vertices)} ${1 + Math.floor(next() * vertices)}\n`;
+  }
+  return text;
+}
+
+let browser;
+
+before(async () => {
+  assert.ok(process.env.GRAPH_DEMO_PAGE, 'GRAPH_DEMO_PAGE names the page to test');
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+// Opens a page of its own for `use`, `width` x `height`, with the media features `media`
+// ({ 'prefers-color-scheme': 'dark' }, ...) emulated; once used, the page must have asked for
+// nothing outside itself and reported no error.
+async function onPage({ width, height, media = {} }, use) {
+  const opened = await openPage(browser, url, { width, height });
+  try {
+    const features = Object.entries(media).map(([name, value]) => ({ name, value }));
+    if (features.length > 0) {
+      await opened.page.emulateMediaFeatures(features);
+    }
+    await use(opened.page);
+    assert.deepEqual(await opened.problems(), [], 'what went wrong on the page');
+  } finally {
+    await opened.page.close();
+  }
+}
+
+// Types `text` in and waits until picture `number` is drawn and, for a digraph, its steps are
+// there.
+async function typeGraph(page, text, number = 1) {
+  await page.evaluate((typed) => window.graphDemo.type(typed), text);
+  await page.waitForFunction(
+    (n) =>
+      document.querySelector('#picture svg')?.getAttribute('aria-label')?.includes(`第 ${n} 个图`),
+    { timeout: 20000 },
+    number,
+  );
+}
+
+const settle = () => new Promise((done) => setTimeout(done, 200));
+
+// The focused element, named by its id (the console's input is 'console').
+const focused = (page) =>
+  page.evaluate(() => {
+    const element = document.activeElement;
+    if (element?.closest('#console')) return 'console';
+    return element && element !== document.body ? element.id || element.tagName : null;
+  });
+
+describe('the picture', () => {
+  test('at a projector, 1280 x 720: a 20-vertex, 60-arc picture full screen has labels 12 px tall', () =>
+    onPage({ width: 1280, height: 720 }, async (page) => {
+      await typeGraph(page, denseDigraph(20, 60));
+      await page.click('#full-screen');
+      await settle();
+      const shown = await page.evaluate(() => {
+        const frame = document.querySelector('#picture').getBoundingClientRect();
+        const steps = document.querySelector('#steps').getBoundingClientRect();
+        const heights = [...document.querySelectorAll('#picture svg g.node text')].map(
+          (text) => text.getBoundingClientRect().height,
+        );
+        return {
+          frame: [frame.width, frame.height],
+          stepsInView:
+            steps.width > 0 &&
+            steps.right <= window.innerWidth &&
+            steps.bottom <= window.innerHeight,
+          smallest: Math.min(...heights),
+          arcs: document.querySelectorAll('#picture svg g.edge').length,
+        };
+      });
+      assert.equal(shown.arcs, 60);
+      assert.ok(shown.stepsInView, 'the steps are on the screen too');
+      assert.ok(shown.smallest >= 12, `the smallest label is ${shown.smallest} px tall`);
+      // Esc, or the button again, brings the page back.
+      await page.keyboard.press('Escape');
+      assert.equal(await page.$eval('#stage', (e) => e.classList.contains('full')), false);
+    }));
+
+  test('zoom and move: wheel, drag, keys, buttons; 适合 fits again; A+ enlarges the text', () =>
+    onPage({ width: 1366, height: 768 }, async (page) => {
+      await typeGraph(page, exampleActions('digraph.txt'));
+      // Pixels per unit of the drawing, from its view box and its frame.
+      const scale = () =>
+        page.$eval('#picture svg', (svg) => svg.clientWidth / svg.viewBox.baseVal.width);
+      const origin = () => page.$eval('#picture svg', (svg) => svg.viewBox.baseVal.x);
+      const fitted = await scale();
+      const frame = await page.$eval('#picture', (e) => {
+        const r = e.getBoundingClientRect();
+        return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+      });
+      await page.mouse.move(frame.x, frame.y);
+      await page.mouse.wheel({ deltaY: -300 });
+      assert.ok((await scale()) > fitted * 1.5, 'the wheel zooms in');
+      const start = await origin();
+      await page.mouse.down();
+      await page.mouse.move(frame.x + 50, frame.y, { steps: 5 });
+      await page.mouse.up();
+      assert.ok((await origin()) < start, 'a drag to the right moves the drawing right');
+      await page.click('#zoom-fit');
+      assert.ok(Math.abs((await scale()) - fitted) < 1e-6, '适合 fits again');
+      await page.focus('#picture');
+      await page.keyboard.press('-');
+      assert.ok((await scale()) < fitted, 'the key - zooms out');
+      await page.keyboard.press('0');
+      await page.click('#zoom-in');
+      assert.ok((await scale()) > fitted, '+ zooms in');
+
+      // A+ : the page's text, the console's and the picture's grow together.
+      const sizes = () =>
+        page.evaluate(() => ({
+          page: parseFloat(getComputedStyle(document.documentElement).fontSize),
+          console: parseFloat(getComputedStyle(document.querySelector('.xterm-rows')).fontSize),
+          label: Math.min(
+            ...[...document.querySelectorAll('#picture svg g.node text')].map(
+              (t) => t.getBoundingClientRect().height,
+            ),
+          ),
+        }));
+      await page.click('#zoom-fit');
+      const usual = await sizes();
+      await page.click('#size-larger');
+      await page.click('#size-larger');
+      await page.waitForFunction(
+        (height) =>
+          Math.min(
+            ...[...document.querySelectorAll('#picture svg g.node text')].map(
+              (t) => t.getBoundingClientRect().height,
+            ),
+          ) > height,
+        {},
+        usual.label,
+      );
+      const larger = await sizes();
+      assert.ok(larger.label >= usual.label * 1.1, `the labels: ${usual.label} -> ${larger.label}`);
+      assert.ok(larger.page > usual.page, `the page's text: ${usual.page} -> ${larger.page}`);
+      assert.ok(
+        larger.console > usual.console,
+        `the console: ${usual.console} -> ${larger.console}`,
+      );
+      // Kept for the session: a reload keeps the size.
+      await page.reload();
+      await page.waitForFunction(() => window.graphDemo?.stdout().includes('0.退出程序'));
+      assert.equal((await sizes()).page, larger.page, 'the size after a reload');
+    }));
+});
+
+describe('by keyboard alone', () => {
+  // The page's controls in their Tab order, from the console on (those of the steps once a
+  // digraph's steps are shown, at the first step; 练习's before an exercise).
+  const ORDER = [
+    'zoom-out',
+    'zoom-fit',
+    'zoom-in',
+    'picture-layout',
+    'full-screen',
+    'save-svg',
+    'save-dot',
+    'picture',
+    'practise-source',
+    'practise-level',
+    'practise-seed',
+    'practise-mode',
+    'practise-start',
+    'steps',
+    'step-next',
+    'step-last',
+    'step-play',
+    'step-speed',
+    'step-code',
+    'examples-open',
+    'help-open',
+    'size-smaller',
+    'size-larger',
+    'restart',
+    'about-open',
+  ];
+
+  test('Tab and Shift+Tab go from the console through every control and back, with a ring', () =>
+    onPage({ width: 1366, height: 768 }, async (page) => {
+      await typeGraph(page, exampleActions('digraph.txt'));
+      await page.focus('.xterm-helper-textarea');
+      const input = await page.evaluate(() => window.graphDemo.stdout().length);
+      const forwards = [];
+      for (let i = 0; i < 40 && forwards.at(-1) !== 'console'; i += 1) {
+        await page.keyboard.press('Tab');
+        const now = await focused(page);
+        if (now !== null) forwards.push(now);
+        if (now !== null && now !== 'console') {
+          // The focused control shows it: an outline of at least 2 px.
+          const ring = await page.evaluate(() => {
+            const style = getComputedStyle(document.activeElement);
+            return style.outlineStyle === 'none' ? 0 : parseFloat(style.outlineWidth);
+          });
+          assert.ok(ring >= 2, `${now} has a focus ring of ${ring} px`);
+        }
+      }
+      assert.deepEqual(forwards, [...ORDER, 'console']);
+      const backwards = [];
+      for (let i = 0; i < 40 && backwards.at(-1) !== 'console'; i += 1) {
+        await page.keyboard.down('Shift');
+        await page.keyboard.press('Tab');
+        await page.keyboard.up('Shift');
+        const now = await focused(page);
+        if (now !== null) backwards.push(now);
+      }
+      assert.deepEqual(backwards, [...ORDER].reverse().concat('console'));
+      // The console's own ring is its panel's, and the Tabs never reached the program.
+      assert.ok(
+        await page.$eval('.console-panel', (e) => getComputedStyle(e).outlineStyle !== 'none'),
+      );
+      assert.equal(await page.evaluate(() => window.graphDemo.stdout().length), input);
+      assert.match(await page.$eval('#console-hint', (e) => e.textContent), /Tab.*Ctrl\+I/);
+    }));
+
+  test('示例 is a menu: arrows, Enter, Esc; the example stays at the menu for the next try', () =>
+    onPage({ width: 1366, height: 768 }, async (page) => {
+      const items = await page.$$eval('#examples [role=menuitem]', (all) =>
+        all.map((item) => item.textContent),
+      );
+      assert.equal(items.length, examples.length);
+      for (const title of items) {
+        assert.match(title, /[\u4e00-\u9fff]/, `${title} is named in Chinese`);
+        assert.doesNotMatch(title, /\.txt/);
+      }
+      const open = () => page.$eval('#examples', (e) => !e.hidden);
+      await page.focus('#examples-open');
+      await page.keyboard.press('Enter');
+      assert.equal(await open(), true);
+      assert.equal(await page.evaluate(() => document.activeElement.textContent), items[0]);
+      await page.keyboard.press('ArrowUp');
+      assert.equal(await page.evaluate(() => document.activeElement.textContent), items.at(-1));
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('ArrowDown');
+      assert.equal(await page.evaluate(() => document.activeElement.textContent), items[1]);
+      await page.keyboard.press('Escape');
+      assert.equal(await open(), false);
+      assert.equal(await focused(page), 'examples-open');
+      assert.equal(
+        await page.$eval('#examples-open', (e) => e.getAttribute('aria-expanded')),
+        'false',
+      );
+
+      // ↓ opens it too; Enter chooses the item: it is typed in, and the program waits at its
+      // menu, the console with the focus.
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('Enter');
+      assert.equal(await open(), false);
+      await page.waitForFunction(() => window.graphDemo.steps().length > 0, { timeout: 20000 });
+      await page.waitForFunction(() => window.graphDemo.stdout().endsWith('=\n'));
+      await settle();
+      assert.equal(await page.evaluate(() => window.graphDemo.status()), null, 'still running');
+      assert.equal(await focused(page), 'console');
+    }));
+
+  test('Space and Enter on a focused step button do what it says; the steps are announced', () =>
+    onPage({ width: 1366, height: 768 }, async (page) => {
+      await typeGraph(page, exampleActions('digraph.txt'));
+      const announced = () => page.$eval('#step-announce', (e) => e.textContent);
+      assert.equal(
+        await page.$eval('#step-announce', (e) => e.getAttribute('aria-live')),
+        'polite',
+      );
+      assert.match(await announced(), /深度优先 第 1 步，共 12 步：访问 1/);
+      await page.focus('#step-next');
+      await page.keyboard.press('Space');
+      await page.keyboard.press('Enter');
+      assert.equal(await page.evaluate(() => window.graphDemo.step()), 2);
+      assert.equal(await page.$eval('#step-play', (e) => e.textContent), '播放', 'not playing');
+      assert.match(await announced(), /第 3 步.*访问 3/);
+      await page.focus('#step-play');
+      await page.keyboard.press('Space');
+      assert.equal(await page.$eval('#step-play', (e) => e.textContent), '暂停');
+      await page.keyboard.press('Enter');
+      assert.equal(await page.$eval('#step-play', (e) => e.textContent), '播放');
+      // The end of the program is announced too.
+      assert.equal(await page.$eval('#ended', (e) => e.getAttribute('role')), 'status');
+      await page.evaluate(() => window.graphDemo.type('0\n'));
+      await page.waitForFunction(
+        () => document.querySelector('#ended').textContent === '程序已结束。',
+      );
+    }));
+});
+
+describe('every screen', () => {
+  // The highlighted statement lies wholly inside the code's panel, at every step.
+  async function statementsOutOfView(page) {
+    return page.evaluate(() => {
+      const missed = [];
+      const next = document.querySelector('#step-next');
+      for (;;) {
+        const listing = document.querySelector('#step-code').getBoundingClientRect();
+        const line = document
+          .querySelector('#step-code .code-line.current')
+          .getBoundingClientRect();
+        if (line.top < listing.top - 0.5 || line.bottom > listing.bottom + 0.5) {
+          missed.push(window.graphDemo.step() + 1);
+        }
+        if (next.disabled) return missed;
+        next.click();
+      }
+    });
+  }
+
+  const screens = [
+    ['a phone', 360, 740],
+    ['a laptop', 1366, 768],
+    ['a projector', 1280, 720],
+    ['a large screen', 1920, 1080],
+  ];
+  for (const [name, width, height] of screens) {
+    test(`${name}, ${width} x ${height}: every step's statement is in view, the first included`, () =>
+      onPage({ width, height }, async (page) => {
+        await typeGraph(page, exampleActions('repeated-arcs.txt'));
+        assert.deepEqual(await statementsOutOfView(page), []);
+      }));
+  }
+
+  test('1366 x 768: the picture and the step panel are seen together', () =>
+    onPage({ width: 1366, height: 768 }, async (page) => {
+      await typeGraph(page, exampleActions('digraph.txt'));
+      const inView = await page.evaluate(() =>
+        ['#picture', '#step-line', '#step-container', '#step-order', '#step-code'].filter((s) => {
+          const r = document.querySelector(s).getBoundingClientRect();
+          return !(r.top >= 0 && r.bottom <= window.innerHeight && r.height > 0);
+        }),
+      );
+      assert.deepEqual(inView, [], 'parts out of the window');
+    }));
+
+  test('360 px: no sideways scrolling anywhere, a readable console that fits, the menu inside', () =>
+    onPage({ width: 360, height: 740 }, async (page) => {
+      await typeGraph(page, exampleActions('network.txt') + exampleActions('digraph.txt'), 2);
+      await page.click('#examples-open');
+      const layout = await page.evaluate(() => {
+        const wide = [];
+        for (const element of document.querySelectorAll('body *')) {
+          if (element.closest('svg, .xterm, dialog:not([open])') || element.matches('svg')) {
+            continue;
+          }
+          const style = getComputedStyle(element);
+          if (style.display === 'none' || style.visibility === 'hidden') continue;
+          const box = element.getBoundingClientRect();
+          const scrolls =
+            /auto|scroll/.test(style.overflowX) && element.scrollWidth > element.clientWidth;
+          if (
+            box.width > 0 &&
+            (box.left < -0.5 || box.right > window.innerWidth + 0.5 || scrolls)
+          ) {
+            wide.push(`${element.tagName}#${element.id}.${element.className}`);
+          }
+        }
+        const panel = document.querySelector('.console-panel').getBoundingClientRect();
+        const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+        const menu = document.querySelector('#examples').getBoundingClientRect();
+        return {
+          page: document.documentElement.scrollWidth,
+          wide,
+          font: parseFloat(getComputedStyle(document.querySelector('.xterm-rows')).fontSize),
+          console: [screen.left >= panel.left, screen.right <= panel.right],
+          menu: [menu.left, menu.right, menu.top],
+        };
+      });
+      assert.ok(layout.page <= 360, `the page is ${layout.page} px wide`);
+      assert.deepEqual(layout.wide, [], 'elements wider than the window or scrolling sideways');
+      assert.ok(layout.font >= 11, `the console's font is ${layout.font} px`);
+      assert.deepEqual(layout.console, [true, true], 'the console inside its panel');
+      const [left, right, top] = layout.menu;
+      assert.ok(left >= 0 && right <= 360 && top >= 0, `the menu at ${layout.menu}`);
+      // A line longer than the console wraps on the screen, not in the program's output.
+      const stdout = await page.evaluate(() => window.graphDemo.stdout());
+      assert.match(stdout, /\n\t\t1\.采用邻接矩阵表示法构造无向网\n/);
+    }));
+
+  // The contrast of text against what is behind it, as WCAG reckons it.
+  async function contrasts(page) {
+    return page.evaluate(() => {
+      const rgb = (colour) =>
+        colour
+          .match(/[\d.]+/g)
+          .slice(0, 3)
+          .map(Number);
+      const luminance = (colour) => {
+        const [r, g, b] = rgb(colour).map((c) => {
+          const v = c / 255;
+          return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      };
+      const behind = (element) => {
+        for (let e = element; e; e = e.parentElement) {
+          const colour = getComputedStyle(e).backgroundColor;
+          if (!/rgba\(.*, 0\)$/.test(colour) && colour !== 'transparent') return colour;
+        }
+        return 'rgb(255, 255, 255)';
+      };
+      const ratio = (a, b) => {
+        const [l1, l2] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+        return (l1 + 0.05) / (l2 + 0.05);
+      };
+      const shown = {};
+      for (const selector of [
+        'body',
+        '#restart',
+        '#step-line',
+        '#step-order',
+        '.step-code-legend',
+        '#picture-legend',
+        '#console-hint',
+      ]) {
+        const element = document.querySelector(selector);
+        shown[selector] = ratio(getComputedStyle(element).color, behind(element));
+      }
+      // The picture's lines and text against its ground.
+      const ground = behind(document.querySelector('#picture'));
+      shown['picture text'] = ratio(
+        getComputedStyle(document.querySelector('#picture svg g.node text')).fill,
+        ground,
+      );
+      shown['picture arc'] = ratio(
+        getComputedStyle(document.querySelector('#picture svg g.edge path')).stroke,
+        ground,
+      );
+      shown.dark = luminance(getComputedStyle(document.body).backgroundColor) < 0.05;
+      return shown;
+    });
+  }
+
+  for (const scheme of ['light', 'dark']) {
+    test(`a ${scheme} scheme: the page's colours follow it, every text readable`, () =>
+      onPage(
+        { width: 1366, height: 768, media: { 'prefers-color-scheme': scheme } },
+        async (page) => {
+          await typeGraph(page, exampleActions('digraph.txt'));
+          await page.click('#step-last');
+          const { dark, ...ratios } = await contrasts(page);
+          assert.equal(dark, scheme === 'dark', 'the page’s ground');
+          for (const [what, ratio] of Object.entries(ratios)) {
+            assert.ok(ratio >= 4.5, `${what}: contrast ${ratio.toFixed(2)}`);
+          }
+        },
+      ));
+  }
+
+  test('reduced motion: nothing moves by itself, the steps play only when asked', () =>
+    onPage(
+      { width: 1366, height: 768, media: { 'prefers-reduced-motion': 'reduce' } },
+      async (page) => {
+        await typeGraph(page, exampleActions('digraph.txt'));
+        await new Promise((done) => setTimeout(done, 1500));
+        const still = await page.evaluate(() => ({
+          step: window.graphDemo.step(),
+          transition: getComputedStyle(document.querySelector('#picture svg g.node ellipse'))
+            .transitionDuration,
+          blinking: document.querySelector('.xterm-cursor-blink') !== null,
+        }));
+        assert.deepEqual(still, { step: 0, transition: '0s', blinking: false });
+        await page.click('#step-play');
+        await page.waitForFunction(() => window.graphDemo.step() > 0, { timeout: 3000 });
+      },
+    ));
+
+  test('the matrix’s rule lines can be seen at a device scale of 1', () =>
+    onPage({ width: 1366, height: 768 }, async (page) => {
+      await typeGraph(page, exampleActions('network.txt'));
+      await settle();
+      const clip = await page.evaluate(() => {
+        const row = [...document.querySelectorAll('.xterm-rows > div')].find((r) =>
+          r.textContent.startsWith('____'),
+        );
+        const box = row.getBoundingClientRect();
+        return { x: box.x, y: box.y, width: 200, height: box.height };
+      });
+      // The row as drawn, its pixels read back through a canvas on a blank page (the page's own
+      // policy lets no image in).
+      const png = await page.screenshot({ clip, encoding: 'base64' });
+      const blank = await browser.newPage();
+      const bright = await blank.evaluate(async (data) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${data}`;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.width;
+        canvas.height = image.height;
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const { data: pixels } = context.getImageData(0, 0, image.width, image.height);
+        let count = 0;
+        for (let i = 0; i < pixels.length; i += 4) {
+          if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 300) count += 1;
+        }
+        return count;
+      }, png);
+      await blank.close();
+      assert.ok(bright >= 150, `${bright} bright pixels in the rule line's row`);
+    }));
+});
