@@ -1,9 +1,6 @@
 #include "app/command_line.h"
 
-#include <string>
-
 #include "app/menu.h"
-#include "console/files.h"
 #include "console/texts.h"
 
 namespace app {
@@ -107,15 +104,6 @@ int RunProgram(console::Console& console, std::span<const char* const> args) {
     PrintExercise(console.out, MakeExercise(*line.exercise));
     console.out.Flush();
     return kExitNormal;
-  }
-  if (!line.session.dotDirectory.empty()) {
-    const std::error_code error = console::PrepareDirectory(line.session.dotDirectory);
-    if (error) {
-      const std::string path = line.session.dotDirectory.string();
-      const std::string reason = error.message();
-      console::ComplainWords(console, Text::kDotDirectoryUnusable, {path, reason});
-      return kExitUsage;
-    }
   }
   return RunSession(console, line.session);
 }

@@ -17,7 +17,7 @@ namespace app {
 
 // Process statuses of the command line (see menu.h for those of a session).
 inline constexpr int kExitUsage = 2;              // a malformed option, or an unusable --dot DIR
-inline constexpr int kExitPictureNotWritten = 3;  // a session that ended well but lost a picture
+inline constexpr int kExitPictureNotWritten = 3;  // ended well, but a picture or steps file lost
 
 // How key 2 asks for the orders instead of printing them (--practise).
 enum class PractiseMode : std::uint8_t {

@@ -1,6 +1,8 @@
 #include "app/menu.h"
 
-#include <filesystem>
+#include <array>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -25,30 +27,38 @@ using console::Text;
 
 namespace {
 
-// Writes `bytes` as graph-N`extension` in the --dot directory, N the count of completed actions.
-// A file that cannot be written is reported; the session goes on.
-void WriteBesidePictures(console::Console& console, SessionState& session,
-                         std::string_view extension, const std::string& bytes) {
-  std::string name = "graph-" + std::to_string(session.completedActions);
-  name += extension;
-  const std::filesystem::path path = session.options.dotDirectory / name;
-  const std::error_code error = console::WriteWholeFile(path, bytes);
-  if (error) {
-    session.pictureLost = true;
-    const std::string shownName = path.string();
-    const std::string reason = error.message();
-    ComplainWords(console, Text::kDotFileNotWritten, {shownName, reason});
-  }
-}
+// The files of one completed action: its picture, and with --steps after key 2 its walks' steps.
+struct ActionFiles {
+  std::string picture;
+  std::optional<std::string> steps;
+};
 
-// Counts a completed action and, with --dot, writes its picture as graph-N.dot.
-template <typename MakePicture>
-void CompleteAction(console::Console& console, SessionState& session, MakePicture makePicture) {
+// Counts a completed action and, with --dot, writes its files in the folder, both or neither:
+// graph-N.dot and graph-N.steps, N the count of completed actions. A file that cannot be written
+// is named on standard error; the session goes on.
+template <typename MakeFiles>
+void CompleteAction(console::Console& console, SessionState& session, MakeFiles makeFiles) {
   ++session.completedActions;
-  if (session.options.dotDirectory.empty()) {
+  if (!session.pictures.open()) {
     return;
   }
-  WriteBesidePictures(console, session, ".dot", makePicture());
+  const ActionFiles files = makeFiles();
+  const std::string name = "graph-" + std::to_string(session.completedActions);
+  const std::string pictureName = name + ".dot";
+  const std::string stepsName = name + ".steps";
+  const std::array<console::FileToWrite, 2> toWrite = {{
+      {.name = pictureName, .bytes = files.picture},
+      {.name = stepsName, .bytes = files.steps ? std::string_view(*files.steps) : ""},
+  }};
+  const console::FilesWritten written =
+      session.pictures.WriteTogether(std::span(toWrite).first(files.steps ? 2 : 1));
+  if (written.error) {
+    session.fileLost = true;
+    const std::string shownName =
+        (session.options.dotDirectory / toWrite.at(written.failed).name).string();
+    const std::string reason = written.error.message();
+    ComplainWords(console, Text::kDotFileNotWritten, {shownName, reason});
+  }
 }
 
 ActionOutcome RunMatrixAction(console::Console& console, SessionState& session) {
@@ -58,7 +68,9 @@ ActionOutcome RunMatrixAction(console::Console& console, SessionState& session) 
     return ActionOutcome::kInputEnded;
   }
   graph::PrintMatrixNetwork(console.out, network);
-  CompleteAction(console, session, [&] { return NetworkPicture(network); });
+  CompleteAction(console, session, [&] {
+    return ActionFiles{.picture = NetworkPicture(network), .steps = std::nullopt};
+  });
   ShowMenu(console.out);
   return ActionOutcome::kContinue;
 }
@@ -137,18 +149,31 @@ ActionOutcome RunDigraphAction(console::Console& console, SessionState& session)
       traverse::PrintBreadthFirstTrace(console.out, graph, breadthFirstLog);
     }
   }
-  CompleteAction(console, session,
-                 [&] { return DigraphPicture(graph, depthFirstLog, breadthFirstLog); });
-  if (session.options.steps) {
-    WriteBesidePictures(console, session, ".steps",
-                        DigraphSteps(graph, depthFirstLog, breadthFirstLog));
-  }
+  CompleteAction(console, session, [&] {
+    ActionFiles files{.picture = DigraphPicture(graph, depthFirstLog, breadthFirstLog),
+                      .steps = std::nullopt};
+    if (session.options.steps) {
+      files.steps = DigraphSteps(graph, depthFirstLog, breadthFirstLog);
+    }
+    return files;
+  });
   ShowMenu(console.out);
   return ActionOutcome::kContinue;
 }
 
 int RunSession(console::Console& console, const SessionOptions& options) {
-  SessionState session{.options = options};
+  SessionState session;
+  session.options = options;
+  // The folder is held from here on: whatever becomes of its name, the pictures go into it.
+  if (!options.dotDirectory.empty()) {
+    const std::error_code error = session.pictures.Open(options.dotDirectory);
+    if (error) {
+      const std::string path = options.dotDirectory.string();
+      const std::string reason = error.message();
+      ComplainWords(console, Text::kDotDirectoryUnusable, {path, reason});
+      return kExitUsage;
+    }
+  }
   ShowBanner(console);
   for (const std::string_view arg : options.ignoredArguments) {
     ComplainWords(console, Text::kUnknownArgument, {arg});
@@ -164,7 +189,7 @@ int RunSession(console::Console& console, const SessionOptions& options) {
     return kExitInputEnded;
   }
   console.out.Flush();
-  return session.pictureLost ? kExitPictureNotWritten : kExitNormal;
+  return session.fileLost ? kExitPictureNotWritten : kExitNormal;
 }
 
 }  // namespace app

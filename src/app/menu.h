@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "console/console.h"
+#include "console/files.h"
 
 namespace app {
 
@@ -22,12 +23,14 @@ enum class ActionOutcome : std::uint8_t {
   kInputEnded,  // the input ended inside the action
 };
 
-// What a session carries from one action to the next besides the unread input: its options and
-// how many actions it has completed (pictures are numbered by it).
+// What a session carries from one action to the next besides the unread input: its options, the
+// folder its pictures go into, and how many actions it has completed (pictures are numbered by
+// it).
 struct SessionState {
   SessionOptions options;
+  console::FileFolder pictures;  // with --dot: held open from the session's start
   std::int32_t completedActions = 0;
-  bool pictureLost = false;  // a picture could not be written
+  bool fileLost = false;  // a picture or a steps file could not be written
 };
 
 // Clears the screen, prints the banner and then the menu.
@@ -54,8 +57,10 @@ ActionOutcome RunDigraphAction(console::Console& console, SessionState& session)
 
 // Runs a whole session from the banner to its end and returns the process status: kExitNormal
 // after key '0' or when the input ends at the menu, kExitInputEnded (with a complaint line) when
-// it ends inside an action; kExitPictureNotWritten instead of kExitNormal when a picture could
-// not be written.
+// it ends inside an action; kExitPictureNotWritten instead of kExitNormal when a picture or a
+// steps file could not be written. With --dot, the folder is first created if missing and
+// opened; when that fails, a complaint line names it and the status is kExitUsage, before the
+// banner.
 int RunSession(console::Console& console, const SessionOptions& options = {});
 
 }  // namespace app

@@ -1,6 +1,9 @@
 #include "console/console.h"
 
+#include <string>
+
 #include "console/platform.h"
+#include "console/texts.h"
 
 namespace console {
 
@@ -61,6 +64,17 @@ void HoldWindowIfOwned() {
 
 void ReportExit(int status) {
   platform::ReportExit(status);
+}
+
+[[noreturn]] void EndForLostOutput(std::error_code error, Encoding encoding) {
+  if (error != std::errc::broken_pipe) {
+    Writer complaint(platform::Stream::kError, encoding);
+    const std::string reason = error.message();
+    const std::string_view words[] = {reason};
+    complaint.WriteWords(TextIn(encoding, Text::kOutputNotWritten), words);
+    complaint.Flush();
+  }
+  platform::ExitNow(kExitOutputLost);
 }
 
 [[noreturn]] void EndProcess(int status) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "console/encoding.h"
 #include "console/input.h"
@@ -61,6 +62,14 @@ void HoldWindowIfOwned();
 // Tells whatever started the program that it ends with `status`, where its return from main
 // would not (the web page); called last, before main returns.
 void ReportExit(int status);
+
+// The process status when standard output could not be written (EX_IOERR of sysexits.h).
+inline constexpr int kExitOutputLost = 74;
+
+// Ends the process at once with kExitOutputLost, after one line on standard error (in
+// `encoding`) naming `error`; quietly when the reader of a pipe has gone (where no signal has
+// already ended the process for it). What the dialogue still held is dropped.
+[[noreturn]] void EndForLostOutput(std::error_code error, Encoding encoding);
 
 // Ends the process at once with `status` (its low eight bits are what a shell sees). The
 // dialogue written so far by the innermost live Console is delivered first, and a window the

@@ -1,77 +1,180 @@
 #include "console/files.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <memory>
+#include <array>
 #include <string>
+#include <vector>
+
+#include "console/file_calls.h"
 
 namespace console {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
+using file_calls::Earlier;
+using file_calls::Standing;
 
-std::error_code LastError() {
-  return {errno != 0 ? errno : EIO, std::generic_category()};
+FileFolder::RandomSource randomSource = nullptr;
+
+// How many fresh names are tried before giving up: each is taken only by someone who planted
+// something at it, which with 36^12 names no one can do by guessing.
+constexpr int kNameTries = 64;
+constexpr std::size_t kRandomLetters = 12;
+constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";  // one case: Windows
+
+// ".NAME." and twelve random letters and digits.
+std::string TemporaryName(std::string_view name) {
+  std::array<unsigned char, kRandomLetters> random{};
+  if (randomSource != nullptr) {
+    randomSource(random);
+  } else {
+    file_calls::FillRandom(random);
+  }
+  std::string temporary = ".";
+  temporary += name;
+  temporary += '.';
+  for (const unsigned char byte : random) {
+    temporary += kAlphabet[byte % kAlphabet.size()];
+  }
+  return temporary;
 }
 
-// Creates or empties the file at `path` and writes `bytes` into it.
-std::error_code WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  errno = 0;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.string().c_str(), "wb"));
-  if (file == nullptr) {
-    return LastError();
+// Writes `bytes` into a file created under a fresh temporary name for `name`, whose name it
+// leaves in `temporary`.
+std::error_code WriteTemporary(const HeldFolder& folder, std::string_view name,
+                               std::string_view bytes, const Earlier& earlier,
+                               std::string& temporary) {
+  std::error_code error;
+  for (int attempt = 0; attempt < kNameTries; ++attempt) {
+    temporary = TemporaryName(name);
+    error = file_calls::CreateAndWrite(folder, temporary, bytes, earlier);
+    if (error != std::errc::file_exists) {
+      break;
+    }
   }
-  errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
-      std::fflush(file.get()) != 0) {
-    return LastError();
+  if (error) {
+    temporary.clear();
   }
-  errno = 0;
-  if (std::fclose(file.release()) != 0) {
-    return LastError();
+  return error;
+}
+
+// Gives the file at `name` a second, temporary name in `backup`, from which it can be put back;
+// leaves `backup` empty when nothing stands at `name` or the file system has no hard links.
+void KeepEarlier(const HeldFolder& folder, const std::string& name, std::string& backup) {
+  for (int attempt = 0; attempt < kNameTries; ++attempt) {
+    backup = TemporaryName(name);
+    const std::error_code error = file_calls::Link(folder, name, backup);
+    if (!error) {
+      return;
+    }
+    if (error != std::errc::file_exists) {
+      break;
+    }
   }
-  return {};
+  backup.clear();
 }
 
 }  // namespace
 
-std::error_code PrepareDirectory(const std::filesystem::path& directory) {
+FileFolder::~FileFolder() {
+  file_calls::CloseFolder(folder_);
+}
+
+std::error_code FileFolder::Open(const std::filesystem::path& directory) {
+  file_calls::CloseFolder(folder_);
   std::error_code error;
   std::filesystem::create_directories(directory, error);
+  if (!error) {
+    error = file_calls::OpenFolder(directory, folder_);
+  }
   if (error) {
     return error;
   }
-  if (!std::filesystem::is_directory(directory, error)) {
-    return error ? error : std::make_error_code(std::errc::not_a_directory);
-  }
   // Whether files can be made there is only known by making one.
-  const std::filesystem::path probe = directory / ".graph-demo-probe";
-  error = WriteFile(probe, "");
-  std::error_code ignored;
-  std::filesystem::remove(probe, ignored);
-  return error;
+  std::string probe;
+  error = WriteTemporary(folder_, "graph-demo", "", Earlier{}, probe);
+  if (error) {
+    file_calls::CloseFolder(folder_);
+    return error;
+  }
+  file_calls::Remove(folder_, probe);
+  return {};
 }
 
-std::error_code WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-  // The bytes go to a hidden file beside the final name first, which only a complete write
-  // renames over it: a full disk or a folder gone read-only leaves no partial file behind, and
-  // an earlier file of that name as it was.
-  std::string name = path.filename().string();
-  name.insert(0, 1, '.');
-  name.append(".part");
-  const std::filesystem::path partial = path.parent_path() / name;
-  std::error_code error = WriteFile(partial, bytes);
-  if (!error) {
-    std::filesystem::rename(partial, path, error);
+bool FileFolder::open() const {
+  return folder_.handle != -1;
+}
+
+void FileFolder::SetRandomSourceForTesting(RandomSource source) {
+  randomSource = source;
+}
+
+FilesWritten FileFolder::WriteTogether(std::span<const FileToWrite> files) {
+  const std::size_t count = files.size();
+  std::vector<std::string> names(files.size());
+  std::vector<Earlier> earlier(count);
+  std::vector<std::string> temporaries(count);
+  std::vector<std::string> backups(count);
+  // Removes what is left of the temporary files and of the second names.
+  const auto cleanUp = [&] {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!temporaries[i].empty()) {
+        file_calls::Remove(folder_, temporaries[i]);
+      }
+      if (!backups[i].empty()) {
+        file_calls::Remove(folder_, backups[i]);
+      }
+    }
+  };
+  // Takes back what was done before file `failed` could not be written: the `renamed` files
+  // renamed so far are put back as they were (a file that did not exist is removed again).
+  const auto fail = [&](std::size_t failed, std::size_t renamed, std::error_code error) {
+    for (std::size_t i = 0; i < renamed; ++i) {
+      if (!backups[i].empty()) {
+        if (!file_calls::Rename(folder_, backups[i], names[i])) {
+          backups[i].clear();
+        }
+      } else if (earlier[i].standing == Standing::kNothing) {
+        file_calls::Remove(folder_, names[i]);
+      }
+    }
+    cleanUp();
+    return FilesWritten{.failed = failed, .error = error};
+  };
+  if (!open()) {
+    return fail(0, 0, std::make_error_code(std::errc::bad_file_descriptor));
   }
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
+
+  // Every file complete under its temporary name before any is renamed.
+  for (std::size_t i = 0; i < count; ++i) {
+    names[i] = files[i].name;
+    std::error_code error = file_calls::LookAt(folder_, names[i], earlier[i]);
+    if (!error && earlier[i].standing == Standing::kDirectory) {
+      error = std::make_error_code(std::errc::is_a_directory);  // no rename could replace it
+    }
+    if (!error) {
+      error = WriteTemporary(folder_, files[i].name, files[i].bytes, earlier[i], temporaries[i]);
+    }
+    if (error) {
+      return fail(i, 0, error);
+    }
   }
-  return error;
+  // A rename can still fail (a file of another user in a folder with the sticky bit, say); the
+  // files renamed before it are then put back from a second name kept for each. The last needs
+  // none: when it fails, it has replaced nothing.
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    if (earlier[i].standing != Standing::kNothing) {
+      KeepEarlier(folder_, names[i], backups[i]);
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::error_code error = file_calls::Rename(folder_, temporaries[i], names[i]);
+    if (error) {
+      return fail(i, i, error);
+    }
+    temporaries[i].clear();
+  }
+  cleanUp();
+  return FilesWritten{.failed = count, .error = {}};
 }
 
 }  // namespace console

@@ -1,19 +1,78 @@
-// Files the program writes beside the dialogue (the pictures of --dot).
+// Files the program writes beside the dialogue (the pictures of --dot and the steps of --steps),
+// written so that no one else who can write in their folder can redirect, tear or hang them.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string_view>
 #include <system_error>
 
 namespace console {
 
-// Creates `directory` and any missing parents, and checks that a file can be written in it.
-// Returns the system's reason when either fails, else no error.
-std::error_code PrepareDirectory(const std::filesystem::path& directory);
+// One file to write: its name in the folder and its whole content.
+struct FileToWrite {
+  std::string_view name;
+  std::string_view bytes;
+};
 
-// Writes `bytes` as the whole content of the file at `path`, replacing any file of that name
-// only once all of them are written. Returns the system's reason when that fails; the file at
-// `path` is then as it was, and nothing else is left in its folder.
-std::error_code WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+// What came of writing files together: no error, or the file that could not be written (its
+// index among those given) and the system's reason.
+struct FilesWritten {
+  std::size_t failed = 0;
+  std::error_code error;
+};
+
+// The folder as the platform holds it: a descriptor (POSIX), or a HANDLE and the path the system
+// resolved it to (Windows).
+struct HeldFolder {
+  std::intptr_t handle = -1;
+  std::filesystem::path path;
+};
+
+// A folder the program writes files into, held open from Open on: every file is created and
+// renamed in the folder that was opened, whatever later becomes of its name (on Windows its name
+// cannot be taken from it while it is held).
+//
+// Each file is first written under a fresh name that no one can guess (".NAME." and twelve
+// random letters and digits), created only if nothing at all stands at that name, so that a link,
+// a pipe or a folder planted there is never followed, opened or reused; only a complete file is
+// then renamed over NAME, replacing whatever stood there (a link itself, not what it points to).
+// A new file gets what the process's umask allows of read and write for all; a file that replaces
+// an earlier one keeps the earlier one's permission bits (POSIX). A run that ends normally leaves
+// no temporary file behind; two runs writing into one folder at once leave each file whole, as
+// one of them wrote it.
+class FileFolder {
+ public:
+  FileFolder() = default;
+  FileFolder(const FileFolder&) = delete;
+  FileFolder& operator=(const FileFolder&) = delete;
+  ~FileFolder();
+
+  // Creates `directory` and its missing parents, opens it, and checks that a file can be made in
+  // it (by making one under a fresh name and removing it at once). Returns the system's reason
+  // when any of that fails, else no error.
+  std::error_code Open(const std::filesystem::path& directory);
+
+  // Whether Open succeeded.
+  bool open() const;
+
+  // Writes each of `files` as the whole content of its name in the folder, all of them or none:
+  // each is written under a temporary name first, and they are renamed over their names only
+  // once all are complete. When one cannot be written, or renamed, the files at their names are
+  // as they were (the earlier ones put back; where the file system has no hard links, those
+  // renamed before it may stay replaced), nothing else is left in the folder, and the result
+  // names it and the reason.
+  FilesWritten WriteTogether(std::span<const FileToWrite> files);
+
+  // For tests: the random bytes temporary names are made from come from `source` (nullptr: the
+  // system's random source), so that a test can plant things at the names the program will try.
+  using RandomSource = void (*)(std::span<unsigned char> bytes);
+  static void SetRandomSourceForTesting(RandomSource source);
+
+ private:
+  HeldFolder folder_;
+};
 
 }  // namespace console

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/bytes.h"
+#include "console/console.h"
 
 namespace console {
 
@@ -18,10 +19,15 @@ void Writer::Flush() {
   }
   if (target_ != nullptr) {
     target_->append(buffer_.get(), used_);
-  } else {
-    platform::WriteStream(stream_, buffer_.get(), used_);
+    used_ = 0;
+    return;
   }
+  const std::error_code error = platform::WriteStream(stream_, buffer_.get(), used_);
   used_ = 0;
+  // Lost dialogue ends the program; a complaint that cannot be delivered has nowhere to go.
+  if (error && stream_ == platform::Stream::kOutput) {
+    EndForLostOutput(error, encoding_);
+  }
 }
 
 void Writer::WriteSlow(std::string_view bytes) {

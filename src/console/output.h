@@ -128,7 +128,8 @@ class Writer {
   // written as is.
   void WriteWords(std::string_view pattern, std::span<const std::string_view> words);
 
-  // Hands everything buffered to the stream or the string.
+  // Hands everything buffered to the stream or the string. When standard output cannot take it,
+  // the process ends (EndForLostOutput).
   void Flush();
 
  private:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <system_error>
 
 #include "console/encoding.h"
 
@@ -18,8 +19,10 @@ Encoding DetectOutputEncoding();
 // 0 means the input has ended (or can no longer be read).
 std::size_t ReadInput(char* buffer, std::size_t size);
 
-// Writes all of `data` to the stream; output that cannot be delivered is dropped.
-void WriteStream(Stream stream, const char* data, std::size_t size);
+// Writes all of `data` to the stream (waiting while a non-blocking one is full). Returns the
+// system's reason when not all of it could be delivered (std::errc::broken_pipe when the reader
+// of a pipe has gone, where no signal has ended the process for it), else no error.
+std::error_code WriteStream(Stream stream, const char* data, std::size_t size);
 
 // Clears the terminal that standard output shows and homes its cursor: with an escape sequence
 // written to standard output (POSIX), through the console's own calls (Windows), or by asking

@@ -1,5 +1,6 @@
-// Linux and macOS: only what both have (isatty, setlocale, nl_langinfo, read, write).
+// Linux and macOS: only what both have (isatty, setlocale, nl_langinfo, read, write, poll).
 #include <langinfo.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,19 +49,26 @@ std::size_t ReadInput(char* buffer, std::size_t size) {
   }
 }
 
-void WriteStream(Stream stream, const char* data, std::size_t size) {
+std::error_code WriteStream(Stream stream, const char* data, std::size_t size) {
   const int fd = stream == Stream::kOutput ? STDOUT_FILENO : STDERR_FILENO;
   while (size > 0) {
     const ssize_t put = write(fd, data, size);
     if (put < 0 && errno == EINTR) {
       continue;
     }
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A descriptor left non-blocking by whoever started the program: wait until it takes more.
+      pollfd wanted = {.fd = fd, .events = POLLOUT, .revents = 0};
+      poll(&wanted, 1, -1);
+      continue;
+    }
     if (put <= 0) {
-      return;
+      return {put < 0 ? errno : EIO, std::generic_category()};
     }
     data += put;
     size -= static_cast<std::size_t>(put);
   }
+  return {};
 }
 
 void ClearScreen() {

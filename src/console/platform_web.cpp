@@ -58,13 +58,14 @@ std::size_t ReadInput(char* buffer, std::size_t size) {
   return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
-void WriteStream(Stream stream, const char* data, std::size_t size) {
+std::error_code WriteStream(Stream stream, const char* data, std::size_t size) {
   while (size > 0) {
     const int part = Clamped(size);
     graph_demo_write(stream == Stream::kOutput ? 1 : 2, data, part);
     data += part;
     size -= static_cast<std::size_t>(part);
   }
+  return {};  // the page takes everything
 }
 
 void ClearScreen() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/platform.h"
+#include "console/windows_errors.h"
 
 namespace console::platform {
 
@@ -24,16 +25,20 @@ bool IsConsole(HANDLE handle) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
-void WriteAll(HANDLE handle, const char* data, std::size_t size) {
+std::error_code WriteAll(HANDLE handle, const char* data, std::size_t size) {
   while (size > 0) {
     DWORD put = 0;
     const DWORD chunk = size > (1U << 30U) ? (1U << 30U) : static_cast<DWORD>(size);
-    if (WriteFile(handle, data, chunk, &put, nullptr) == 0 || put == 0) {
-      return;
+    if (WriteFile(handle, data, chunk, &put, nullptr) == 0) {
+      return windows::LastError();
+    }
+    if (put == 0) {
+      return std::make_error_code(std::errc::io_error);
     }
     data += put;
     size -= put;
   }
+  return {};
 }
 
 }  // namespace
@@ -57,7 +62,7 @@ std::size_t ReadInput(char* buffer, std::size_t size) {
   return got;
 }
 
-void WriteStream(Stream stream, const char* data, std::size_t size) {
+std::error_code WriteStream(Stream stream, const char* data, std::size_t size) {
   // Text written on Windows ends its lines with CR LF, as every native console program does.
   const HANDLE handle =
       StandardHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
@@ -69,7 +74,7 @@ void WriteStream(Stream stream, const char* data, std::size_t size) {
     }
     translated += data[i];
   }
-  WriteAll(handle, translated.data(), translated.size());
+  return WriteAll(handle, translated.data(), translated.size());
 }
 
 void ClearScreen() {

@@ -104,6 +104,7 @@ enum class Text : std::uint8_t {
   kPractiseModeUnknown,
   // An exercise's input (--exercise): its counts, then each arc.
   kExerciseLine,
+  kOutputNotWritten,
   kCount
 };
 
@@ -198,8 +199,9 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "  0    按键 0 退出, 或在等待菜单键时输入结束\n"
     "  1    输入在操作中途结束\n"
     "  2    命令行有误, 或 --dot 的目录无法创建或写入\n"
-    "  3    某个 .dot 文件未能写入(会话照常进行)\n"
+    "  3    某个 .dot 或 .steps 文件未能写入(会话照常进行)\n"
     "  70   内部错误\n"
+    "  74   标准输出无法写入\n"
     "  254  内存不足\n",
     "graph-demo %s\n",
     "未知参数 %s, 已忽略\n",
@@ -211,6 +213,7 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "4294967296 的十进制数)\n",
     "命令行有误: --practise= 后面应为 step 或 whole\n",
     "%d %d\n",
+    "无法写入标准输出: %s\n",
 };
 
 inline constexpr auto kTextsGbk = EncodeGbk<GbkPoolSize(kTextsUtf8)>(kTextsUtf8);

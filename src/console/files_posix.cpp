@@ -1,0 +1,156 @@
+// POSIX (Linux, macOS, and the browser's in-memory file system under Emscripten): every call is
+// made relative to the held folder's descriptor, and none follows a link at the name it is given.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
+
+#include "console/file_calls.h"
+
+#if defined(__APPLE__)
+#include <sys/random.h>  // getentropy
+#endif
+
+namespace console::file_calls {
+
+namespace {
+
+std::error_code LastError() {
+  return {errno != 0 ? errno : EIO, std::generic_category()};
+}
+
+int Descriptor(const HeldFolder& folder) {
+  return static_cast<int>(folder.handle);
+}
+
+// Moves a descriptor the system gave in the place of a closed standard stream (0, 1 or 2) above
+// them, so that the dialogue or a complaint written to that stream can never land in a file of
+// the program's own. Returns the descriptor to use, or -1 (errno set).
+int AboveStandardStreams(int fd) {
+  if (fd < 0 || fd > STDERR_FILENO) {
+    return fd;
+  }
+  const int moved = fcntl(fd, F_DUPFD, STDERR_FILENO + 1);
+  const int saved = errno;
+  close(fd);
+  if (moved >= 0) {
+    fcntl(moved, F_SETFD, FD_CLOEXEC);
+  }
+  errno = saved;
+  return moved;
+}
+
+std::error_code WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) {
+      continue;
+    }
+    if (put <= 0) {
+      return put < 0 ? LastError() : std::make_error_code(std::errc::io_error);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::error_code OpenFolder(const std::filesystem::path& directory, HeldFolder& folder) {
+  // O_DIRECTORY refuses anything but a folder before opening it: a pipe there cannot block.
+  const int fd = AboveStandardStreams(
+      open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+  if (fd < 0) {
+    return LastError();
+  }
+  folder.handle = fd;
+  return {};
+}
+
+void CloseFolder(HeldFolder& folder) {
+  if (folder.handle != -1) {
+    close(Descriptor(folder));
+    folder.handle = -1;
+  }
+}
+
+std::error_code LookAt(const HeldFolder& folder, const std::string& name, Earlier& earlier) {
+  struct stat status {};
+  earlier = Earlier{};
+  if (fstatat(Descriptor(folder), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? std::error_code{} : LastError();
+  }
+  if (S_ISREG(status.st_mode)) {
+    earlier = {.standing = Standing::kFile, .permissions = status.st_mode & 0777U};
+  } else {
+    earlier.standing = S_ISDIR(status.st_mode) ? Standing::kDirectory : Standing::kOther;
+  }
+  return {};
+}
+
+std::error_code CreateAndWrite(const HeldFolder& folder, const std::string& name,
+                               std::string_view bytes, const Earlier& earlier) {
+  // O_EXCL: only a name at which nothing at all stands, not even a link (which is not followed);
+  // O_NONBLOCK as well, so that nothing this opens could ever wait.
+  const bool replaces = earlier.standing == Standing::kFile;
+  // A file that replaces another is never more open than it, not even for a moment.
+  const mode_t mode = replaces ? earlier.permissions : 0666U;
+  const int created =
+      openat(Descriptor(folder), name.c_str(),
+             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  if (created < 0) {
+    return LastError();
+  }
+  const int fd = AboveStandardStreams(created);
+  std::error_code error = fd < 0 ? LastError() : WriteAll(fd, bytes);
+  if (!error && replaces) {
+    // The earlier file's bits exactly, umask or not; a file system without them keeps its own.
+    fchmod(fd, earlier.permissions);
+  }
+  if (fd >= 0 && close(fd) != 0 && !error) {
+    error = LastError();
+  }
+  if (error) {
+    unlinkat(Descriptor(folder), name.c_str(), 0);
+  }
+  return error;
+}
+
+std::error_code Rename(const HeldFolder& folder, const std::string& from, const std::string& to) {
+  if (renameat(Descriptor(folder), from.c_str(), Descriptor(folder), to.c_str()) != 0) {
+    return LastError();
+  }
+  return {};
+}
+
+std::error_code Link(const HeldFolder& folder, const std::string& from, const std::string& to) {
+  if (linkat(Descriptor(folder), from.c_str(), Descriptor(folder), to.c_str(), 0) != 0) {
+    return LastError();
+  }
+  return {};
+}
+
+void Remove(const HeldFolder& folder, const std::string& name) {
+  unlinkat(Descriptor(folder), name.c_str(), 0);
+}
+
+void FillRandom(std::span<unsigned char> bytes) {
+  if (getentropy(bytes.data(), bytes.size()) == 0) {
+    return;
+  }
+  // No random source: names from the clock and the process, still unique to this run; O_EXCL
+  // keeps them safe, only no longer unpredictable.
+  static unsigned long long state = 0;
+  state +=
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      (static_cast<unsigned long long>(getpid()) << 32U);
+  for (unsigned char& byte : bytes) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    byte = static_cast<unsigned char>(state >> 56U);
+  }
+}
+
+}  // namespace console::file_calls
