@@ -1,10 +1,14 @@
 // Feeds arbitrary bytes to a whole session, in both output encodings (the first with the walks
-// traced), through the same entry the program uses. Beyond what the sanitizers catch, it checks
-// that the session ends with one of its documented statuses and that everything it writes is valid
-// in the chosen encoding.
+// traced and every picture and steps file written into a scratch folder), through the same entry
+// the program uses. Beyond what the sanitizers catch, it checks that the session ends with one of
+// its documented statuses, that everything it writes is valid in the chosen encoding, and that no
+// temporary file is left in the folder.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -61,15 +65,35 @@ bool ValidGbk(std::string_view text) {
   return true;
 }
 
-void RunOnce(std::string_view input, console::Encoding encoding, bool trace) {
+// The scratch folder the pictures go into: made before the first input (LLVMFuzzerInitialize),
+// removed when the fuzzer ends.
+std::filesystem::path pictureFolder;  // NOLINT(cert-err58-cpp): made before any input
+
+bool TemporaryFileLeft() {
+  for (const auto& entry : std::filesystem::directory_iterator(pictureFolder)) {
+    if (entry.path().filename().string().starts_with(".")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void RunOnce(std::string_view input, console::Encoding encoding, bool traceAndFiles) {
   std::string out;
   std::string err;
   int status = -1;
   {
     console::Console console(input, encoding, out, err);
     app::SessionOptions options;
-    options.trace = trace;
+    options.trace = traceAndFiles;
+    if (traceAndFiles) {
+      options.dotDirectory = pictureFolder;
+      options.steps = true;
+    }
     status = app::RunSession(console, options);
+  }
+  if (traceAndFiles && TemporaryFileLeft()) {
+    std::abort();
   }
   const bool valid = encoding == console::Encoding::kUtf8 ? ValidUtf8(out) && ValidUtf8(err)
                                                           : ValidGbk(out) && ValidGbk(err);
@@ -80,9 +104,20 @@ void RunOnce(std::string_view input, console::Encoding encoding, bool trace) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  std::string name = (std::filesystem::temp_directory_path() / "graph-demo-fuzz-XXXXXX").string();
+  if (mkdtemp(name.data()) == nullptr) {
+    std::abort();
+  }
+  pictureFolder = name;
+  // Registered after the folder's path was made, so run before it is destroyed.
+  std::atexit([] { std::filesystem::remove_all(pictureFolder); });
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  // The walks step by step in one of the two runs, so that the trace is fuzzed too.
+  // The walks step by step and the files in one of the two runs, so that they are fuzzed too.
   RunOnce(input, console::Encoding::kUtf8, true);
   RunOnce(input, console::Encoding::kGbk, false);
   return 0;

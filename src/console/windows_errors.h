@@ -39,6 +39,7 @@ inline std::error_code ErrorFrom(DWORD code) {
       return std::make_error_code(std::errc::bad_file_descriptor);
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
       return std::make_error_code(std::errc::broken_pipe);
     case ERROR_NOT_SUPPORTED:
     case ERROR_INVALID_FUNCTION:

@@ -1,5 +1,6 @@
 // The options: the command line, the walks step by step (--trace) and the pictures (--dot).
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -210,6 +211,41 @@ TEST(CommandLine, LostPictureIsReportedAndTheSessionGoesOnToStatus3) {
   const SessionResult ended =
       RunProgram("1\n2 1\n", {"LC_ALL=C.UTF-8"}, {"--dot", pictures.string()});
   EXPECT_EQ(ended.status, 1);
+}
+
+// Standard output that cannot take the dialogue ends the program with a status of its own and
+// one line naming why, at once; a pipe whose reader has gone ends it quietly, by the signal where
+// there is one.
+TEST(CommandLine, LostOutputEndsTheProgramWithStatus74) {
+  using testing_support::Output;
+  struct Case {
+    Output output;
+    std::vector<std::string> args;
+    std::string reason;  // empty: no line
+  };
+  const bool windows = WithTargetNewlines("\n") != "\n";
+  const std::vector<Case> cases = {
+      {Output::kFullDevice, {}, "No space left on device"},
+      {Output::kFullDevice, {"--help"}, "No space left on device"},
+      {Output::kClosed, {}, "Bad file descriptor"},
+      {Output::kPipeWithoutReader, {}, ""},
+  };
+  // Endless actions: only the failure can end the session.
+  std::string input;
+  for (int i = 0; i < 10000; ++i) {
+    input += "2\n3 2\n1 2\n2 3\n";
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.output));
+    const SessionResult result = RunProgram(input, {"LC_ALL=C.UTF-8"}, c.args, c.output);
+    if (c.reason.empty()) {
+      EXPECT_EQ(result.status, windows ? 74 : 128 + SIGPIPE);
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_EQ(result.status, 74);
+      EXPECT_EQ(result.err, AsWritten("无法写入标准输出: " + c.reason + "\n", true));
+    }
+  }
 }
 
 // The walks of the 4-vertex example (arcs 1 2, 1 3, 2 4, 3 4), step by step.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,7 +70,7 @@ void ProgramCommand::Exec() const {
 }
 
 SessionResult RunProgram(std::string_view input, const std::vector<std::string>& environment,
-                         const std::vector<std::string>& args) {
+                         const std::vector<std::string>& args, Output output) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("graph-demo-test-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -82,11 +83,34 @@ SessionResult RunProgram(std::string_view input, const std::vector<std::string>&
   const pid_t child = fork();
   if (child == 0) {
     const int in = open(inPath.c_str(), O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int out = -1;
+    int pipeEnds[2] = {-1, -1};
+    switch (output) {
+      case Output::kCaptured:
+        out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        break;
+      case Output::kFullDevice:
+        out = open("/dev/full", O_WRONLY);
+        break;
+      case Output::kClosed:
+        break;
+      case Output::kPipeWithoutReader:
+        if (pipe(pipeEnds) == 0) {
+          close(pipeEnds[0]);
+          out = pipeEnds[1];
+        }
+        break;
+    }
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+    if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(err, 2) < 0) {
       _exit(125);
     }
+    if (output == Output::kClosed) {
+      close(1);
+    } else if (out < 0 || dup2(out, 1) < 0) {
+      _exit(125);
+    }
+    signal(SIGPIPE, SIG_DFL);  // as a shell leaves it
     command.Exec();
   }
   int wstatus = 0;

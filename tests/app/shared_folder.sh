@@ -1,0 +1,231 @@
+#!/usr/bin/env bash
+# Pictures in a folder that others can write to (a shared /tmp, a class share):
+# - a symbolic link (to a file of the user running the program), a named pipe or a folder planted
+#   by another user at any name the program writes through (the hidden names earlier versions
+#   used, the final names, a temporary-looking name), in a world-writable folder with and without
+#   the sticky bit: what was planted and what a link points to stay as they were, the run never
+#   hangs, and it ends with 0 and whole files or with 3, one line naming the file, and neither
+#   file of the pair written;
+# - a pair whose second file cannot be replaced: the first keeps its earlier content;
+# - two runs writing into one folder at once, many times: every file is one run's whole file;
+# - the folder renamed and a link put in its place mid-session: nothing goes through the link.
+# Usage: shared_folder.sh PROGRAM. Run as root where setpriv can switch to the user nobody, the
+# table runs both as root (among things nobody planted) and as nobody (among root's); otherwise
+# only as the user running it, among its own.
+set -uo pipefail
+work=$(mktemp -d)
+chmod 755 "$work"
+# A copy every user can run, wherever the build lies.
+program=$work/graph-demo
+cp "$1" "$program"
+chmod 755 "$program"
+mounted=
+failures=0
+cleanup() {
+  [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+export LC_ALL=C.UTF-8
+session='2
+3 2
+1 2
+2 3
+0
+'
+mkdir "$work/reference"
+printf '%s' "$session" | "$program" --dot "$work/reference" --steps >/dev/null ||
+  { echo "FAIL: the reference run"; exit 1; }
+
+users=("$(id -un)")
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+  users=(root nobody)
+fi
+# as USER COMMAND...: runs the command as USER.
+as() {
+  local user=$1
+  shift
+  if [ "$user" = "$(id -un)" ]; then
+    "$@"
+  else
+    setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups -- "$@"
+  fi
+}
+# The other user of a case: who plants, when the program runs as $1.
+other() {
+  if [ "${#users[@]}" -eq 1 ]; then echo "$1"; elif [ "$1" = root ]; then echo nobody; else echo root; fi
+}
+
+# describe PATH: what stands there, the link itself looked at, and a link's target.
+describe() {
+  if [ -L "$1" ]; then echo "link to $(readlink "$1")"; elif [ -p "$1" ]; then echo pipe
+  elif [ -d "$1" ]; then echo folder; elif [ -f "$1" ]; then echo "file $(md5sum <"$1")"
+  else echo nothing; fi
+}
+
+# --- things planted at every name the program writes through
+names=(.graph-1.dot.part .graph-1.steps.part .graph-demo-probe graph-1.dot graph-1.steps
+  .graph-1.dot.0a1b2c3d4e5f .graph-demo.0a1b2c3d4e5f)
+cases=0
+for user in "${users[@]}"; do
+  planter=$(other "$user")
+  for mode in 1777 0777; do
+    for name in "${names[@]}"; do
+      for kind in link pipe folder; do
+        cases=$((cases + 1))
+        case="as $user, $kind planted by $planter at $name in a folder of mode $mode"
+        dir=$work/case-$cases
+        mkdir "$dir"
+        chmod "$mode" "$dir"
+        # A file of the user who runs the program, which a followed link would overwrite.
+        mine=$work/mine-$cases
+        echo "my own file" >"$mine"
+        chmod 600 "$mine"
+        chown "$user" "$mine"
+        case $kind in
+          link) ln -s "$mine" "$dir/$name" ;;
+          pipe) mkfifo "$dir/$name" ;;
+          folder) mkdir "$dir/$name" ;;
+        esac
+        chown -h "$planter" "$dir/$name"
+        planted=$(describe "$dir/$name")
+        printf '%s' "$session" |
+          as "$user" timeout 10 "$program" --dot "$dir" --steps >"$work/out" 2>"$work/err"
+        status=$?
+        [ "$(cat "$mine")" = "my own file" ] || fail "$case: the file the link points to was written"
+        [ "$(stat -c %a "$mine")" = 600 ] || fail "$case: the file the link points to changed mode"
+        case $status in
+          0)
+            cmp -s "$dir/graph-1.dot" "$work/reference/graph-1.dot" ||
+              fail "$case: status 0 but graph-1.dot is not the picture"
+            cmp -s "$dir/graph-1.steps" "$work/reference/graph-1.steps" ||
+              fail "$case: status 0 but graph-1.steps is not the steps"
+            ;;
+          3)
+            [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "graph-1\.\(dot\|steps\): " "$work/err" ||
+              fail "$case: status 3 without one line naming the file: $(cat "$work/err")"
+            for final in graph-1.dot graph-1.steps; do
+              [ "$final" = "$name" ] || [ ! -e "$dir/$final" ] ||
+                fail "$case: status 3 but $final was written"
+            done
+            ;;
+          124) fail "$case: the program hung" ;;
+          *) fail "$case: status $status: $(cat "$work/err")" ;;
+        esac
+        if [ "$status" -ne 0 ] || [[ $name != graph-1.* ]]; then
+          [ "$(describe "$dir/$name")" = "$planted" ] || fail "$case: what was planted changed"
+        fi
+        left=$(ls -A "$dir" | grep -v -x -e graph-1.dot -e graph-1.steps -e "$name")
+        [ -z "$left" ] || fail "$case: left behind: $left"
+      done
+    done
+  done
+done
+echo "planted things: $cases cases as ${users[*]}"
+
+# --- a pair whose second file cannot be replaced keeps its first as it was: as root, the steps
+# file is a mount point; as another user, it is root's in a folder with the sticky bit.
+for user in "${users[@]}"; do
+  dir=$work/pair-$user
+  mkdir "$dir"
+  chmod 1777 "$dir"
+  echo "an earlier picture" >"$dir/graph-1.dot"
+  echo "earlier steps" >"$dir/graph-1.steps"
+  chown "$user" "$dir/graph-1.dot"
+  if [ "$user" = root ]; then
+    echo "steps held by a mount" >"$work/held"
+    mount --bind "$work/held" "$dir/graph-1.steps" && mounted=$dir/graph-1.steps ||
+      { echo "skipped: the pair as root (cannot mount)"; continue; }
+  elif [ "$(id -u)" -eq 0 ]; then
+    chown root "$dir/graph-1.steps"
+  else
+    echo "skipped: the pair (needs root, to own the steps file or mount it)"
+    continue
+  fi
+  before=$(describe "$dir/graph-1.steps")
+  printf '%s' "$session" | as "$user" timeout 10 "$program" --dot "$dir" --steps >/dev/null 2>"$work/err"
+  status=$?
+  [ "$status" -eq 3 ] || fail "pair as $user: status $status, expected 3"
+  grep -q "graph-1.steps: " "$work/err" || fail "pair as $user: the steps file is not named: $(cat "$work/err")"
+  [ "$(cat "$dir/graph-1.dot")" = "an earlier picture" ] || fail "pair as $user: graph-1.dot was replaced"
+  [ "$(describe "$dir/graph-1.steps")" = "$before" ] || fail "pair as $user: graph-1.steps changed"
+  if [ -n "$mounted" ]; then
+    umount "$mounted"
+    mounted=
+  fi
+  left=$(ls -A "$dir" | grep -v -x -e graph-1.dot -e graph-1.steps)
+  [ -z "$left" ] || fail "pair as $user: left behind: $left"
+done
+
+# --- two runs into one folder at once
+# make_session SEED KEYS: 20 actions, each a 20-vertex graph with many edges or arcs.
+make_session() {
+  awk -v seed="$1" -v keys="$2" 'BEGIN {
+    srand(seed)
+    for (a = 0; a < 20; a++) {
+      key = substr(keys, a % length(keys) + 1, 1)
+      count = 40 + int(rand() * 60)
+      printf "%s\n20 %d\n", key, count
+      for (e = 0; e < count; e++) {
+        printf "%d %d", 1 + int(rand() * 20), 1 + int(rand() * 20)
+        if (key == 1) printf " %d", int(rand() * 100)
+        printf "\n"
+      }
+    }
+    print 0 }'
+}
+make_session 1 2 >"$work/a.in"
+make_session 2 21 >"$work/b.in"
+# Each file as either run writes it alone, as md5sum lists it ("hash  name").
+for run in a b; do
+  mkdir "$work/alone-$run"
+  "$program" --dot "$work/alone-$run" --steps <"$work/$run.in" >/dev/null
+  (cd "$work/alone-$run" && md5sum -- *) >>"$work/whole"
+done
+shared=$work/together
+mkdir "$shared"
+torn=0
+for round in $(seq 40); do
+  "$program" --dot "$shared" --steps <"$work/a.in" >/dev/null 2>"$work/err-a" &
+  first=$!
+  "$program" --dot "$shared" --steps <"$work/b.in" >/dev/null 2>"$work/err-b"
+  statusB=$?
+  wait "$first"
+  statusA=$?
+  [ "$statusA" -eq 0 ] && [ "$statusB" -eq 0 ] ||
+    fail "together, round $round: statuses $statusA and $statusB: $(cat "$work/err-a" "$work/err-b")"
+  mixed=$(cd "$shared" && md5sum -- * | grep -v -x -F -f "$work/whole")
+  [ -z "$mixed" ] || torn=$((torn + $(wc -l <<<"$mixed")))
+  left=$(ls -A "$shared" | grep '^\.')
+  [ -z "$left" ] || fail "together, round $round: left behind: $left"
+  rm -f "$shared"/*
+done
+[ "$torn" -eq 0 ] || fail "together: $torn files were neither run's own"
+
+# --- the folder renamed and a link to another put in its place between two actions
+dir=$work/swapped
+mkdir "$dir" "$work/elsewhere"
+{
+  printf '2\n3 2\n1 2\n2 3\n'
+  for _ in $(seq 100); do
+    [ -e "$dir/graph-1.dot" ] && break
+    sleep 0.05
+  done
+  mv "$dir" "$work/moved"
+  ln -s "$work/elsewhere" "$dir"
+  printf '2\n3 2\n1 2\n2 3\n0\n'
+} | "$program" --dot "$dir" --steps >/dev/null 2>"$work/err"
+status=$?
+[ "$status" -eq 0 ] || fail "swapped folder: status $status: $(cat "$work/err")"
+[ -z "$(ls -A "$work/elsewhere")" ] || fail "swapped folder: written through the link: $(ls -A "$work/elsewhere")"
+cmp -s "$work/moved/graph-2.dot" "$work/reference/graph-1.dot" ||
+  fail "swapped folder: the second picture is not in the folder first opened"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "pictures in a shared folder are neither redirected, torn nor mixed"
