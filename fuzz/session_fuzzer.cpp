@@ -67,7 +67,7 @@ bool ValidGbk(std::string_view text) {
 
 // The scratch folder the pictures go into: made before the first input (LLVMFuzzerInitialize),
 // removed when the fuzzer ends.
-std::filesystem::path pictureFolder;  // NOLINT(cert-err58-cpp): made before any input
+std::filesystem::path pictureFolder;
 
 bool TemporaryFileLeft() {
   for (const auto& entry : std::filesystem::directory_iterator(pictureFolder)) {

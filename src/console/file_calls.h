@@ -19,7 +19,10 @@ enum class Standing : std::uint8_t { kNothing, kFile, kDirectory, kOther };
 
 struct Earlier {
   Standing standing = Standing::kNothing;
-  unsigned permissions = 0;  // of a kFile, POSIX: its permission bits (07777 & st_mode)
+  unsigned permissions = 0;  // of a kFile, POSIX: its permission bits (0777 & st_mode)
+  // The process may remove a second name of it again, even in a folder with the sticky bit: it
+  // belongs to the process's user, or the process is root (always so on Windows).
+  bool ours = false;
 };
 
 // Opens the existing folder `directory` (following links on the way, as the user named it) and

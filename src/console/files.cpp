@@ -1,6 +1,8 @@
 #include "console/files.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,14 +23,27 @@ constexpr int kNameTries = 64;
 constexpr std::size_t kRandomLetters = 12;
 constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";  // one case: Windows
 
+// Random bytes for the next name: from the test's source, or from a pool filled from the
+// system's random source for twenty names at a time (one call instead of twenty).
+void NextRandom(std::span<unsigned char, kRandomLetters> random) {
+  if (randomSource != nullptr) {
+    randomSource(random);
+    return;
+  }
+  static std::array<unsigned char, kRandomLetters * 20> pool{};
+  static std::size_t used = pool.size();
+  if (used == pool.size()) {
+    file_calls::FillRandom(pool);
+    used = 0;
+  }
+  std::copy_n(pool.begin() + static_cast<std::ptrdiff_t>(used), kRandomLetters, random.begin());
+  used += kRandomLetters;
+}
+
 // ".NAME." and twelve random letters and digits.
 std::string TemporaryName(std::string_view name) {
   std::array<unsigned char, kRandomLetters> random{};
-  if (randomSource != nullptr) {
-    randomSource(random);
-  } else {
-    file_calls::FillRandom(random);
-  }
+  NextRandom(random);
   std::string temporary = ".";
   temporary += name;
   temporary += '.';
@@ -159,10 +174,11 @@ FilesWritten FileFolder::WriteTogether(std::span<const FileToWrite> files) {
     }
   }
   // A rename can still fail (a file of another user in a folder with the sticky bit, say); the
-  // files renamed before it are then put back from a second name kept for each. The last needs
-  // none: when it fails, it has replaced nothing.
+  // files renamed before it are then put back from a second name kept for each (of what is the
+  // process's own: only that second name can surely be removed again). The last needs none:
+  // when it fails, it has replaced nothing.
   for (std::size_t i = 0; i + 1 < count; ++i) {
-    if (earlier[i].standing != Standing::kNothing) {
+    if (earlier[i].standing != Standing::kNothing && earlier[i].ours) {
       KeepEarlier(folder_, names[i], backups[i]);
     }
   }

@@ -24,10 +24,11 @@ struct FilesWritten {
   std::error_code error;
 };
 
-// The folder as the platform holds it: a descriptor (POSIX), or a HANDLE and the path the system
-// resolved it to (Windows).
+// The folder as the platform holds it: a descriptor and the process's umask when it was opened
+// (POSIX), or a HANDLE and the path the system resolved it to (Windows).
 struct HeldFolder {
   std::intptr_t handle = -1;
+  unsigned umask = 0;
   std::filesystem::path path;
 };
 
@@ -61,9 +62,9 @@ class FileFolder {
   // Writes each of `files` as the whole content of its name in the folder, all of them or none:
   // each is written under a temporary name first, and they are renamed over their names only
   // once all are complete. When one cannot be written, or renamed, the files at their names are
-  // as they were (the earlier ones put back; where the file system has no hard links, those
-  // renamed before it may stay replaced), nothing else is left in the folder, and the result
-  // names it and the reason.
+  // as they were (those renamed before it put back; only an earlier file of another user, or
+  // one on a file system without hard links, may stay replaced), nothing else is left in the
+  // folder, and the result names it and the reason.
   FilesWritten WriteTogether(std::span<const FileToWrite> files);
 
   // For tests: the random bytes temporary names are made from come from `source` (nullptr: the

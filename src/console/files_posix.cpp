@@ -67,6 +67,9 @@ std::error_code OpenFolder(const std::filesystem::path& directory, HeldFolder& f
     return LastError();
   }
   folder.handle = fd;
+  // Read once, for every file made in the folder (reading it means setting it and back).
+  folder.umask = umask(0);
+  umask(folder.umask);
   return {};
 }
 
@@ -84,10 +87,12 @@ std::error_code LookAt(const HeldFolder& folder, const std::string& name, Earlie
     return errno == ENOENT ? std::error_code{} : LastError();
   }
   if (S_ISREG(status.st_mode)) {
-    earlier = {.standing = Standing::kFile, .permissions = status.st_mode & 0777U};
+    earlier.standing = Standing::kFile;
+    earlier.permissions = status.st_mode & 0777U;
   } else {
     earlier.standing = S_ISDIR(status.st_mode) ? Standing::kDirectory : Standing::kOther;
   }
+  earlier.ours = status.st_uid == geteuid() || geteuid() == 0;
   return {};
 }
 
@@ -106,8 +111,9 @@ std::error_code CreateAndWrite(const HeldFolder& folder, const std::string& name
   }
   const int fd = AboveStandardStreams(created);
   std::error_code error = fd < 0 ? LastError() : WriteAll(fd, bytes);
-  if (!error && replaces) {
-    // The earlier file's bits exactly, umask or not; a file system without them keeps its own.
+  if (!error && replaces && (mode & ~folder.umask) != mode) {
+    // The earlier file's bits exactly, where the umask took some; a file system without them
+    // keeps its own.
     fchmod(fd, earlier.permissions);
   }
   if (fd >= 0 && close(fd) != 0 && !error) {
