@@ -92,7 +92,8 @@ std::error_code LookAt(const HeldFolder& folder, const std::string& name, Earlie
   } else {
     earlier.standing = S_ISDIR(status.st_mode) ? Standing::kDirectory : Standing::kOther;
   }
-  earlier.ours = status.st_uid == geteuid() || geteuid() == 0;
+  static const uid_t self = geteuid();
+  earlier.ours = status.st_uid == self || self == 0;
   return {};
 }
 
