@@ -180,6 +180,8 @@ export class PractisePanel {
     }
     this.showQuestion(exercise);
     if (exercise.done) {
+      // The score and the steps missed say it all now; each missed step shows in the step panel.
+      this.find('#practise-feedback').hidden = true;
       this.showEnd(exercise);
     }
   }
@@ -220,6 +222,7 @@ export class PractisePanel {
       .map(({ walk, asked, right }) => `${WALK_NAMES[walk]} ${right}/${asked}`)
       .join('  ');
     this.find('#practise-progress').textContent = `答对/已答: ${progress}`;
+    this.find('#practise-progress').hidden = !asking; // the score says it at the end
     if (question !== null) {
       this.find('#practise-question').textContent =
         `${WALK_NAMES[question.walk]}遍历: 第 ${question.number} 个访问的顶点是?`;
@@ -262,8 +265,14 @@ export class PractisePanel {
     showContainer(this.find('#practise-container'), view);
     this.listing.show(view);
     if (!exercise.done) {
-      // The question stays in view above it.
+      // In view, with the question above it: where the panel scrolls by itself (beside the
+      // console), the question at its top.
       this.find('#practise-feedback').scrollIntoView({ block: 'nearest' });
+      const form = this.find('#practise-step');
+      if (!form.hidden) {
+        this.root.scrollTop +=
+          form.getBoundingClientRect().top - this.root.getBoundingClientRect().top - 8;
+      }
     }
   }
 
@@ -286,15 +295,21 @@ export class PractisePanel {
     );
     const list = this.find('#practise-missed');
     const wrong = missed(exercise);
+    // Each in short, its whole sentence as its name; a button shows its step in the step panel.
     list.replaceChildren(
       ...wrong.map((step) => {
-        const item = element('li', '', `${differenceText(step)} `);
+        const item = element('li');
+        const short =
+          `${WALK_NAMES[step.walk].slice(0, 2)}第${step.number}个: ` +
+          `${step.given ?? '—'} → ${step.expected ?? '—'}`;
+        const part = element(step.step === null ? 'span' : 'button', 'missed-step', short);
+        part.title = differenceText(step) + (step.step === null ? '' : ' 看这一步');
+        part.setAttribute('aria-label', part.title);
         if (step.step !== null) {
-          const button = element('button', '', '看这一步');
-          button.type = 'button';
-          button.dataset.index = String(step.step);
-          item.append(button);
+          part.type = 'button';
+          part.dataset.index = String(step.step);
         }
+        item.append(part);
         return item;
       }),
     );

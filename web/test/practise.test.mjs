@@ -384,7 +384,9 @@ describe('练习 on the page', () => {
       assert.deepEqual(result, { right: false, expected: orders });
       const end = await page.evaluate(() => ({
         score: document.querySelector('#practise-score').textContent,
-        missed: [...document.querySelectorAll('#practise-missed li')].map((li) => li.textContent),
+        missed: [...document.querySelectorAll('#practise-missed .missed-step')].map(
+          (item) => item.title,
+        ),
         focus: document.activeElement.id,
       }));
       assert.match(end.score, /深度优先: 答对 0 题，共 1 题；广度优先: 答对 1 题，共 1 题/);
