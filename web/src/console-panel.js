@@ -140,17 +140,12 @@ export class ConsolePanel {
   // The console's columns, rows and font for the room its panel has.
   fit() {
     const style = getComputedStyle(this.panel);
-    const room =
-      this.panel.clientWidth -
-      parseFloat(style.paddingLeft) -
-      parseFloat(style.paddingRight) -
-      SCROLLBAR;
+    const padding = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+    const room = this.panel.clientWidth - padding - SCROLLBAR;
     // The widest the console would be at 80 columns, for the page's layout (style.css).
     const usual = FONT_SIZE * this.size;
-    this.panel.style.setProperty(
-      '--console-full',
-      `${Math.ceil(MOST_COLUMNS * this.cellRatio * usual + parseFloat(style.paddingLeft) * 2 + SCROLLBAR)}px`,
-    );
+    const full = Math.ceil(MOST_COLUMNS * this.cellRatio * usual + padding + SCROLLBAR);
+    this.panel.style.setProperty('--console-full', `${full}px`);
     if (room <= 0) {
       return;
     }
@@ -165,26 +160,31 @@ export class ConsolePanel {
     const row = this.drawn('height') ?? font * this.rowRatio;
     this.rowRatio = row / font;
     const columns = Math.max(FEWEST_COLUMNS, Math.min(MOST_COLUMNS, Math.floor(room / cell)));
-    // Beside the picture the console takes its panel's height; above it, part of the window's.
-    let height = window.innerHeight * ROWS.narrow;
-    if (window.matchMedia(WIDE).matches) {
-      const console = this.element.getBoundingClientRect();
-      const top = console.top - this.panel.getBoundingClientRect().top;
-      // The lines under the console that show now (how the run ended, the exercise's pause).
-      let below = 0;
-      for (const line of [this.ended, this.paused]) {
-        if (line.offsetHeight > 0) {
-          const margin = parseFloat(getComputedStyle(line).marginTop);
-          below = Math.max(below, line.getBoundingClientRect().bottom + margin - console.bottom);
-        }
-      }
-      height = this.panel.clientHeight - top - below - parseFloat(style.paddingBottom);
-    }
+    const height = this.roomBelowTop(style);
     const rows = Math.max(ROWS.fewest, Math.min(ROWS.most, Math.floor(height / row)));
     if (columns !== this.terminal.cols || rows !== this.terminal.rows) {
       this.terminal.resize(columns, rows);
       this.editor.columns = columns;
     }
+  }
+
+  // The height the console may take: beside the picture, what its panel has below the hint
+  // and above the lines under it that show now (how the run ended, the exercise's pause); above
+  // the picture, a share of the window's.
+  roomBelowTop(style) {
+    if (!window.matchMedia(WIDE).matches) {
+      return window.innerHeight * ROWS.narrow;
+    }
+    const own = this.element.getBoundingClientRect();
+    const top = own.top - this.panel.getBoundingClientRect().top;
+    let below = 0;
+    for (const line of [this.ended, this.paused]) {
+      if (line.offsetHeight > 0) {
+        const margin = parseFloat(getComputedStyle(line).marginTop);
+        below = Math.max(below, line.getBoundingClientRect().bottom + margin - own.bottom);
+      }
+    }
+    return this.panel.clientHeight - top - below - parseFloat(style.paddingBottom);
   }
 
   // The width or height of one of the widget's cells as it draws them now, or null before it
