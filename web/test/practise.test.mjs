@@ -338,6 +338,19 @@ describe('练习 on the page', () => {
       const orders = consoleOrders(exerciseSession('3-7'));
       await hook(page, 'practise', { level: 3, seed: 7, mode: 'whole' });
       await drawn(page);
+      // The program has written its orders, and the console (which draws a moment later) shows
+      // what it had before them.
+      await page.waitForFunction(
+        (heading) => window.graphDemo.stdout().includes(heading),
+        {},
+        BREADTH,
+      );
+      await page.waitForFunction(() =>
+        document.querySelector('.xterm-rows').innerText.includes('12→7'),
+      );
+      await page.evaluate(
+        () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 100))),
+      );
       const during = await seen(page);
       for (const [what, text] of Object.entries({ page: during.page, console: during.console })) {
         assert.ok(
@@ -347,7 +360,6 @@ describe('练习 on the page', () => {
         assert.ok(!holds(text, orders.depth), `${what}: the depth-first order`);
         assert.ok(!holds(text, orders.breadth), `${what}: the breadth-first order`);
       }
-      assert.match(during.console, /12→7/, 'the adjacency lists stay');
       assert.doesNotMatch(during.picture, /深度\d|广度\d/, 'the places in the orders');
       assert.equal(
         await page.$$eval('#picture g.edge path[stroke-width]', (paths) => paths.length),
