@@ -2,7 +2,7 @@
 // streams to the page. The program's side is src/console/platform_web.cpp.
 //
 //   const run = startRun({ onStdout, onStderr, onClear, onPicture, onExit, onWaiting });
-//   run.send('2\n');   // bytes for standard input, as typed
+//   run.send('2\n');   // bytes for standard input, as typed (false once the run takes no more)
 //   run.end();         // end of input (Ctrl-D)
 //   onWaiting()        // called when the program has read everything sent and waits for more
 //
@@ -10,6 +10,12 @@
 //
 // Every run is a fresh instance: a suspended one cannot be cancelled, so a restart drops the old
 // run (`run.drop()`), whose later calls are then ignored.
+//
+// A read takes what waits, and the program gets it only on the next turn of the event loop: a
+// long input is read in slices with the page's own work between them. A slice is as much as the
+// program handles in about SLICE_MS, learnt from the slices before (the program's work per byte
+// varies by far: a number, or a whole action with its picture written). Only the latest picture matters, so the pictures are handed over when the program
+// has read all that waits (or has ended), not after every action.
 import createGraphDemo from 'graph-demo-program';
 
 // Where the program writes its pictures (--dot) and its walks' steps (--steps), in the
@@ -18,34 +24,64 @@ const PICTURES = '/pictures';
 
 const encoder = new TextEncoder();
 
+const SLICE_MS = 20;
+const SMALLEST_SLICE = 256;
+
+// Calls `resolve` on the next turn of the event loop, without the clamping of nested timers.
+function nextTurn(resolve) {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    channel.port1.close();
+    resolve();
+  };
+  channel.port2.postMessage(null);
+}
+
 export function startRun(handlers) {
   const pending = []; // Uint8Array chunks not yet read, oldest first
   let ended = false; // input ended (Ctrl-D)
   let wake = null; // resolves a read waiting for input
   let dropped = false;
   let module = null;
-  let picturesSeen = 0;
+  let latest = null; // the latest picture not yet handed over: { number, dot, steps }
+  let slice = 4096; // bytes for the next read of a long input
+  let handed = null; // when the last read handed its bytes over
   const decoders = { 1: new TextDecoder('utf-8'), 2: new TextDecoder('utf-8') };
 
-  // A completed action leaves graph-N.dot behind; the program reads again right after it (the
-  // menu's next key), so the pictures are looked for whenever it reads, and at its end.
-  function lookForPictures() {
-    for (;;) {
-      const path = `${PICTURES}/graph-${picturesSeen + 1}.dot`;
-      if (!module.FS.analyzePath(path).exists) {
-        return;
-      }
-      picturesSeen += 1;
-      const dot = module.FS.readFile(path, { encoding: 'utf8' });
-      module.FS.unlink(path);
-      // A digraph's walks, step by step, lie beside its picture.
-      const stepsPath = path.replace(/\.dot$/, '.steps');
-      let steps = null;
-      if (module.FS.analyzePath(stepsPath).exists) {
-        steps = module.FS.readFile(stepsPath, { encoding: 'utf8' });
-        module.FS.unlink(stepsPath);
-      }
-      handlers.onPicture(picturesSeen, dot, steps);
+  // A completed action leaves graph-N.dot behind (a digraph's also graph-N.steps); the program
+  // reads again right after it (the menu's next key), so the folder is looked at whenever it
+  // reads, and at its end. Earlier pictures are removed unread.
+  function collectPictures() {
+    if (!module.FS.analyzePath(PICTURES).exists) {
+      return;
+    }
+    const names = module.FS.readdir(PICTURES);
+    let newest = 0;
+    for (const name of names) {
+      const match = /^graph-(\d+)\.dot$/.exec(name);
+      if (match) newest = Math.max(newest, Number(match[1]));
+    }
+    if (newest > 0) {
+      const read = (name) =>
+        names.includes(name)
+          ? module.FS.readFile(`${PICTURES}/${name}`, { encoding: 'utf8' })
+          : null;
+      latest = {
+        number: newest,
+        dot: read(`graph-${newest}.dot`),
+        steps: read(`graph-${newest}.steps`),
+      };
+    }
+    for (const name of names) {
+      if (/^graph-\d+\.(dot|steps)$/.test(name)) module.FS.unlink(`${PICTURES}/${name}`);
+    }
+  }
+
+  function handOverPicture() {
+    if (latest !== null) {
+      const { number, dot, steps } = latest;
+      latest = null;
+      handlers.onPicture(number, dot, steps);
     }
   }
 
@@ -54,29 +90,48 @@ export function startRun(handlers) {
       if (dropped) {
         return new Promise(() => {});
       }
-      lookForPictures();
-      if (pending.length === 0 && !ended) {
-        handlers.onWaiting?.();
+      if (handed !== null) {
+        // The program worked from the last read until now: the next slice follows suit.
+        const took = performance.now() - handed;
+        if (took > SLICE_MS) {
+          slice = Math.max(SMALLEST_SLICE, Math.floor(slice / 2));
+        } else if (took < SLICE_MS / 2) {
+          slice = Math.min(size, slice * 2);
+        }
       }
-      while (pending.length === 0 && !ended) {
-        await new Promise((resolve) => {
-          wake = resolve;
-        });
+      collectPictures();
+      if (pending.length === 0 && !ended) {
+        handOverPicture();
+        handlers.onWaiting?.();
+        while (pending.length === 0 && !ended) {
+          await new Promise((resolve) => {
+            wake = resolve;
+          });
+          if (dropped) {
+            return new Promise(() => {});
+          }
+        }
+      } else {
+        await new Promise(nextTurn);
         if (dropped) {
           return new Promise(() => {});
         }
       }
-      if (pending.length === 0) {
-        return 0;
+      // What waits, as far as it fits in the slice.
+      const most = Math.min(size, slice);
+      let count = 0;
+      while (pending.length > 0 && count < most) {
+        const chunk = pending[0];
+        const part = Math.min(most - count, chunk.length);
+        module.HEAPU8.set(chunk.subarray(0, part), buffer + count);
+        count += part;
+        if (part === chunk.length) {
+          pending.shift();
+        } else {
+          pending[0] = chunk.subarray(part);
+        }
       }
-      const chunk = pending[0];
-      const count = Math.min(size, chunk.length);
-      module.HEAPU8.set(chunk.subarray(0, count), buffer);
-      if (count === chunk.length) {
-        pending.shift();
-      } else {
-        pending[0] = chunk.subarray(count);
-      }
+      handed = pending.length > 0 ? performance.now() : null;
       return count;
     },
     write(stream, bytes) {
@@ -100,7 +155,8 @@ export function startRun(handlers) {
       if (dropped) {
         return;
       }
-      lookForPictures();
+      collectPictures();
+      handOverPicture();
       dropped = true;
       handlers.onExit(status);
     },
@@ -135,10 +191,11 @@ export function startRun(handlers) {
   return {
     send(text) {
       if (dropped || ended) {
-        return;
+        return false;
       }
-      pending.push(typeof text === 'string' ? encoder.encode(text) : text);
+      pending.push(encoder.encode(text));
       wakeReader();
+      return true;
     },
     end() {
       ended = true;

@@ -1,8 +1,8 @@
 // The console panel (#console, its hint, #ended and #console-paused): the terminal widget with its
 // line editor (line-editor.js), where the program's output is shown as it arrives and the user's
 // lines are typed, the line that says the program has ended, and the one that says it waits while
-// an exercise runs. It owns those elements and nothing else;
-// the lines typed go out through bind().
+// an exercise runs. It owns those elements and nothing else; what is typed goes out through
+// bind().
 //
 // The console is as wide as its panel allows, at most 80 columns, as a terminal window of that
 // width: the program's output is the same whatever the width, and a line longer than the
@@ -20,9 +20,6 @@ const SMALLEST_FONT = 11;
 const ROWS = { most: 60, fewest: 10, narrow: 0.55 }; // narrow: the share of the window's height
 const SCROLLBAR = 14; // pixels the widget's scroll bar takes over its right edge
 const WIDE = '(min-width: 1100px) and (min-height: 560px)'; // as style.css lays the panels out
-const RED = '\x1b[31m';
-const PLAIN = '\x1b[0m';
-const CLEAR_AND_HOME = '\x1b[H\x1b[2J';
 
 export class ConsolePanel {
   // `element` holds the terminal, `panel` is the console's section (its width is what the
@@ -57,10 +54,11 @@ export class ConsolePanel {
     });
     this.terminal.open(element);
     this.editor = new LineEditor(this.terminal, MOST_COLUMNS, {
-      send: (line) => this.handlers.line?.(line),
+      send: (text) => this.handlers.line?.(text),
       end: () => this.handlers.end?.(),
+      restart: () => this.handlers.restart?.(),
     });
-    this.terminal.onData((data) => this.editor.keys(data));
+    this.editor.listen(element);
     still.addEventListener('change', () => {
       this.terminal.options.cursorBlink = !still.matches;
     });
@@ -76,15 +74,15 @@ export class ConsolePanel {
     this.fit();
   }
 
-  // `handler` is called for `event`: 'line' with each line sent (Enter), 'end' at the end of
-  // input (Ctrl-D).
+  // `handler` is called for `event`: 'line' with what is sent to the program (lines, and a last
+  // one without its end at Ctrl-D or endInput), 'end' at the end of input, 'restart' for a key
+  // after the program has ended.
   bind(event, handler) {
     this.handlers[event] = handler;
   }
 
   // A fresh screen for a fresh run, with the keyboard's focus.
   reset() {
-    this.terminal.reset();
     this.editor.reset();
     this.terminal.focus();
   }
@@ -92,27 +90,34 @@ export class ConsolePanel {
   // What the program wrote: its output as it is, its errors in red among it (as a terminal
   // shows them).
   write(stream, text) {
-    this.editor.write(stream === 'stderr' ? RED + text + PLAIN : text);
+    this.editor.write(text, { error: stream === 'stderr' });
   }
 
   clear() {
-    this.terminal.write(CLEAR_AND_HOME);
-    this.editor.cleared();
+    this.editor.clear();
   }
 
-  // Types `text` as if at the keyboard (each "\n" is Enter), or ends the input as Ctrl-D.
+  // Types `text` as pasted (the program gets it as it is; each "\n" ends a line), or ends the
+  // input after it, as closing a pipe.
   type(text) {
     this.editor.type(text);
   }
 
   endInput() {
-    this.editor.key('\x04');
+    this.editor.endInput();
   }
 
-  // The program ended with `status`: a status other than 0 is written into the console too.
+  // Resolves once everything typed is handled and everything written is on the screen.
+  idle() {
+    return this.editor.idle();
+  }
+
+  // The program ended with `status`: the console takes no more input, and a status other than 0
+  // is written into it too.
   exited(status) {
+    this.editor.close();
     if (status !== 0) {
-      this.editor.write(`\r\n[退出状态 ${status}]\r\n`);
+      this.editor.write(`\n[退出状态 ${status}]\n`);
     }
   }
 
@@ -134,7 +139,9 @@ export class ConsolePanel {
     }
     this.shownStatus = status;
     this.ended.textContent =
-      status === null ? '' : status === 0 ? '程序已结束。' : `程序已结束，退出状态 ${status}。`;
+      status === null
+        ? ''
+        : `${status === 0 ? '程序已结束。' : `程序已结束，退出状态 ${status}。`}按任意键或「重新开始」重新运行。`;
   }
 
   // The console's columns, rows and font for the room its panel has.

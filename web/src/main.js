@@ -36,6 +36,7 @@ import {
   SIZES,
   exerciseChanged,
   initialState,
+  inputSent,
   outputWritten,
   pictureMade,
   playToggled,
@@ -320,8 +321,11 @@ function typeSlowly(text) {
   return { cancel: () => (cancelled = true) };
 }
 
-consolePanel.bind('line', (line) => run?.send(line));
+consolePanel.bind('line', (text) => {
+  if (run?.send(text)) update(inputSent(state, text));
+});
 consolePanel.bind('end', () => run?.end());
+consolePanel.bind('restart', start);
 titleBar.bind('restart', start);
 titleBar.bind('size', (direction) => update(sizeStepped(state, direction)));
 titleBar.bind('example', (text) => {
@@ -358,6 +362,8 @@ window.graphDemo = {
     if (!answersHidden()) consolePanel.type(text);
   },
   endInput: () => consolePanel.endInput(),
+  input: () => state.input,
+  idle: () => consolePanel.idle(),
   stdout: () => state.stdout,
   stderr: () => state.stderr,
   status: () => state.status,

@@ -3,6 +3,7 @@
 // current state, hands it to the panels to draw and the hooks to read, and starts or stops the
 // player's timer from it. Nothing here touches the page or the program.
 //
+//   input            everything the program was sent since it started, as a string
 //   stdout, stderr   everything the program wrote since it started, as strings
 //   status           its exit status, or null while it runs
 //   picture          the latest picture, { number, dot }, or null
@@ -21,6 +22,7 @@ export const SIZES = [0.875, 1, 1.125, 1.25, 1.5, 1.75, 2];
 
 export function initialState(speed = DEFAULT_SPEED, size = 1) {
   return {
+    input: '',
     stdout: '',
     stderr: '',
     status: null,
@@ -37,6 +39,11 @@ export function initialState(speed = DEFAULT_SPEED, size = 1) {
 // A fresh run: nothing written, no picture; the chosen speed and size stay.
 export function runStarted(state) {
   return initialState(state.speed, state.size);
+}
+
+// `text` sent to the program.
+export function inputSent(state, text) {
+  return { ...state, input: state.input + text };
 }
 
 // `text` written by the program on `stream` ('stdout' or 'stderr').

@@ -99,7 +99,8 @@ async function onPage(options, use) {
 const typeIn = (page, text) => page.evaluate((typed) => window.graphDemo.type(typed), text);
 
 // What the page says when the program has ended with `status`.
-const endedText = (status) => (status === 0 ? '程序已结束。' : `程序已结束，退出状态 ${status}。`);
+const endedText = (status) =>
+  `${status === 0 ? '程序已结束。' : `程序已结束，退出状态 ${status}。`}按任意键或「重新开始」重新运行。`;
 
 // Sessions typed in through type(), each against the console program: its output, as many
 // lines on standard error, its status and its latest picture.

@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
   initialState,
+  inputSent,
   outputWritten,
   pictureMade,
   playToggled,
@@ -37,6 +38,11 @@ describe('state', () => {
           'b',
         ),
       { stdout: 'ab', stderr: 'x' },
+    ],
+    [
+      'what is sent is kept, in order',
+      () => inputSent(inputSent(initialState(), '2\n'), '4\t4'),
+      { input: '2\n4\t4' },
     ],
     ['the run ends with its status', () => runEnded(initialState(), 3), { status: 3 }],
     [

@@ -1,0 +1,466 @@
+// The page's console in headless Chromium: what is typed, pasted or handed to type() reaches the
+// program byte for byte (the console program given the same bytes answers the same), what the
+// console shows of a line is what the program gets, typed controls act on nothing, the end of a
+// run, and big pastes that never hold the page.
+//
+//   GRAPH_DEMO_PAGE=dist/graph-demo-<version>.html GRAPH_DEMO_PROGRAM=build/test/graph-demo \
+//     node --test web/test/console.test.mjs   (scripts/test-web builds both and runs this)
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { dirname, resolve } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { launch, openPage } from '../tools/browser.mjs';
+import { randomSession } from './sessions.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const url = pathToFileURL(resolve(root, process.env.GRAPH_DEMO_PAGE ?? '')).href;
+const program = resolve(root, process.env.GRAPH_DEMO_PROGRAM ?? 'build/test/graph-demo');
+
+// The console program over a pipe in a UTF-8 locale.
+function runConsole(input) {
+  const result = spawnSync(program, [], {
+    input,
+    env: { LC_ALL: 'C.UTF-8' },
+    encoding: 'utf8',
+    maxBuffer: 1 << 30,
+  });
+  return { stdout: result.stdout, stderr: result.stderr, status: result.status };
+}
+
+const lines = (text) => text.split('\n').length - 1;
+
+let browser;
+
+before(async () => {
+  assert.ok(process.env.GRAPH_DEMO_PAGE, 'GRAPH_DEMO_PAGE names the page to test');
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+// A page of its own for `use`, which must leave nothing wrong behind.
+async function onPage(use) {
+  const opened = await openPage(browser, url);
+  try {
+    await use(opened.page);
+    assert.deepEqual(await opened.problems(), [], 'what went wrong on the page');
+  } finally {
+    await opened.page.close();
+  }
+}
+
+const hook = (page, name, ...args) =>
+  page.evaluate((n, a) => window.graphDemo[n](...a), name, args);
+
+function paste(page, text) {
+  return page.evaluate((pasted) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    document
+      .querySelector('.xterm-helper-textarea')
+      .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+  }, text);
+}
+
+async function ctrl(page, key) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press(key);
+  await page.keyboard.up('Control');
+}
+
+// Types `text` at the keyboard: "\n" is Enter, a tab the Tab key, anything else as typed.
+async function typeKeys(page, text) {
+  for (const character of text) {
+    if (character === '\n') await page.keyboard.press('Enter');
+    else if (character === '\t') await page.keyboard.press('Tab');
+    else await page.keyboard.sendCharacter(character);
+  }
+}
+
+// The console's rows as drawn, once everything typed and written is on the screen, and the row
+// of the cursor.
+async function screen(page) {
+  await hook(page, 'idle');
+  return page.evaluate(async () => {
+    await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+    const rows = [...document.querySelectorAll('.xterm-rows > div')];
+    return {
+      rows: rows.map((row) => row.textContent.replace(/\u00a0/g, ' ')),
+      cursor: rows.findIndex((row) => row.querySelector('.xterm-cursor') !== null),
+    };
+  });
+}
+
+// The line at the cursor, joined across the rows it wraps over (`count` of them).
+async function cursorLine(page, count = 1) {
+  const { rows, cursor } = await screen(page);
+  return rows
+    .slice(cursor - count + 1, cursor + 1)
+    .join('')
+    .trimEnd();
+}
+
+// A random session whose numbers are parted by any white space the program's reader takes,
+// with CR LF now and then and no line end after its last line.
+function whiteSession(seed) {
+  let state = seed;
+  const spaces = [' ', '\t', '\v', '\f', ' \t', '\t\t'];
+  const text = randomSession(seed, 12, { quit: false }).replace(/ /g, () => {
+    state = (state * 1103515245 + 12345) % 2147483648;
+    return spaces[state % spaces.length];
+  });
+  return `${text}2\t3 1\n1\v2\f`;
+}
+
+describe('what is typed reaches the program as it is', () => {
+  const ways = {
+    'type()': async (page, input) => {
+      await hook(page, 'type', input);
+      await hook(page, 'endInput');
+    },
+    'a paste': async (page, input) => {
+      await paste(page, input);
+      await hook(page, 'endInput');
+    },
+    'the keyboard': async (page, input) => {
+      await page.click('#console');
+      await typeKeys(page, input);
+      await ctrl(page, 'KeyD'); // sends the last line as it is
+      await ctrl(page, 'KeyD'); // ends the input
+    },
+  };
+  for (const [way, enter] of Object.entries(ways)) {
+    test(`random sessions with tabs, vertical tabs, form feeds, CR LF and no final line end, through ${way}`, () =>
+      onPage(async (page) => {
+        for (const seed of [1, 2, 3]) {
+          // The keyboard has no CR of its own: Enter sends "\n".
+          const input =
+            way === 'the keyboard' ? whiteSession(seed).replace(/\r/g, '') : whiteSession(seed);
+          await hook(page, 'restart');
+          await page.waitForFunction(() => window.graphDemo.stdout().includes('0.退出程序'));
+          await enter(page, input);
+          await page.waitForFunction(() => window.graphDemo.status() !== null);
+          const expected = runConsole(input);
+          const what = `${way}, seed ${seed}`;
+          assert.equal(await hook(page, 'input'), input, `${what}: what the program got`);
+          assert.equal(await hook(page, 'stdout'), expected.stdout, `${what}: standard output`);
+          assert.equal(
+            lines(await hook(page, 'stderr')),
+            lines(expected.stderr),
+            `${what}: errors`,
+          );
+          assert.equal(await hook(page, 'status'), expected.status, `${what}: status`);
+        }
+      }));
+  }
+});
+
+describe('the console shows the line the program will get', () => {
+  // Keys pressed (names in braces, text typed as it is), what the console then shows of the line
+  // being typed, and the line the program gets on Enter.
+  const cases = [
+    {
+      name: 'Backspace after a complaint',
+      keys: ['2', '{Enter}', '4 a', '{Enter}', '{complaint}', '4 6', '{Backspace}', '5'],
+      shows: '4 5',
+      sent: '4 5\n',
+    },
+    {
+      name: 'Backspace after a complaint about an arc',
+      keys: [
+        '2',
+        '{Enter}',
+        '3 2',
+        '{Enter}',
+        '1 7',
+        '{Enter}',
+        '{complaint}',
+        '1 3',
+        '{Backspace}',
+        '2',
+      ],
+      shows: '1 2',
+      sent: '1 2\n',
+    },
+    {
+      name: 'arrows, Home, End, Delete; Esc and F5 do nothing',
+      keys: [
+        '2',
+        '{Enter}',
+        '4 4',
+        '{Home}',
+        '{Delete}',
+        '5',
+        '{End}',
+        '{ArrowLeft}',
+        '1',
+        '{Escape}',
+        '{F5}',
+        '{ArrowRight}',
+      ],
+      shows: '5 14',
+      sent: '5 14\n',
+    },
+    {
+      name: 'a line recalled with ↑ and ↓, then edited',
+      keys: [
+        '1',
+        '{Enter}',
+        '3 2',
+        '{Enter}',
+        '{ArrowUp}',
+        '{ArrowUp}',
+        '{ArrowDown}',
+        '{Backspace}',
+        '3',
+      ],
+      shows: '3 3',
+      sent: '3 3\n',
+    },
+    {
+      name: 'a tab typed shows as blanks to the next stop',
+      keys: ['1', '{Enter}', '3', '{Tab}', '2'],
+      shows: '3       2',
+      sent: '3\t2\n',
+    },
+    {
+      name: 'Chinese characters across a wrapped row, edited in the middle',
+      keys: ['1 2 ', '中'.repeat(40), '{ArrowLeft}', '{ArrowLeft}', '{Backspace}', 'x'],
+      rows: 2,
+      shows: `1 2 ${'中'.repeat(37)}x${'中'.repeat(2)}`,
+      sent: `1 2 ${'中'.repeat(37)}x${'中'.repeat(2)}\n`,
+    },
+    {
+      name: 'output arriving while a pasted line waits',
+      keys: ['{paste:2\n3 2\n1 2}', '{prompt}'],
+      shows: '1 2',
+      sent: '1 2\n',
+      once: true, // and nowhere above the output
+    },
+  ];
+  test('after complaints, arrows, the history, tabs, wrapped Chinese and output mid-line', () =>
+    onPage(async (page) => {
+      for (const { name, keys, shows, sent, rows = 1, once = false } of cases) {
+        await hook(page, 'restart');
+        await page.waitForFunction(() => window.graphDemo.stdout().includes('0.退出程序'));
+        await page.click('#console');
+        for (const key of keys) {
+          const special = /^\{(.*)\}$/s.exec(key)?.[1];
+          if (special === undefined) {
+            await typeKeys(page, key);
+          } else if (special === 'complaint') {
+            await page.waitForFunction(() => window.graphDemo.stderr().includes('输入有误'));
+          } else if (special === 'prompt') {
+            await page.waitForFunction(() => window.graphDemo.stdout().includes('格式:弧尾 弧头'));
+          } else if (special.startsWith('paste:')) {
+            await paste(page, special.slice(6));
+          } else {
+            await page.keyboard.press(special);
+          }
+        }
+        assert.equal(await cursorLine(page, rows), shows, `${name}: the line shown`);
+        if (once) {
+          const all = (await screen(page)).rows.filter((row) => row.trimEnd() === shows);
+          assert.equal(all.length, 1, `${name}: shown once`);
+        }
+        const sentBefore = await hook(page, 'input');
+        await page.keyboard.press('Enter');
+        assert.equal(
+          (await hook(page, 'input')).slice(sentBefore.length),
+          sent,
+          `${name}: the line sent`,
+        );
+      }
+    }));
+});
+
+describe('control characters typed or pasted', () => {
+  test('show as placeholders, reach the program, and clear, colour, retitle or link nothing', () =>
+    onPage(async (page) => {
+      const dialogs = [];
+      page.on('dialog', (dialog) => {
+        dialogs.push(dialog.message());
+        dialog.dismiss();
+      });
+      await page.evaluate(() => {
+        window.opened = [];
+        window.open = (...args) => window.opened.push(args);
+      });
+      const title = await page.title();
+      const controls =
+        '\u009b2J\u009b1;41m\u009d8;;https://example.com/\u009cfake\u009d8;;\u009c' +
+        '\u009d0;title\u0007\x1b[2J\x1bc';
+      const shown =
+        '<U+009B>2J<U+009B>1;41m<U+009D>8;;https://example.com/<U+009C>fake<U+009D>8;;<U+009C>' +
+        '<U+009D>0;title^G^[[2J^[c';
+      await hook(page, 'type', `2\n${controls}\n`);
+      await paste(page, `${controls}\n`);
+      await page.click('#console');
+      await page.keyboard.sendCharacter(controls);
+      assert.equal(await cursorLine(page, Math.ceil(shown.length / 80)), shown, 'the line shown');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => window.graphDemo.stderr().split('\n').length > 3);
+      await screen(page);
+      const look = await page.evaluate(() => {
+        const rows = document.querySelector('.xterm-rows');
+        const typed = [...rows.children].filter((row) => row.textContent.includes('fake'));
+        return {
+          text: rows.textContent,
+          typedRed: typed.some((row) => row.querySelector('.xterm-fg-1')),
+          redBackground: rows.querySelectorAll('.xterm-bg-1').length,
+        };
+      });
+      assert.ok(look.text.includes('请输入图的顶点数'), 'the text before is still there');
+      assert.ok(look.text.includes('输入有误'), 'so are the complaints');
+      assert.equal(look.text.split(shown).length - 1, 3, 'each line shows its placeholders');
+      assert.equal(look.typedRed, false, 'nothing typed is red');
+      assert.equal(look.redBackground, 0, 'nothing has a red background');
+      assert.equal(await page.title(), title, 'the title is unchanged');
+      // A click on the text that would have been a link opens nothing.
+      const where = await page.evaluate(() => {
+        const walker = document.createTreeWalker(document.querySelector('.xterm-rows'), 4);
+        while (walker.nextNode()) {
+          const at = walker.currentNode.textContent.indexOf('fake');
+          if (at >= 0) {
+            const range = document.createRange();
+            range.setStart(walker.currentNode, at);
+            range.setEnd(walker.currentNode, at + 4);
+            const box = range.getBoundingClientRect();
+            return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+          }
+        }
+        return null;
+      });
+      await page.mouse.click(where.x, where.y);
+      assert.deepEqual(await page.evaluate(() => window.opened), []);
+      assert.deepEqual(dialogs, []);
+      const input = await hook(page, 'input');
+      assert.equal(input, `2\n${controls}\n${controls}\n${controls}\n`, 'what the program got');
+      assert.equal(await hook(page, 'stdout'), runConsole(input).stdout);
+    }));
+});
+
+describe('the end of a run', () => {
+  test('no more input, the page says so, and a key or 重新开始 starts a fresh run', () =>
+    onPage(async (page) => {
+      const ended = () => page.$eval('#ended', (element) => !element.hidden && element.textContent);
+      // Key 0: the farewell, status 0.
+      await hook(page, 'type', '0\n1 2');
+      await page.waitForFunction(() => window.graphDemo.status() === 0);
+      assert.match(await ended(), /程序已结束。按任意键/);
+      await hook(page, 'type', '1\n');
+      await hook(page, 'endInput');
+      assert.equal(await hook(page, 'input'), '0\n', 'nothing typed after the end is taken');
+      assert.match(await cursorLine(page), /^$/, 'the line never sent is gone from the screen');
+      // Any key starts a fresh run, and is not typed into it.
+      await page.click('#console');
+      await page.keyboard.press('KeyX');
+      await page.waitForFunction(
+        () =>
+          window.graphDemo.status() === null && window.graphDemo.stdout().includes('0.退出程序'),
+      );
+      assert.equal(await hook(page, 'input'), '');
+      assert.equal(await ended(), false);
+      // The input ends inside an action: status 1, said on the page and in the console.
+      await hook(page, 'type', '2\n3 2\n1 2\n');
+      await hook(page, 'endInput');
+      await page.waitForFunction(() => window.graphDemo.status() === 1);
+      assert.match(await ended(), /退出状态 1/);
+      assert.ok((await screen(page)).rows.some((row) => row.includes('[退出状态 1]')));
+      await page.click('#restart');
+      await page.waitForFunction(() => window.graphDemo.stdout().includes('0.退出程序'));
+      assert.equal(await hook(page, 'status'), null);
+    }));
+});
+
+describe('big pastes', () => {
+  // 200,000 lines of sessions with bad input among them, ending at the menu.
+  const session = (() => {
+    const all = randomSession(7, 40000, { quit: false }).split('\n');
+    return `${all.slice(0, 200000).join('\n')}\n`;
+  })();
+
+  // The page's main thread's time on the processor, in ms: on a machine busy with other work,
+  // the page gets only part of the clock, and its tasks stretch with the load.
+  async function threadTime(client) {
+    const { metrics } = await client.send('Performance.getMetrics');
+    return metrics.find((metric) => metric.name === 'ThreadTime').value * 1000;
+  }
+
+  test('200,000 lines: no task over 100 ms, all in within 10 s, 重新开始 acts within 200 ms', (t) =>
+    onPage(async (page) => {
+      const expected = runConsole(session);
+      const client = await page.target().createCDPSession();
+      await client.send('Performance.enable');
+      await page.evaluate(() => {
+        window.tasks = [];
+        new PerformanceObserver((list) => {
+          for (const entry of list.getEntries()) window.tasks.push(entry.duration);
+        }).observe({ type: 'longtask' });
+      });
+      const cpuBefore = await threadTime(client);
+      const took = await page.evaluate(
+        async (text, length) => {
+          const start = performance.now();
+          const data = new DataTransfer();
+          data.setData('text/plain', text);
+          document
+            .querySelector('.xterm-helper-textarea')
+            .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+          while (window.graphDemo.stdout().length < length) {
+            await new Promise((done) => setTimeout(done, 20));
+          }
+          await window.graphDemo.idle();
+          return performance.now() - start;
+        },
+        session,
+        expected.stdout.length,
+      );
+      const cpu = (await threadTime(client)) - cpuBefore;
+      const digest = await page.evaluate(async () => {
+        const bytes = new TextEncoder().encode(window.graphDemo.stdout());
+        const hash = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+        return [...hash].map((byte) => byte.toString(16).padStart(2, '0')).join('');
+      });
+      assert.equal(
+        digest,
+        createHash('sha256').update(expected.stdout).digest('hex'),
+        'standard output as the console program writes it',
+      );
+      assert.ok(cpu < 10000, `the page worked ${cpu.toFixed(0)} ms`);
+
+      // Again, and 重新开始 in the middle of it.
+      await paste(page, session);
+      await new Promise((done) => setTimeout(done, 500));
+      await page.evaluate(() => {
+        document.querySelector('#restart').addEventListener(
+          'click',
+          (event) => {
+            window.clicked = event.timeStamp;
+          },
+          { capture: true, once: true },
+        );
+      });
+      await page.click('#restart');
+      const acted = await page.evaluate(async () => {
+        const menu = /0\.退出程序\n=+\n$/;
+        while (!menu.test(window.graphDemo.stdout())) {
+          await new Promise((done) => setTimeout(done, 1));
+        }
+        return performance.now() - window.clicked;
+      });
+      assert.equal(await hook(page, 'input'), '');
+
+      const longest = Math.max(0, ...(await page.evaluate(() => window.tasks)));
+      const timings = `all in after ${took.toFixed(0)} ms (${cpu.toFixed(0)} ms of work), the longest task ${longest.toFixed(0)} ms, the fresh menu ${acted.toFixed(0)} ms after 重新开始`;
+      if (cpu < 0.6 * took) {
+        t.skip(`the machine is too busy to time the page: ${timings}`);
+        return;
+      }
+      assert.ok(took < 10000 && longest < 100 && acted < 200, timings);
+    }));
+});
