@@ -24,7 +24,7 @@ const PICTURES = '/pictures';
 
 const encoder = new TextEncoder();
 
-const SLICE_MS = 20;
+const SLICE_MS = 12;
 const SMALLEST_SLICE = 256;
 
 // Calls `resolve` on the next turn of the event loop, without the clamping of nested timers.
@@ -44,7 +44,7 @@ export function startRun(handlers) {
   let dropped = false;
   let module = null;
   let latest = null; // the latest picture not yet handed over: { number, dot, steps }
-  let slice = 4096; // bytes for the next read of a long input
+  let slice = 1024; // bytes for the next read of a long input
   let handed = null; // when the last read handed its bytes over
   const decoders = { 1: new TextDecoder('utf-8'), 2: new TextDecoder('utf-8') };
 

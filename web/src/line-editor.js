@@ -31,11 +31,11 @@ const CLEAR_AND_HOME = '\x1b[H\x1b[2J';
 const FULL_RESET = '\x18\x1bc';
 
 const TAB_STOP = 8;
-const SLICE_MS = 25; // the longest stretch of work on typed text before the page gets a turn
+const SLICE_MS = 15; // the longest stretch of work on typed text before the page gets a turn
 const PIECE = 4096; // characters of typed text handled between two looks at the clock
-const CHUNK = 65536; // characters handed to the widget at once
+const CHUNK = 16384; // characters handed to the widget at once
+const CHUNK_ROWS = 200; // and at most this many lines
 const SKIP_ABOVE = 4 * CHUNK; // characters waiting for the widget before unseen ones are skipped
-const FLOOD_PAUSE_MS = 100; // between chunks while more than a chunk waits
 const HISTORY = 500; // lines kept for ↑ ↓
 
 // Display width of a character shown as it is, as the terminal widget counts it (its Unicode 6
@@ -354,8 +354,21 @@ class ScreenFeed {
       this.skipUnseen();
     }
     let chunk = this.pieces.shift();
-    if (chunk.length > CHUNK) {
-      const cut = safeCut(chunk, CHUNK);
+    // The widget's work grows with the rows it scrolls, more than with the characters.
+    let end = Math.min(chunk.length, CHUNK);
+    let newline = -1;
+    for (let rows = 0; rows < CHUNK_ROWS && end > 0; rows += 1) {
+      newline = chunk.indexOf('\n', newline + 1);
+      if (newline < 0 || newline >= end) {
+        newline = -1;
+        break;
+      }
+    }
+    if (newline >= 0) {
+      end = newline + 1;
+    }
+    if (end < chunk.length) {
+      const cut = safeCut(chunk, end);
       this.pieces.unshift(chunk.slice(cut));
       chunk = chunk.slice(0, cut);
     }
@@ -367,12 +380,14 @@ class ScreenFeed {
         return;
       }
       if (this.waitingLength > CHUNK) {
-        // A flood: the page gets turns, the widget a share, and what scrolls by unseen is skipped.
+        // A flood: the rest of the page (the program above all) gets a turn after each chunk,
+        // so that the widget takes only a share, and what piles up meanwhile beyond the screen
+        // and its scrollback is skipped.
         setTimeout(() => {
           if (generation === this.generation) {
             this.feed();
           }
-        }, FLOOD_PAUSE_MS);
+        });
       } else {
         this.feed();
       }

@@ -402,25 +402,27 @@ describe('big pastes', () => {
           for (const entry of list.getEntries()) window.tasks.push(entry.duration);
         }).observe({ type: 'longtask' });
       });
+      // The text is handed to the page first: its transfer is the test's work, not the page's.
+      await page.evaluate((text) => {
+        window.pasted = text;
+      }, session);
       const cpuBefore = await threadTime(client);
-      const took = await page.evaluate(
-        async (text, length) => {
-          const start = performance.now();
-          const data = new DataTransfer();
-          data.setData('text/plain', text);
-          document
-            .querySelector('.xterm-helper-textarea')
-            .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
-          while (window.graphDemo.stdout().length < length) {
-            await new Promise((done) => setTimeout(done, 20));
-          }
-          await window.graphDemo.idle();
-          return performance.now() - start;
-        },
-        session,
-        expected.stdout.length,
-      );
+      const took = await page.evaluate(async (length) => {
+        const start = performance.now();
+        const data = new DataTransfer();
+        data.setData('text/plain', window.pasted);
+        document
+          .querySelector('.xterm-helper-textarea')
+          .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+        while (window.graphDemo.stdout().length < length) {
+          await new Promise((done) => setTimeout(done, 20));
+        }
+        await window.graphDemo.idle();
+        return performance.now() - start;
+      }, expected.stdout.length);
       const cpu = (await threadTime(client)) - cpuBefore;
+      // The tasks so far: what follows (the digest) is the test's own work.
+      const tasksOfPaste = await page.evaluate(() => window.tasks.splice(0));
       const digest = await page.evaluate(async () => {
         const bytes = new TextEncoder().encode(window.graphDemo.stdout());
         const hash = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
@@ -434,7 +436,14 @@ describe('big pastes', () => {
       assert.ok(cpu < 10000, `the page worked ${cpu.toFixed(0)} ms`);
 
       // Again, and 重新开始 in the middle of it.
-      await paste(page, session);
+      await page.evaluate(() => {
+        window.tasks = [];
+        const data = new DataTransfer();
+        data.setData('text/plain', window.pasted);
+        document
+          .querySelector('.xterm-helper-textarea')
+          .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+      });
       await new Promise((done) => setTimeout(done, 500));
       await page.evaluate(() => {
         document.querySelector('#restart').addEventListener(
@@ -455,7 +464,7 @@ describe('big pastes', () => {
       });
       assert.equal(await hook(page, 'input'), '');
 
-      const longest = Math.max(0, ...(await page.evaluate(() => window.tasks)));
+      const longest = Math.max(0, ...tasksOfPaste, ...(await page.evaluate(() => window.tasks)));
       const timings = `all in after ${took.toFixed(0)} ms (${cpu.toFixed(0)} ms of work), the longest task ${longest.toFixed(0)} ms, the fresh menu ${acted.toFixed(0)} ms after 重新开始`;
       if (cpu < 0.6 * took) {
         t.skip(`the machine is too busy to time the page: ${timings}`);
