@@ -8,11 +8,18 @@
 //   one answer   from Enter in the answer field, or a click on a vertex, to the next frame drawn
 //                with the feedback, on that digraph (every visit of both walks, half of them
 //                answered wrong)
+//   400-arc paste  on a fresh page, from a paste of that whole digraph to its picture and its
+//                first step shown
+//   200,000 lines  then pasted at once (random sessions) with the end of input: from the paste to
+//                the program's end with everything drawn; the longest task of the page's main
+//                thread in it (as a PerformanceObserver sees long tasks) and that thread's own
+//                time on the processor
 //   size         of the page
 // Each time is the fastest, the median and the slowest of RUNS runs (default 5), in milliseconds.
 import { statSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { launch } from '../web/tools/browser.mjs';
+import { randomSession } from '../web/test/sessions.mjs';
 
 const [pagePath] = process.argv.slice(2);
 const runs = Number(process.env.RUNS ?? 5);
@@ -47,12 +54,31 @@ const stats = (values) => {
   return `fastest ${sorted[0].toFixed(1)} ms, median ${median.toFixed(1)} ms, slowest ${sorted.at(-1).toFixed(1)} ms`;
 };
 
+// Pastes `text` into the console, as the browser does (in the page).
+function paste(text) {
+  const data = new DataTransfer();
+  data.setData('text/plain', text);
+  document
+    .querySelector('.xterm-helper-textarea')
+    .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+}
+
+// 200,000 lines of random sessions (bad input among them).
+const longSession = (() => {
+  const all = randomSession(7, 40000, { quit: false }).split('\n');
+  return `${all.slice(0, 200000).join('\n')}\n`;
+})();
+
 const browser = await launch();
 const menu = [];
 const picture = [];
 const step = [];
 const ready = [];
 const answer = [];
+const arcsPasted = [];
+const longPaste = [];
+const longestTask = [];
+const mainThread = [];
 const digraph = bigDigraph();
 for (let run = 0; run < runs; run += 1) {
   const page = await browser.newPage();
@@ -131,6 +157,62 @@ for (let run = 0; run < runs; run += 1) {
     })),
   );
   await page.close();
+
+  // Pastes, on a page of their own.
+  const pastes = await browser.newPage();
+  await pastes.setViewport({ width: 1400, height: 900 });
+  await pastes.evaluateOnNewDocument(`window.whenDrawn = ${whenDrawn};
+    window.pasteText = ${paste};`);
+  await pastes.goto(url);
+  await pastes.waitForFunction(() => window.graphDemo?.stdout().includes('0.退出程序'));
+  arcsPasted.push(
+    await pastes.evaluate(async (text) => {
+      const start = performance.now();
+      window.pasteText(text);
+      const end = await window.whenDrawn(
+        () =>
+          document.querySelector('#picture svg') !== null &&
+          window.graphDemo.step() === 0 &&
+          document.querySelector('#step-line').textContent !== '',
+      );
+      return end - start;
+    }, digraph.head + digraph.last),
+  );
+  await pastes.evaluate(() => window.graphDemo.restart());
+  await pastes.waitForFunction(() => window.graphDemo.stdout().includes('0.退出程序'));
+  // The text is in the page first: its transfer is not the page's work.
+  await pastes.evaluate((text) => {
+    window.longSession = text;
+  }, longSession);
+  const client = await pastes.target().createCDPSession();
+  await client.send('Performance.enable');
+  const threadTime = async () =>
+    (await client.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ThreadTime')
+      .value * 1000;
+  const before = await threadTime();
+  const long = await pastes.evaluate(async () => {
+    let longest = 0;
+    const observer = new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
+    });
+    observer.observe({ type: 'longtask' });
+    const start = performance.now();
+    window.pasteText(window.longSession);
+    window.graphDemo.endInput();
+    while (window.graphDemo.status() === null) {
+      await new Promise((done) => setTimeout(done, 10));
+    }
+    await window.graphDemo.idle();
+    const took = performance.now() - start;
+    // Long tasks are reported a moment after they end.
+    await new Promise((done) => setTimeout(done, 100));
+    observer.disconnect();
+    return { took, longest };
+  });
+  mainThread.push((await threadTime()) - before);
+  longPaste.push(long.took);
+  longestTask.push(long.longest);
+  await pastes.close();
 }
 await browser.close();
 
@@ -144,3 +226,9 @@ console.log(`练习 ready    ${stats(ready)}   (that digraph typed in again)`);
 console.log(
   `one answer    ${stats(answer)}   (Enter or a click, on that digraph; aim: within 50 ms)`,
 );
+console.log(
+  `400-arc paste ${stats(arcsPasted)}   (to its picture and first step; aim: within 1000 ms)`,
+);
+console.log(`200,000 lines ${stats(longPaste)}   (pasted, to the end drawn; aim: within 10000 ms)`);
+console.log(`  longest task ${stats(longestTask)}   (aim: under 100 ms)`);
+console.log(`  main thread  ${stats(mainThread)}   (its own time on the processor)`);

@@ -170,8 +170,7 @@ export class ConsolePanel {
     const height = this.roomBelowTop(style);
     const rows = Math.max(ROWS.fewest, Math.min(ROWS.most, Math.floor(height / row)));
     if (columns !== this.terminal.cols || rows !== this.terminal.rows) {
-      this.terminal.resize(columns, rows);
-      this.editor.columns = columns;
+      this.editor.resize(columns, rows);
     }
   }
 

@@ -309,12 +309,21 @@ class ScreenFeed {
       return;
     }
     const last = this.pieces.length - 1;
-    if (last >= 0 && this.pieces[last].length < CHUNK) {
+    if (last >= 0 && typeof this.pieces[last] === 'string' && this.pieces[last].length < CHUNK) {
       this.pieces[last] += text;
     } else {
       this.pieces.push(text);
     }
     this.waitingLength += text.length;
+    if (!this.busy) {
+      this.feed();
+    }
+  }
+
+  // Calls `change` (of the widget itself, such as its size) once what is written before it is
+  // in the widget.
+  call(change) {
+    this.pieces.push(change);
     if (!this.busy) {
       this.feed();
     }
@@ -350,7 +359,15 @@ class ScreenFeed {
       }
       return;
     }
-    if (this.waitingLength > SKIP_ABOVE) {
+    if (typeof this.pieces[0] === 'function') {
+      this.pieces.shift()();
+      this.feed();
+      return;
+    }
+    if (
+      this.waitingLength > SKIP_ABOVE &&
+      this.pieces.every((piece) => typeof piece === 'string')
+    ) {
       this.skipUnseen();
     }
     let chunk = this.pieces.shift();
@@ -425,6 +442,7 @@ export class LineEditor {
     this.restart = restart;
     this.schedule = schedule;
     this.now = now;
+    this.rows = terminal.rows;
     this.history = [];
     this.emptyLine = layOut([], 0, columns);
     this.reset(false);
@@ -449,7 +467,10 @@ export class LineEditor {
 
   // The line starts at `column` of the cursor's row; `tail` draws the cell before it when that
   // is the right margin (the pending wrap can only be reached by writing that cell again).
-  startAt(column, tail) {
+  // `before`: the cells of the line on the screen (from its last line end) before the start, for
+  // when the widget's width changes and it lays that line out again.
+  startAt(column, tail, before = 0) {
+    this.before = before;
     this.tail = tail;
     this.shown = column === 0 ? this.emptyLine : layOut([], column, this.columns); // what the screen shows of the line
     this.row = 0; // the widget's cursor, from the row where the line starts
@@ -494,6 +515,10 @@ export class LineEditor {
       (event) => {
         event.preventDefault();
         event.stopPropagation();
+        // While the keyboard types nothing in, neither does a paste.
+        if (this.terminal.options.disableStdin) {
+          return;
+        }
         this.paste(event.clipboardData?.getData('text/plain') ?? '');
       },
       true,
@@ -702,10 +727,12 @@ export class LineEditor {
     this.render();
     this.outgoing += this.line.join('');
     const tail = count > 0 ? lastCell(this.shown, count - 1) : this.tail;
+    const { start, endRow, endCol } = this.shown;
+    const before = this.before + endRow[count] * this.columns + endCol[count] - start;
     this.line = [];
     this.cursor = 0;
     this.historyIndex = this.history.length;
-    this.startAt(this.column, tail);
+    this.startAt(this.column, tail, before);
   }
 
   endNow() {
@@ -742,7 +769,36 @@ export class LineEditor {
     this.screen.write(style + visibleOutput(text) + (error ? DEFAULT_COLOUR : ''));
     const { column, last } = afterOutput(text, this.column, this.columns, style);
     const tail = last && { text: last.text + (error ? DEFAULT_COLOUR : ''), width: last.width };
-    this.startAt(column, column >= this.columns ? (tail ?? this.tail) : null);
+    const newline = text.lastIndexOf('\n');
+    const before = afterOutput(text.slice(newline + 1), 0, Infinity).column;
+    this.startAt(
+      column,
+      column >= this.columns ? (tail ?? this.tail) : null,
+      (newline >= 0 ? 0 : this.before) + before,
+    );
+    this.line = typing;
+    this.cursor = cursor;
+    this.render();
+  }
+
+  // The widget is to be `columns` wide and `rows` high: the line is taken off the screen at the
+  // old width, the widget resized in its turn (it lays the rows before out again), and the line
+  // drawn again at the new width.
+  resize(columns, rows) {
+    if (columns === this.columns && rows === this.rows) {
+      return;
+    }
+    const typing = this.line;
+    const cursor = this.cursor;
+    this.line = [];
+    this.render();
+    this.screen.call(() => this.terminal.resize(columns, rows));
+    this.columns = columns;
+    this.rows = rows;
+    this.emptyLine = layOut([], 0, columns);
+    const { before } = this;
+    const column = before === 0 ? 0 : before % columns || columns;
+    this.startAt(column, null, before);
     this.line = typing;
     this.cursor = cursor;
     this.render();

@@ -72,11 +72,12 @@ async function ctrl(page, key) {
   await page.keyboard.up('Control');
 }
 
-// Types `text` at the keyboard: "\n" is Enter, a tab the Tab key, anything else as typed.
+// Types `text` at the keyboard: "\n" is Enter, a tab Ctrl+I (Tab moves the focus), anything
+// else as typed.
 async function typeKeys(page, text) {
   for (const character of text) {
     if (character === '\n') await page.keyboard.press('Enter');
-    else if (character === '\t') await page.keyboard.press('Tab');
+    else if (character === '\t') await ctrl(page, 'KeyI');
     else await page.keyboard.sendCharacter(character);
   }
 }
@@ -222,8 +223,8 @@ describe('the console shows the line the program will get', () => {
       sent: '3 3\n',
     },
     {
-      name: 'a tab typed shows as blanks to the next stop',
-      keys: ['1', '{Enter}', '3', '{Tab}', '2'],
+      name: 'a tab typed (Ctrl+I) shows as blanks to the next stop',
+      keys: ['1', '{Enter}', '3', '\t', '2'],
       shows: '3       2',
       sent: '3\t2\n',
     },
@@ -347,7 +348,7 @@ describe('control characters typed or pasted', () => {
 describe('the end of a run', () => {
   test('no more input, the page says so, and a key or 重新开始 starts a fresh run', () =>
     onPage(async (page) => {
-      const ended = () => page.$eval('#ended', (element) => !element.hidden && element.textContent);
+      const ended = () => page.$eval('#ended', (element) => element.textContent);
       // Key 0: the farewell, status 0.
       await hook(page, 'type', '0\n1 2');
       await page.waitForFunction(() => window.graphDemo.status() === 0);
@@ -364,7 +365,7 @@ describe('the end of a run', () => {
           window.graphDemo.status() === null && window.graphDemo.stdout().includes('0.退出程序'),
       );
       assert.equal(await hook(page, 'input'), '');
-      assert.equal(await ended(), false);
+      assert.equal(await ended(), '', 'the page no longer says it has ended');
       // The input ends inside an action: status 1, said on the page and in the console.
       await hook(page, 'type', '2\n3 2\n1 2\n');
       await hook(page, 'endInput');

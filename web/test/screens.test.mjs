@@ -311,8 +311,8 @@ describe('by keyboard alone', () => {
       // The end of the program is announced too.
       assert.equal(await page.$eval('#ended', (e) => e.getAttribute('role')), 'status');
       await page.evaluate(() => window.graphDemo.type('0\n'));
-      await page.waitForFunction(
-        () => document.querySelector('#ended').textContent === '程序已结束。',
+      await page.waitForFunction(() =>
+        document.querySelector('#ended').textContent.startsWith('程序已结束。'),
       );
     }));
 });

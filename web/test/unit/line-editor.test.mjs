@@ -298,6 +298,30 @@ describe('the line editor draws what the program will get', () => {
   });
 });
 
+describe('the console made narrower and wider', () => {
+  test('the line being typed is laid out again at the new width, after what stands before it', async () => {
+    const terminal = widget(40);
+    const straight = widget(40);
+    const editor = new LineEditor(terminal, 40, { send() {}, end() {} });
+    const output = '输入有误：请重新输入\n请输入2条弧的信息: ';
+    const line = `1 2 ${'x'.repeat(30)}中文\t3`;
+    editor.write(output);
+    editor.type(line);
+    editor.resize(20, 60);
+    await editor.idle();
+    editor.resize(33, 60);
+    editor.keys('\x1b[D');
+    editor.keys('\x1b[C');
+    await editor.idle();
+    await written(straight, visibleOutput(output));
+    straight.resize(20, 60);
+    straight.resize(33, 60);
+    const column = straight.buffer.active.cursorX;
+    await written(straight, layOut(Array.from(line), column, 33).texts.join(''));
+    assert.deepEqual(snapshot(terminal), snapshot(straight));
+  });
+});
+
 describe('what the console shows for a character', () => {
   test('placeholders for controls and characters of no width, nothing else', () => {
     const cases = [
