@@ -80,7 +80,8 @@ std::string DigraphPicture(const graph::ListDigraph& graph, const traverse::Walk
   console::Writer out(picture, console::Encoding::kUtf8);
   Say<Text::kDotDigraphOpen>(out);
   for (VertexIndex i = 0; i < vertices; ++i) {
-    Say<Text::kDotRankedVertex>(out, {graph.slots[i].value, depthPlace[i], breadthPlace[i]});
+    const graph::VertexValue value = graph.slots[i].value;
+    Say<Text::kDotRankedVertex>(out, {value, value, depthPlace[i], breadthPlace[i]});
   }
   for (VertexIndex i = 0; i < vertices; ++i) {
     for (const graph::ArcLink* arc = graph.slots[i].firstArc; arc != nullptr; arc = arc->next) {

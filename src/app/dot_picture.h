@@ -14,10 +14,11 @@ namespace app {
 // label for each pair i <= j whose cell is not kNoEdgeWeight.
 std::string NetworkPicture(const graph::MatrixNetwork& network);
 
-// A directed graph: a node per vertex, named by its value and labelled with its places in the
-// depth-first and breadth-first orders, and one arc per stored arc, tails in index order and each
-// list from its front. The arcs along which the depth-first walk reached a new vertex are bold
-// (the first one in the list where an arc is repeated).
+// A directed graph: a node per vertex, named by its value and labelled with its value and, on a
+// second line inside the node, its places in the depth-first and breadth-first orders; and one
+// arc per stored arc, tails in index order and each list from its front. The arcs along which the
+// depth-first walk reached a new vertex are bold and coloured (the first one in the list where an
+// arc is repeated).
 std::string DigraphPicture(const graph::ListDigraph& graph, const traverse::WalkLog& depthFirst,
                            const traverse::WalkLog& breadthFirst);
 

@@ -17,11 +17,11 @@
 
 namespace console {
 
-// A text with up to three numbers in it, split at compile time where the numbers go: the literal
+// A text with up to four numbers in it, split at compile time where the numbers go: the literal
 // pieces before, between and after them, and each number's field width. A text may instead hold
 // words ("%s"), which are put in when it is written (Writer::WriteWords).
 struct CompiledText {
-  static constexpr int kMaxNumbers = 3;
+  static constexpr int kMaxNumbers = 4;
   // The widest field a text may ask for.
   static constexpr int kMaxWidth = 20;
 

@@ -172,9 +172,9 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "digraph {\n",
     "  %d;\n",
     "  %d -- %d [label=\"%d\"];\n",
-    "  %d [xlabel=\"深度%d 广度%d\"];\n",
+    "  %d [label=\"%d\\n深度%d 广度%d\"];\n",
     "  %d -> %d;\n",
-    "  %d -> %d [style=bold];\n",
+    "  %d -> %d [style=bold, penwidth=3, color=\"#1f5fbf\"];\n",
     "}\n",
     "用法: graph-demo [选项]\n"
     "\n"

@@ -65,11 +65,19 @@ app::SessionOptions Traced(const fs::path& pictures = {}) {
   return options;
 }
 
+// Whether Graphviz's dot is installed; it must be in CI.
+bool HaveGraphviz() {
+  if (std::system("command -v dot >/dev/null 2>&1") == 0) {
+    return true;
+  }
+  const char* ci = std::getenv("CI");
+  EXPECT_FALSE(ci != nullptr && std::string_view(ci) == "true") << "CI needs graphviz";
+  return false;
+}
+
 // Graphviz's dot accepts the picture; skipped where it is not installed, but not in CI.
 void ExpectGraphvizAccepts(const fs::path& picture) {
-  if (std::system("command -v dot >/dev/null 2>&1") != 0) {
-    const char* ci = std::getenv("CI");
-    ASSERT_FALSE(ci != nullptr && std::string_view(ci) == "true") << "CI needs graphviz";
+  if (!HaveGraphviz()) {
     return;
   }
   const std::string command = "dot -Tsvg '" + picture.string() + "' -o /dev/null";
@@ -381,6 +389,9 @@ PrintedAction ParseAction(const std::string& text) {
   return action;
 }
 
+// How a picture draws an arc of the depth-first tree.
+const std::string kTreeArcAttributes = " [style=bold, penwidth=3, color=\"#1f5fbf\"]";
+
 // Checks a picture against what the dialogue printed for its action.
 void ExpectPictureShows(const std::string& dot, const PrintedAction& action) {
   std::vector<std::string> lines;
@@ -417,9 +428,10 @@ void ExpectPictureShows(const std::string& dot, const PrintedAction& action) {
       return static_cast<int>(std::find(order.begin(), order.end(), v) - order.begin()) + 1;
     };
     for (int v = 1; v <= n; ++v) {
-      EXPECT_EQ(lines.at(line++), "  " + std::to_string(v) + " [xlabel=\"深度" +
-                                      std::to_string(place(action.depthFirst, v)) + " 广度" +
-                                      std::to_string(place(action.breadthFirst, v)) + "\"];");
+      EXPECT_EQ(lines.at(line++), "  " + std::to_string(v) + " [label=\"" + std::to_string(v) +
+                                      "\\n深度" + std::to_string(place(action.depthFirst, v)) +
+                                      " 广度" + std::to_string(place(action.breadthFirst, v)) +
+                                      "\"];");
     }
     std::vector<std::pair<int, int>> bold = action.reachedBy;
     for (const auto& [tail, head] : action.arcs) {
@@ -429,7 +441,7 @@ void ExpectPictureShows(const std::string& dot, const PrintedAction& action) {
         bold.erase(first);
       }
       EXPECT_EQ(lines.at(line++), "  " + std::to_string(tail) + " -> " + std::to_string(head) +
-                                      (isBold ? " [style=bold]" : "") + ";");
+                                      (isBold ? kTreeArcAttributes : "") + ";");
     }
     EXPECT_TRUE(bold.empty()) << "every arc that reached a vertex is bold";
   }
@@ -479,6 +491,133 @@ TEST(Pictures, ShowWhatTheDialogueOfRandomSessionsPrinted) {
     }
   }
   ExpectPicturesMatchTheDialogue(input + "0\n");
+}
+
+// A vertex as dot -Tsvg draws it: its name, its ellipse, and each line of its label with the
+// middle of the line's baseline and its font size.
+struct DrawnVertex {
+  struct Line {
+    std::string text;
+    double x, y, size;
+  };
+  std::string name;
+  double cx = 0, cy = 0, rx = 0, ry = 0;
+  std::vector<Line> lines;
+};
+
+std::vector<DrawnVertex> DrawnVertices(const std::string& svg) {
+  std::vector<DrawnVertex> vertices;
+  const std::regex title("<title>([^<]*)</title>");
+  const std::regex ellipse(
+      "<ellipse [^>]*cx=\"([-0-9.]+)\" cy=\"([-0-9.]+)\" rx=\"([-0-9.]+)\" ry=\"([-0-9.]+)\"");
+  const std::regex text(
+      "<text [^>]*x=\"([-0-9.]+)\" y=\"([-0-9.]+)\" [^>]*font-size=\"([0-9.]+)\">([^<]*)</text>");
+  const std::string opening = "class=\"node\">";
+  for (std::size_t at = svg.find(opening); at != std::string::npos; at = svg.find(opening, at)) {
+    const std::size_t end = svg.find("</g>", at);
+    const std::string group = svg.substr(at, end - at);
+    at = end;
+    DrawnVertex vertex;
+    std::smatch match;
+    if (std::regex_search(group, match, title)) {
+      vertex.name = match[1];
+    }
+    if (std::regex_search(group, match, ellipse)) {
+      vertex.cx = std::stod(match[1]);
+      vertex.cy = std::stod(match[2]);
+      vertex.rx = std::stod(match[3]);
+      vertex.ry = std::stod(match[4]);
+    }
+    for (auto line = std::sregex_iterator(group.begin(), group.end(), text);
+         line != std::sregex_iterator(); ++line) {
+      vertex.lines.push_back(
+          {(*line)[4], std::stod((*line)[1]), std::stod((*line)[2]), std::stod((*line)[3])});
+    }
+    vertices.push_back(vertex);
+  }
+  return vertices;
+}
+
+// A line's width at font size 1, at least: a Chinese character is as wide as the font is high,
+// a digit half that, a space a quarter.
+double WidthAtLeast(const std::string& text) {
+  double width = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      width += c == ' ' ? 0.25 : 0.5;
+    } else if (byte >= 0xC0) {
+      width += 1;  // the first byte of a character outside ASCII
+    }
+  }
+  return width;
+}
+
+bool InsideEllipse(const DrawnVertex& v, double x, double y) {
+  const double dx = (x - v.cx) / v.rx;
+  const double dy = (y - v.cy) / v.ry;
+  return dx * dx + dy * dy <= 1;
+}
+
+// Every vertex of each digraph `input` draws shows its places in the orders inside its own
+// ellipse, as Graphviz lays the picture out: the line's baseline, from end to end.
+void ExpectOrdersInsideTheirVertices(const std::string& input) {
+  const ScratchDir scratch("placement");
+  const SessionResult result = RunInMemory(input, console::Encoding::kUtf8, Traced(scratch.path()));
+  ASSERT_EQ(result.status, 0) << result.err;
+  for (int n = 1; fs::exists(scratch.path() / ("graph-" + std::to_string(n) + ".dot")); ++n) {
+    const fs::path picture = scratch.path() / ("graph-" + std::to_string(n) + ".dot");
+    const std::string dot = ReadFile(picture);
+    if (!dot.starts_with("digraph")) {
+      continue;
+    }
+    SCOPED_TRACE(dot);
+    const fs::path drawing = scratch.path() / "drawing.svg";
+    const std::string command =
+        "dot -Tsvg '" + picture.string() + "' -o '" + drawing.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::vector<DrawnVertex> vertices = DrawnVertices(ReadFile(drawing));
+    const std::regex statement("\n  [0-9]+ \\[");
+    EXPECT_EQ(vertices.size(), static_cast<std::size_t>(std::distance(
+                                   std::sregex_iterator(dot.begin(), dot.end(), statement),
+                                   std::sregex_iterator())));
+    for (const DrawnVertex& vertex : vertices) {
+      // The second line of the vertex's own label in the picture.
+      const std::regex label("\n  " + vertex.name + " \\[label=\"[0-9]+\\\\n([^\"]*)\"[^\n]*\\];");
+      std::smatch own;
+      ASSERT_TRUE(std::regex_search(dot, own, label)) << vertex.name;
+      const auto line = std::find_if(vertex.lines.begin(), vertex.lines.end(),
+                                     [&](const DrawnVertex::Line& l) { return l.text == own[1]; });
+      ASSERT_NE(line, vertex.lines.end()) << "vertex " << vertex.name << " draws " << own[1];
+      const double half = WidthAtLeast(line->text) * line->size / 2;
+      EXPECT_TRUE(InsideEllipse(vertex, line->x - half, line->y) &&
+                  InsideEllipse(vertex, line->x + half, line->y))
+          << "vertex " << vertex.name << ": " << line->text << " at " << line->x << "," << line->y
+          << ", the vertex at " << vertex.cx << "," << vertex.cy;
+    }
+  }
+}
+
+TEST(Pictures, DrawEachVertexsPlacesInsideItsOwnShape) {
+  if (!HaveGraphviz()) {
+    GTEST_SKIP() << "no Graphviz";
+  }
+  for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    ExpectOrdersInsideTheirVertices(ReadFile(entry.path()));
+  }
+  std::mt19937 random(23);
+  std::string input;
+  for (int action = 0; action < 24; ++action) {
+    const int n = 1 + static_cast<int>(random() % 20);
+    const int count = static_cast<int>(random() % (3 * n + 1));
+    input += "2\n" + std::to_string(n) + " " + std::to_string(count) + "\n";
+    for (int k = 0; k < count; ++k) {
+      input += std::to_string(random() % n + 1) + " " + std::to_string(random() % n + 1) + "\n";
+    }
+  }
+  SCOPED_TRACE("random");
+  ExpectOrdersInsideTheirVertices(input + "0\n");
 }
 
 // --steps: the walks of each key-2 action step by step, beside its picture.
@@ -575,11 +714,11 @@ std::size_t ExpectStepsMatchTraceAndPicture(const std::string& input) {
          it != std::sregex_iterator(); ++it) {
       stepped.push_back((*it)[4]);
       if ((*it)[3] == "1") {
-        treeArcs.insert("  " + (*it)[1].str() + " -> " + (*it)[2].str() + " [style=bold];");
+        treeArcs.insert("  " + (*it)[1].str() + " -> " + (*it)[2].str() + kTreeArcAttributes + ";");
       }
     }
     std::multiset<std::string> boldArcs;
-    const std::regex bold("  [0-9]+ -> [0-9]+ \\[style=bold\\];");
+    const std::regex bold("  [0-9]+ -> [0-9]+ \\[style=bold[^\n]*\\];");
     for (auto it = std::sregex_iterator(dot.begin(), dot.end(), bold); it != std::sregex_iterator();
          ++it) {
       boldArcs.insert(it->str());
