@@ -265,6 +265,57 @@ describe('the pictures', () => {
         rmSync(folder, { recursive: true, force: true });
       }
     }));
+
+  test('each vertex shows its places in the orders inside its own shape', () =>
+    onPage({}, async (page) => {
+      const digraphs = [
+        ...['digraph.txt', 'repeated-arcs.txt', 'disconnected.txt'].map(exampleActions),
+        ...[1, 2, 3, 4, 5, 6].map((seed) => randomDigraph(seed).replace(/0\n$/, '')),
+      ];
+      for (const [index, action] of digraphs.entries()) {
+        await typeIn(page, action);
+        // Each vertex's text lines as drawn, and whether each line lies inside the vertex's
+        // ellipse from end to end (the middles of the line's left and right edges).
+        const drawn = await page.waitForFunction(
+          (n) => {
+            const svg = document.querySelector('#picture svg');
+            if (svg?.getAttribute('aria-label') !== `第 ${n} 个图`) {
+              return false;
+            }
+            return [...svg.querySelectorAll('g.node')].map((node) => {
+              const e = node.querySelector('ellipse');
+              const [cx, cy, rx, ry] = ['cx', 'cy', 'rx', 'ry'].map((a) =>
+                Number(e.getAttribute(a)),
+              );
+              const inside = (x, y) => ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1;
+              return {
+                name: node.querySelector('title').textContent,
+                lines: [...node.querySelectorAll('text')].map((text) => {
+                  const box = text.getBBox();
+                  const middle = box.y + box.height / 2;
+                  return {
+                    text: text.textContent,
+                    inside: inside(box.x, middle) && inside(box.x + box.width, middle),
+                  };
+                }),
+              };
+            });
+          },
+          {},
+          index + 1,
+        );
+        const dot = await page.evaluate(() => window.graphDemo.picture());
+        for (const { name, lines: drawnLines } of await drawn.jsonValue()) {
+          const places = dot.match(new RegExp(`^ {2}${name} \\[label="${name}\\\\n([^"]*)"`, 'm'));
+          assert.ok(places, `picture ${index + 1}: vertex ${name} has its places in its label`);
+          assert.deepEqual(
+            drawnLines,
+            [name, places[1]].map((text) => ({ text, inside: true })),
+            `picture ${index + 1}: vertex ${name}`,
+          );
+        }
+      }
+    }));
 });
 
 // The lines of the --trace blocks of the console program for `input`.
@@ -362,7 +413,7 @@ describe('the walks step by step', () => {
         });
         // The last step's picture is the one --dot writes: its tree arcs are the bold ones.
         const dot = runConsole(action).dots.at(-1);
-        const bold = [...dot.matchAll(/^ {2}(\d+) -> (\d+) \[style=bold\];$/gm)].map(
+        const bold = [...dot.matchAll(/^ {2}(\d+) -> (\d+) \[style=bold[^\]]*\];$/gm)].map(
           (m) => `${m[1]}->${m[2]}`,
         );
         assert.deepEqual(forwards.at(-1).tree.sort(), bold.sort(), `${name}: the final tree arcs`);

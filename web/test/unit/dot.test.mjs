@@ -14,7 +14,8 @@ describe('drawnArcs', () => {
   const cases = [
     [
       'a digraph with repeated arcs: each arc as stated, only the one drawn bold is bold',
-      'digraph {\n  1 [xlabel="深度1 广度1"];\n  2;\n  1 -> 2 [style=bold];\n  1 -> 2;\n  2 -> 1;\n}\n',
+      'digraph {\n  1 [label="1\\n深度1 广度1"];\n  2 [label="2\\n深度2 广度2"];\n' +
+        '  1 -> 2 [style=bold, penwidth=3, color="#1f5fbf"];\n  1 -> 2;\n  2 -> 1;\n}\n',
       [
         { tail: 1, head: 2, bold: true },
         { tail: 1, head: 2, bold: false },
