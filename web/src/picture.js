@@ -8,7 +8,7 @@
 // comes from render(), and a click on a vertex goes out through bind().
 import { instance } from '@viz-js/viz';
 import { LABEL_FONT_SIZE, LAYOUTS, drawnArcs, forDrawing } from './dot.js';
-import { fitBox, moveBy, resized, zoomAt } from './view-box.js';
+import { fitBox, moveBy, resized, scaleOf, zoomAt } from './view-box.js';
 
 let vizReady = null;
 let measureContext = null;
@@ -30,6 +30,8 @@ const FIT_LARGEST = 2;
 const ZOOM_STEP = 1.25;
 const MOVE_STEP = 40; // pixels an arrow key moves the drawing
 const DRAG_FROM = 4; // pixels a pointer goes before it moves the drawing
+// How long after A- / A+ the frame may still be changing with the text around it.
+const SETTLE_MS = 1000;
 
 const LEGENDS = {
   digraph:
@@ -63,6 +65,11 @@ export class PicturePanel {
     // times; null once zoomed or moved.
     this.fitted = 1;
     this.frame = { width: 0, height: 0 }; // the frame's size in pixels, as last seen
+    // The frame a fit fills: the frame as it is, but while the panels around it grow or shrink
+    // with a new text size (`settling`, a timer), the frame as it was before, so that the
+    // drawing's text changes as much as the rest of the page's.
+    this.fitFrame = this.frame;
+    this.settling = null;
     this.handlers = {};
     this.dragged = false; // whether the pointer moved the drawing since it went down
 
@@ -95,6 +102,13 @@ export class PicturePanel {
   render(picture, view, size = 1) {
     this.view = view;
     if (size !== this.size) {
+      if (this.settling === null) {
+        this.fitFrame = this.frame;
+      }
+      clearTimeout(this.settling);
+      this.settling = setTimeout(() => {
+        this.settling = null;
+      }, SETTLE_MS);
       this.size = size;
       this.fit(size);
     }
@@ -263,7 +277,12 @@ export class PicturePanel {
       return;
     }
     const frame = this.measureFrame();
-    this.box = zoomAt(fitBox(this.content, frame, FIT_LARGEST), frame, times);
+    if (this.settling === null || this.fitFrame.width <= 1) {
+      this.fitFrame = frame;
+    }
+    const fitted = fitBox(this.content, frame, FIT_LARGEST);
+    const scale = scaleOf(fitBox(this.content, this.fitFrame, FIT_LARGEST), this.fitFrame) * times;
+    this.box = zoomAt(fitted, frame, scale / scaleOf(fitted, frame));
     this.apply();
   }
 
