@@ -8,6 +8,7 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
+import { cpus, loadavg } from 'node:os';
 import { dirname, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -467,8 +468,11 @@ describe('big pastes', () => {
 
       const longest = Math.max(0, ...tasksOfPaste, ...(await page.evaluate(() => window.tasks)));
       const timings = `all in after ${took.toFixed(0)} ms (${cpu.toFixed(0)} ms of work), the longest task ${longest.toFixed(0)} ms, the fresh menu ${acted.toFixed(0)} ms after 重新开始`;
-      if (cpu < 0.6 * took) {
-        t.skip(`the machine is too busy to time the page: ${timings}`);
+      // Busy: more runnable work than this test's own (the browser and node) beside the
+      // processors, or the page given less than 60 % of the clock.
+      const load = loadavg()[0];
+      if (load > cpus().length + 1 || cpu < 0.6 * took) {
+        t.skip(`the machine is too busy to time the page (load ${load.toFixed(1)}): ${timings}`);
         return;
       }
       assert.ok(took < 10000 && longest < 100 && acted < 200, timings);
