@@ -3,7 +3,7 @@
 // vertices, unknown vertices, repeated arcs, CR LF line ends, stray menu characters).
 
 // A small seeded generator (mulberry32), so that a failing seed can be run again.
-function generator(seed) {
+export function generator(seed) {
   let state = seed >>> 0;
   return () => {
     state = (state + 0x6d2b79f5) >>> 0;

@@ -7,14 +7,10 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import xterm from '@xterm/xterm';
-import {
-  LineEditor,
-  cellWidth,
-  layOut,
-  placeholder,
-  safeCut,
-  visibleOutput,
-} from '../../src/line-editor.js';
+import { LineEditor } from '../../src/line-editor.js';
+import { cellWidth, layOut, placeholder, visibleOutput } from '../../src/screen-cells.js';
+import { safeCut } from '../../src/screen-feed.js';
+import { generator } from '../sessions.mjs';
 
 const { Terminal } = xterm;
 const RED = '\x1b[31m';
@@ -167,17 +163,6 @@ class Model {
     terminal.dispose();
     return shown;
   }
-}
-
-function generator(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
 }
 
 const TYPED = [
