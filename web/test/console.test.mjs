@@ -8,16 +8,9 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { cpus, loadavg } from 'node:os';
-import { dirname, resolve } from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-import { launch, openPage } from '../tools/browser.mjs';
+import { describe, test } from 'node:test';
+import { browserForFile, hook, pageUrl, program } from './harness.mjs';
 import { randomSession } from './sessions.mjs';
-
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const url = pathToFileURL(resolve(root, process.env.GRAPH_DEMO_PAGE ?? '')).href;
-const program = resolve(root, process.env.GRAPH_DEMO_PROGRAM ?? 'build/test/graph-demo');
 
 // The console program over a pipe in a UTF-8 locale.
 function runConsole(input) {
@@ -32,30 +25,10 @@ function runConsole(input) {
 
 const lines = (text) => text.split('\n').length - 1;
 
-let browser;
-
-before(async () => {
-  assert.ok(process.env.GRAPH_DEMO_PAGE, 'GRAPH_DEMO_PAGE names the page to test');
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-});
+const { withPage } = browserForFile();
 
 // A page of its own for `use`, which must leave nothing wrong behind.
-async function onPage(use) {
-  const opened = await openPage(browser, url);
-  try {
-    await use(opened.page);
-    assert.deepEqual(await opened.problems(), [], 'what went wrong on the page');
-  } finally {
-    await opened.page.close();
-  }
-}
-
-const hook = (page, name, ...args) =>
-  page.evaluate((n, a) => window.graphDemo[n](...a), name, args);
+const onPage = (use) => withPage(pageUrl, {}, use);
 
 function paste(page, text) {
   return page.evaluate((pasted) => {
@@ -386,18 +359,13 @@ describe('big pastes', () => {
     return `${all.slice(0, 200000).join('\n')}\n`;
   })();
 
-  // The page's main thread's time on the processor, in ms: on a machine busy with other work,
-  // the page gets only part of the clock, and its tasks stretch with the load.
-  async function threadTime(client) {
-    const { metrics } = await client.send('Performance.getMetrics');
-    return metrics.find((metric) => metric.name === 'ThreadTime').value * 1000;
-  }
-
-  test('200,000 lines: no task over 100 ms, all in within 10 s, 重新开始 acts within 200 ms', (t) =>
+  // How fast the page takes a big paste is measured by bench/web; here, what holds on any
+  // machine: the paste is taken in a turn at a time, so the page goes on answering (a timer
+  // fires again and again meanwhile, 重新开始 pressed in the middle of it acts before the paste
+  // is in and leaves nothing of it behind), and the program gets it all. The times are reported.
+  test('200,000 lines: taken a turn at a time, all of it, 重新开始 acting in the middle', (t) =>
     onPage(async (page) => {
       const expected = runConsole(session);
-      const client = await page.target().createCDPSession();
-      await client.send('Performance.enable');
       await page.evaluate(() => {
         window.tasks = [];
         new PerformanceObserver((list) => {
@@ -408,23 +376,22 @@ describe('big pastes', () => {
       await page.evaluate((text) => {
         window.pasted = text;
       }, session);
-      const cpuBefore = await threadTime(client);
-      const took = await page.evaluate(async (length) => {
+      const { took, turns } = await page.evaluate(async (length) => {
         const start = performance.now();
         const data = new DataTransfer();
         data.setData('text/plain', window.pasted);
         document
           .querySelector('.xterm-helper-textarea')
           .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+        let count = 0;
         while (window.graphDemo.stdout().length < length) {
           await new Promise((done) => setTimeout(done, 20));
+          count += 1;
         }
         await window.graphDemo.idle();
-        return performance.now() - start;
+        return { took: performance.now() - start, turns: count };
       }, expected.stdout.length);
-      const cpu = (await threadTime(client)) - cpuBefore;
-      // The tasks so far: what follows (the digest) is the test's own work.
-      const tasksOfPaste = await page.evaluate(() => window.tasks.splice(0));
+      const longest = Math.max(0, ...(await page.evaluate(() => window.tasks.splice(0))));
       const digest = await page.evaluate(async () => {
         const bytes = new TextEncoder().encode(window.graphDemo.stdout());
         const hash = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
@@ -435,11 +402,11 @@ describe('big pastes', () => {
         createHash('sha256').update(expected.stdout).digest('hex'),
         'standard output as the console program writes it',
       );
-      assert.ok(cpu < 10000, `the page worked ${cpu.toFixed(0)} ms`);
+      assert.ok(turns >= 10, `a timer every 20 ms fired ${turns} times during the paste`);
 
       // Again, and 重新开始 in the middle of it.
       await page.evaluate(() => {
-        window.tasks = [];
+        window.before = window.graphDemo.stdout().length;
         const data = new DataTransfer();
         data.setData('text/plain', window.pasted);
         document
@@ -451,7 +418,10 @@ describe('big pastes', () => {
         document.querySelector('#restart').addEventListener(
           'click',
           (event) => {
-            window.clicked = event.timeStamp;
+            window.clicked = {
+              at: event.timeStamp,
+              shown: window.graphDemo.stdout().length - window.before,
+            };
           },
           { capture: true, once: true },
         );
@@ -462,19 +432,17 @@ describe('big pastes', () => {
         while (!menu.test(window.graphDemo.stdout())) {
           await new Promise((done) => setTimeout(done, 1));
         }
-        return performance.now() - window.clicked;
+        return performance.now() - window.clicked.at;
       });
-      assert.equal(await hook(page, 'input'), '');
+      const clicked = await page.evaluate(() => window.clicked);
+      assert.ok(clicked.shown < expected.stdout.length, '重新开始 pressed before the paste was in');
+      assert.equal(await hook(page, 'input'), '', 'nothing of the paste is left to type');
+      const fresh = await hook(page, 'stdout');
+      assert.equal(fresh.split('0.退出程序').length, 2, `a fresh run, at its menu: ${fresh}`);
 
-      const longest = Math.max(0, ...tasksOfPaste, ...(await page.evaluate(() => window.tasks)));
-      const timings = `all in after ${took.toFixed(0)} ms (${cpu.toFixed(0)} ms of work), the longest task ${longest.toFixed(0)} ms, the fresh menu ${acted.toFixed(0)} ms after 重新开始`;
-      // Busy: more runnable work than this test's own (the browser and node) beside the
-      // processors, or the page given less than 60 % of the clock.
-      const load = loadavg()[0];
-      if (load > cpus().length + 1 || cpu < 0.6 * took) {
-        t.skip(`the machine is too busy to time the page (load ${load.toFixed(1)}): ${timings}`);
-        return;
-      }
-      assert.ok(took < 10000 && longest < 100 && acted < 200, timings);
+      t.diagnostic(
+        `all in after ${took.toFixed(0)} ms, the longest task ${longest.toFixed(0)} ms, ` +
+          `the fresh menu ${acted.toFixed(0)} ms after 重新开始`,
+      );
     }));
 });

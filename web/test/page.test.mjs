@@ -11,17 +11,18 @@ import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-import { launch, openPage } from '../tools/browser.mjs';
+import { join } from 'node:path';
+import { describe, test } from 'node:test';
+import {
+  browserForFile,
+  exampleActions,
+  examples,
+  exampleText,
+  pagePath,
+  pageUrl,
+  program,
+} from './harness.mjs';
 import { randomDigraph, randomSession } from './sessions.mjs';
-
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const pagePath = resolve(root, process.env.GRAPH_DEMO_PAGE ?? '');
-const program = resolve(root, process.env.GRAPH_DEMO_PROGRAM ?? 'build/test/graph-demo');
-const url = pathToFileURL(pagePath).href;
-const examples = readdirSync(join(root, 'examples')).filter((name) => name.endsWith('.txt'));
 
 // The console program over pipes in a UTF-8 locale: its output, errors, status and pictures.
 function runConsole(input, options = []) {
@@ -43,10 +44,6 @@ function runConsole(input, options = []) {
 }
 
 const lines = (text) => text.split('\n').length - 1;
-
-// An example's session without its closing key 0: its actions alone.
-const exampleActions = (name) =>
-  readFileSync(join(root, 'examples', name), 'utf8').replace(/0\n$/, '');
 
 // What the page's program did, once it has ended.
 async function pageResult(page) {
@@ -73,28 +70,11 @@ function countDot(dot) {
   return { nodes: statements.length - edges, edges };
 }
 
-let browser;
-
-before(async () => {
-  assert.ok(process.env.GRAPH_DEMO_PAGE, 'GRAPH_DEMO_PAGE names the page to test');
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-});
+const { open, withPage } = browserForFile();
 
 // Opens a page of its own for `use`; once used, the page must have asked for nothing outside
 // itself, reported no error and broken nothing of its security policy.
-async function onPage(options, use) {
-  const opened = await openPage(browser, url, options);
-  try {
-    await use(opened.page, opened);
-    assert.deepEqual(await opened.problems(), [], 'what went wrong on the page');
-  } finally {
-    await opened.page.close();
-  }
-}
+const onPage = (size, use) => withPage(pageUrl, size, use);
 
 const typeIn = (page, text) => page.evaluate((typed) => window.graphDemo.type(typed), text);
 
@@ -107,7 +87,7 @@ const endedText = (status) =>
 const sessions = [
   ...examples.map((name) => ({
     name: `example ${name}`,
-    input: readFileSync(join(root, 'examples', name), 'utf8'),
+    input: exampleText(name),
   })),
   ...[1, 2, 3, 4].map((seed) => ({
     name: `random session ${seed}: ${30 + seed * 5} actions with bad input, ended by ${
@@ -380,7 +360,7 @@ function assertStepShows(shown, line, what) {
 
 describe('the walks step by step', () => {
   const digraphs = examples
-    .map((name) => [name, readFileSync(join(root, 'examples', name), 'utf8')])
+    .map((name) => [name, exampleText(name)])
     .filter(([, text]) => text.startsWith('2'))
     .concat([1, 2, 3, 4, 5].map((seed) => [`random digraph ${seed}`, randomDigraph(seed)]));
 
@@ -496,7 +476,7 @@ describe('the page itself', () => {
   });
 
   test('works under its policy, which stops a script slipped into it', async () => {
-    const { page, problems } = await openPage(browser, url);
+    const { page, problems } = await open();
     try {
       await typeIn(page, exampleActions('network.txt') + exampleActions('digraph.txt'));
       await page.waitForSelector('#picture svg');
@@ -533,6 +513,6 @@ describe('the page itself', () => {
       await page.click('#about-close');
       // The recorder saw the page itself; that nothing else was asked for is checked as the
       // page is closed, as for every page.
-      assert.ok(requests.includes(url), `the requests seen: ${requests}`);
+      assert.ok(requests.includes(pageUrl), `the requests seen: ${requests}`);
     }));
 });

@@ -10,9 +10,8 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { join } from 'node:path';
+import { describe, test } from 'node:test';
 import { programTexts } from '../program-texts.mjs';
 import {
   currentQuestion,
@@ -25,12 +24,16 @@ import {
   vertexAnswered,
 } from '../src/practise.js';
 import { parseSteps } from '../src/walk-steps.js';
-import { launch, openPage } from '../tools/browser.mjs';
+import {
+  browserForFile,
+  examples,
+  exampleText,
+  hook,
+  pageUrl as url,
+  program,
+  root,
+} from './harness.mjs';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const pagePath = resolve(root, process.env.GRAPH_DEMO_PAGE ?? '');
-const program = resolve(root, process.env.GRAPH_DEMO_PROGRAM ?? 'build/test/graph-demo');
-const url = pathToFileURL(pagePath).href;
 const { kDepthFirstHeading: DEPTH, kBreadthFirstHeading: BREADTH } = programTexts(root, [
   'kDepthFirstHeading',
   'kBreadthFirstHeading',
@@ -79,8 +82,6 @@ function consoleActions(session) {
 }
 
 const numbers = (line) => line.split(/\s+/).filter(Boolean).map(Number);
-const examples = readdirSync(join(root, 'examples')).filter((name) => name.endsWith('.txt'));
-const exampleText = (name) => readFileSync(join(root, 'examples', name), 'utf8');
 const SEEDS = Array.from({ length: 25 }, (_, i) => i * 7919 + 3);
 
 describe("graded against the console program's orders", () => {
@@ -159,31 +160,11 @@ describe("graded against the console program's orders", () => {
 
 // The page.
 
-let browser;
-
-before(async () => {
-  assert.ok(process.env.GRAPH_DEMO_PAGE, 'GRAPH_DEMO_PAGE names the page to test');
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-});
+const { withPage } = browserForFile();
 
 // Opens a page of its own at `address` for `use`; once used, the page must have asked for
 // nothing outside itself, reported no error and broken nothing of its security policy.
-async function onPage(address, use, options = {}) {
-  const opened = await openPage(browser, address, options);
-  try {
-    await use(opened.page);
-    assert.deepEqual(await opened.problems(), [], 'what went wrong on the page');
-  } finally {
-    await opened.page.close();
-  }
-}
-
-const hook = (page, name, ...args) =>
-  page.evaluate((n, a) => window.graphDemo[n](...a), name, args);
+const onPage = (address, use) => withPage(address, {}, use);
 
 // What a student sees: the page's visible text, the console's, and the picture's labels.
 const seen = (page) =>

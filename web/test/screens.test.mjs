@@ -5,19 +5,8 @@
 //   GRAPH_DEMO_PAGE=dist/graph-demo-<version>.html node --test web/test/screens.test.mjs
 //   (scripts/test-web builds the page and runs this)
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-import { launch, openPage } from '../tools/browser.mjs';
-
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const url = pathToFileURL(resolve(root, process.env.GRAPH_DEMO_PAGE ?? '')).href;
-const examples = readdirSync(join(root, 'examples')).filter((name) => name.endsWith('.txt'));
-
-// An example's session without its closing key 0: its actions alone.
-const exampleActions = (name) =>
-  readFileSync(join(root, 'examples', name), 'utf8').replace(/0\n$/, '');
+import { describe, test } from 'node:test';
+import { browserForFile, exampleActions, examples, pageUrl } from './harness.mjs';
 
 // A digraph of `vertices` vertices and `arcs` arcs, the same every time (a linear
 // congruential generator), as one key-2 action.
@@ -31,33 +20,12 @@ function denseDigraph(vertices, arcs) {
   return text;
 }
 
-let browser;
-
-before(async () => {
-  assert.ok(process.env.GRAPH_DEMO_PAGE, 'GRAPH_DEMO_PAGE names the page to test');
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-});
+const { withPage } = browserForFile();
 
 // Opens a page of its own for `use`, `width` x `height`, with the media features `media`
 // ({ 'prefers-color-scheme': 'dark' }, ...) emulated; once used, the page must have asked for
 // nothing outside itself and reported no error.
-async function onPage({ width, height, media = {} }, use) {
-  const opened = await openPage(browser, url, { width, height });
-  try {
-    const features = Object.entries(media).map(([name, value]) => ({ name, value }));
-    if (features.length > 0) {
-      await opened.page.emulateMediaFeatures(features);
-    }
-    await use(opened.page);
-    assert.deepEqual(await opened.problems(), [], 'what went wrong on the page');
-  } finally {
-    await opened.page.close();
-  }
-}
+const onPage = (screen, use) => withPage(pageUrl, screen, use);
 
 // Types `text` in and waits until picture `number` is drawn and, for a digraph, its steps are
 // there.
@@ -509,7 +477,7 @@ describe('every screen', () => {
       // The row as drawn, its pixels read back through a canvas on a blank page (the page's own
       // policy lets no image in).
       const png = await page.screenshot({ clip, encoding: 'base64' });
-      const blank = await browser.newPage();
+      const blank = await page.browser().newPage();
       const bright = await blank.evaluate(async (data) => {
         const image = new Image();
         image.src = `data:image/png;base64,${data}`;
