@@ -74,7 +74,16 @@ void ReportExit(int status) {
     complaint.WriteWords(TextIn(encoding, Text::kOutputNotWritten), words);
     complaint.Flush();
   }
-  platform::ExitNow(kExitOutputLost);
+  platform::ExitNow(kExitIoError);
+}
+
+[[noreturn]] void EndForLostInput(std::error_code error, Encoding encoding) {
+  Writer complaint(platform::Stream::kError, encoding);
+  const std::string reason = error.message();
+  const std::string_view words[] = {reason};
+  complaint.WriteWords(TextIn(encoding, Text::kInputNotRead), words);
+  complaint.Flush();
+  platform::ExitNow(kExitIoError);
 }
 
 [[noreturn]] void EndProcess(int status) {

@@ -63,13 +63,18 @@ void HoldWindowIfOwned();
 // would not (the web page); called last, before main returns.
 void ReportExit(int status);
 
-// The process status when standard output could not be written (EX_IOERR of sysexits.h).
-inline constexpr int kExitOutputLost = 74;
+// The process status when standard output could not be written or standard input could not be
+// read (EX_IOERR of sysexits.h).
+inline constexpr int kExitIoError = 74;
 
-// Ends the process at once with kExitOutputLost, after one line on standard error (in
+// Ends the process at once with kExitIoError, after one line on standard error (in
 // `encoding`) naming `error`; quietly when the reader of a pipe has gone (where no signal has
 // already ended the process for it). What the dialogue still held is dropped.
 [[noreturn]] void EndForLostOutput(std::error_code error, Encoding encoding);
+
+// The same when standard input could not be read (a folder, a device that fails): one line on
+// standard error naming `error`, then kExitIoError.
+[[noreturn]] void EndForLostInput(std::error_code error, Encoding encoding);
 
 // Ends the process at once with `status` (its low eight bits are what a shell sees). The
 // dialogue written so far by the innermost live Console is delivered first, and a window the

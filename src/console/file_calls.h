@@ -19,7 +19,11 @@ enum class Standing : std::uint8_t { kNothing, kFile, kDirectory, kOther };
 
 struct Earlier {
   Standing standing = Standing::kNothing;
-  unsigned permissions = 0;  // of a kFile, POSIX: its permission bits (0777 & st_mode)
+  // Of a kFile of the process's own user, POSIX: its permission bits (0777 & st_mode), which the
+  // file that replaces it takes over. A file another user left there hands on nothing, so that
+  // it cannot decide who may read or change the new one.
+  bool handsOnPermissions = false;
+  unsigned permissions = 0;
   // The process may remove a second name of it again, even in a folder with the sticky bit: it
   // belongs to the process's user, or the process is root (always so on Windows).
   bool ours = false;
@@ -37,7 +41,7 @@ std::error_code LookAt(const HeldFolder& folder, const std::string& name, Earlie
 
 // Creates a file at `name` only if nothing at all stands there (else std::errc::file_exists,
 // with nothing touched), writes `bytes` into it and closes it. Its permissions are what the umask
-// allows of read and write for all, or those of `earlier` when that is a file. When the writing
+// allows of read and write for all, or those of `earlier` when it hands them on. When the writing
 // fails, the file is removed again.
 std::error_code CreateAndWrite(const HeldFolder& folder, const std::string& name,
                                std::string_view bytes, const Earlier& earlier);

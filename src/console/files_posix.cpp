@@ -22,6 +22,12 @@ std::error_code LastError() {
   return {errno != 0 ? errno : EIO, std::generic_category()};
 }
 
+#if defined(O_PATH) && !defined(__EMSCRIPTEN__)
+constexpr int kHoldOnly = O_PATH;
+#else
+constexpr int kHoldOnly = O_RDONLY;
+#endif
+
 int Descriptor(const HeldFolder& folder) {
   return static_cast<int>(folder.handle);
 }
@@ -60,9 +66,11 @@ std::error_code WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 std::error_code OpenFolder(const std::filesystem::path& directory, HeldFolder& folder) {
-  // O_DIRECTORY refuses anything but a folder before opening it: a pipe there cannot block.
+  // O_DIRECTORY refuses anything but a folder before opening it: a pipe there cannot block. The
+  // folder is held only to make files in it, never read: where the system can (O_PATH), one the
+  // user may write in but not list (a hand-in box) will do.
   const int fd = AboveStandardStreams(
-      open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+      open(directory.c_str(), kHoldOnly | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
   if (fd < 0) {
     return LastError();
   }
@@ -86,13 +94,14 @@ std::error_code LookAt(const HeldFolder& folder, const std::string& name, Earlie
   if (fstatat(Descriptor(folder), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
     return errno == ENOENT ? std::error_code{} : LastError();
   }
+  static const uid_t self = geteuid();
   if (S_ISREG(status.st_mode)) {
     earlier.standing = Standing::kFile;
+    earlier.handsOnPermissions = status.st_uid == self;
     earlier.permissions = status.st_mode & 0777U;
   } else {
     earlier.standing = S_ISDIR(status.st_mode) ? Standing::kDirectory : Standing::kOther;
   }
-  static const uid_t self = geteuid();
   earlier.ours = status.st_uid == self || self == 0;
   return {};
 }
@@ -101,8 +110,8 @@ std::error_code CreateAndWrite(const HeldFolder& folder, const std::string& name
                                std::string_view bytes, const Earlier& earlier) {
   // O_EXCL: only a name at which nothing at all stands, not even a link (which is not followed);
   // O_NONBLOCK as well, so that nothing this opens could ever wait.
-  const bool replaces = earlier.standing == Standing::kFile;
-  // A file that replaces another is never more open than it, not even for a moment.
+  const bool replaces = earlier.standing == Standing::kFile && earlier.handsOnPermissions;
+  // A file that replaces one of the user's own is never more open than it, not even for a moment.
   const mode_t mode = replaces ? earlier.permissions : 0666U;
   const int created =
       openat(Descriptor(folder), name.c_str(),

@@ -86,7 +86,8 @@ void CloseFolder(HeldFolder& folder) {
 }
 
 std::error_code LookAt(const HeldFolder& folder, const std::string& name, Earlier& earlier) {
-  earlier = Earlier{.standing = Standing::kNothing, .permissions = 0, .ours = true};
+  earlier = Earlier{
+      .standing = Standing::kNothing, .handsOnPermissions = false, .permissions = 0, .ours = true};
   const DWORD attributes = GetFileAttributesW(PathOf(folder, name).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD code = GetLastError();

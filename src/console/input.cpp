@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/bytes.h"
+#include "console/console.h"
 #include "console/output.h"
 #include "console/platform.h"
 
@@ -28,7 +29,11 @@ bool Reader::Refill() {
     return false;
   }
   flushFirst_->Flush();
-  const std::size_t got = platform::ReadInput(buffer_.get(), kBufferSize);
+  std::size_t got = 0;
+  const std::error_code error = platform::ReadInput(buffer_.get(), kBufferSize, got);
+  if (error) {
+    EndForLostInput(error, flushFirst_->encoding());
+  }
   if (got == 0) {
     ended_ = true;
     return false;

@@ -15,9 +15,11 @@ enum class Stream { kOutput, kError };
 // The encoding in which the terminal (or whatever reads standard output) expects text.
 Encoding DetectOutputEncoding();
 
-// Reads up to `size` bytes of standard input, waiting for at least one. Returns the number read;
-// 0 means the input has ended (or can no longer be read).
-std::size_t ReadInput(char* buffer, std::size_t size);
+// Reads up to `size` bytes of standard input into `buffer`, waiting for at least one, and sets
+// `got` to the number read; 0 means the input has ended (a closed or absent standard input has
+// ended too). Returns the system's reason when the input could not be read (a folder, a device
+// that fails), with `got` 0.
+std::error_code ReadInput(char* buffer, std::size_t size, std::size_t& got);
 
 // Writes all of `data` to the stream (waiting while a non-blocking one is full). Returns the
 // system's reason when not all of it could be delivered (std::errc::broken_pipe when the reader

@@ -37,15 +37,27 @@ Encoding DetectOutputEncoding() {
   return encoding;
 }
 
-std::size_t ReadInput(char* buffer, std::size_t size) {
+std::error_code ReadInput(char* buffer, std::size_t size, std::size_t& got) {
+  got = 0;
   for (;;) {
-    const ssize_t got = read(STDIN_FILENO, buffer, size);
-    if (got >= 0) {
-      return static_cast<std::size_t>(got);
+    const ssize_t read_now = read(STDIN_FILENO, buffer, size);
+    if (read_now >= 0) {
+      got = static_cast<std::size_t>(read_now);
+      return {};
     }
-    if (errno != EINTR) {
-      return 0;
+    if (errno == EINTR) {
+      continue;
     }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // A descriptor left non-blocking by whoever started the program: wait until it has more.
+      pollfd wanted = {.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
+      poll(&wanted, 1, -1);
+      continue;
+    }
+    if (errno == EBADF) {
+      return {};  // no standard input at all: nothing to read
+    }
+    return {errno, std::generic_category()};
   }
 }
 

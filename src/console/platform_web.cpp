@@ -53,9 +53,10 @@ Encoding DetectOutputEncoding() {
   return Encoding::kUtf8;  // the page's console shows UTF-8
 }
 
-std::size_t ReadInput(char* buffer, std::size_t size) {
-  const int got = graph_demo_read(buffer, Clamped(size));
-  return got > 0 ? static_cast<std::size_t>(got) : 0;
+std::error_code ReadInput(char* buffer, std::size_t size, std::size_t& got) {
+  const int read_now = graph_demo_read(buffer, Clamped(size));
+  got = read_now > 0 ? static_cast<std::size_t>(read_now) : 0;
+  return {};  // the page's input only ends
 }
 
 std::error_code WriteStream(Stream stream, const char* data, std::size_t size) {

@@ -48,18 +48,30 @@ Encoding DetectOutputEncoding() {
   return IsConsole(out) && GetConsoleOutputCP() == kUtf8CodePage ? Encoding::kUtf8 : Encoding::kGbk;
 }
 
-std::size_t ReadInput(char* buffer, std::size_t size) {
+std::error_code ReadInput(char* buffer, std::size_t size, std::size_t& got) {
+  got = 0;
   const HANDLE in = StandardHandle(STD_INPUT_HANDLE);
-  DWORD got = 0;
+  DWORD read_now = 0;
   const DWORD want = size > (1U << 30U) ? (1U << 30U) : static_cast<DWORD>(size);
-  if (ReadFile(in, buffer, want, &got, nullptr) == 0) {
-    return 0;  // a pipe whose writer has gone, or no input at all
+  if (ReadFile(in, buffer, want, &read_now, nullptr) == 0) {
+    const DWORD code = GetLastError();
+    switch (code) {
+      case ERROR_BROKEN_PIPE:  // a pipe whose writer has gone
+      case ERROR_HANDLE_EOF:
+      case ERROR_NO_DATA:
+      case ERROR_PIPE_NOT_CONNECTED:
+      case ERROR_INVALID_HANDLE:  // no input at all
+        return {};
+      default:
+        return windows::ErrorFrom(code);
+    }
   }
   // At a console, Ctrl-Z at the start of a line is the end-of-input key.
-  if (got > 0 && buffer[0] == kCtrlZ && IsConsole(in)) {
-    return 0;
+  if (read_now > 0 && buffer[0] == kCtrlZ && IsConsole(in)) {
+    return {};
   }
-  return got;
+  got = read_now;
+  return {};
 }
 
 std::error_code WriteStream(Stream stream, const char* data, std::size_t size) {

@@ -105,6 +105,7 @@ enum class Text : std::uint8_t {
   // An exercise's input (--exercise): its counts, then each arc.
   kExerciseLine,
   kOutputNotWritten,
+  kInputNotRead,
   kCount
 };
 
@@ -201,7 +202,7 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "  2    命令行有误, 或 --dot 的目录无法创建或写入\n"
     "  3    某个 .dot 或 .steps 文件未能写入(会话照常进行)\n"
     "  70   内部错误\n"
-    "  74   标准输出无法写入\n"
+    "  74   标准输出无法写入, 或标准输入无法读取\n"
     "  254  内存不足\n",
     "graph-demo %s\n",
     "未知参数 %s, 已忽略\n",
@@ -214,6 +215,7 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "命令行有误: --practise= 后面应为 step 或 whole\n",
     "%d %d\n",
     "无法写入标准输出: %s\n",
+    "无法读取标准输入: %s\n",
 };
 
 inline constexpr auto kTextsGbk = EncodeGbk<GbkPoolSize(kTextsUtf8)>(kTextsUtf8);

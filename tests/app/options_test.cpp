@@ -256,6 +256,30 @@ TEST(CommandLine, LostOutputEndsTheProgramWithStatus74) {
   }
 }
 
+// Standard input that cannot be read (a folder) is not the end of the input: the program says so
+// and ends with the status of lost output. A closed standard input is no input at all, which at
+// the menu ends the session as ever.
+TEST(CommandLine, UnreadableInputEndsTheProgramWithStatus74) {
+  using testing_support::Input;
+  using testing_support::Output;
+  if (WithTargetNewlines("\n") != "\n") {
+    GTEST_SKIP() << "a folder as standard input is POSIX's";
+  }
+  const std::string atTheMenu = PlainDialogue("");
+  const SessionResult folder =
+      RunProgram("", {"LC_ALL=C.UTF-8"}, {}, Output::kCaptured, Input::kFolder);
+  EXPECT_EQ(folder.status, 74);
+  EXPECT_EQ(folder.err, "无法读取标准输入: Is a directory\n");
+  EXPECT_TRUE(atTheMenu.starts_with(folder.out)) << folder.out;
+  EXPECT_NE(folder.out.find("0.退出程序"), std::string::npos) << "the menu came first";
+
+  const SessionResult closed =
+      RunProgram("", {"LC_ALL=C.UTF-8"}, {}, Output::kCaptured, Input::kClosed);
+  EXPECT_EQ(closed.status, 0);
+  EXPECT_EQ(closed.err, "");
+  EXPECT_EQ(closed.out, atTheMenu);
+}
+
 // The walks of the 4-vertex example (arcs 1 2, 1 3, 2 4, 3 4), step by step.
 const std::string kDepthFirstTrace =
     "\n深度优先遍历过程(栈自底向顶):\n"

@@ -7,6 +7,8 @@
 #   hangs, and it ends with 0 and whole files or with 3, one line naming the file, and neither
 #   file of the pair written;
 # - a pair whose second file cannot be replaced: the first keeps its earlier content;
+# - a file another user left at a picture's name hands on none of its permission bits; a folder
+#   the user may write in but not list takes the pictures;
 # - two runs writing into one folder at once, many times: every file is one run's whole file;
 # - the folder renamed and a link put in its place mid-session: nothing goes through the link.
 # Usage: shared_folder.sh PROGRAM. Run as root where setpriv can switch to the user nobody, the
@@ -162,6 +164,42 @@ for user in "${users[@]}"; do
   left=$(ls -A "$dir" | grep -v -x -e graph-1.dot -e graph-1.steps)
   [ -z "$left" ] || fail "pair as $user: left behind: $left"
 done
+
+# --- a file another user left at a picture's name hands on none of its permission bits (it must
+# not decide who may change the new picture), while the user's own file keeps its own; and a
+# folder the user may write in but not list (a hand-in box) takes the pictures.
+if [ "${#users[@]}" -eq 2 ]; then
+  for user in "${users[@]}"; do
+    planter=$(other "$user")
+    dir=$work/bits-$user
+    mkdir "$dir"
+    chmod 0777 "$dir"
+    echo "planted" >"$dir/graph-1.dot"
+    echo "mine" >"$dir/graph-1.steps"
+    chmod 0777 "$dir/graph-1.dot"
+    chmod 0640 "$dir/graph-1.steps"
+    chown "$planter" "$dir/graph-1.dot"
+    chown "$user" "$dir/graph-1.steps"
+    printf '%s' "$session" | as "$user" sh -c 'umask 022; exec timeout 10 "$@"' sh \
+      "$program" --dot "$dir" --steps >/dev/null 2>"$work/err"
+    status=$?
+    [ "$status" -eq 0 ] || fail "modes as $user: status $status: $(cat "$work/err")"
+    [ "$(stat -c %a "$dir/graph-1.dot")" = 644 ] ||
+      fail "modes as $user: a picture over $planter's mode-777 file is $(stat -c %a "$dir/graph-1.dot")"
+    [ "$(stat -c %a "$dir/graph-1.steps")" = 640 ] ||
+      fail "modes as $user: steps over the user's own mode-640 file are $(stat -c %a "$dir/graph-1.steps")"
+  done
+  dir=$work/hand-in
+  mkdir "$dir"
+  chmod 1733 "$dir"
+  printf '%s' "$session" | as nobody timeout 10 "$program" --dot "$dir" --steps >/dev/null 2>"$work/err"
+  status=$?
+  [ "$status" -eq 0 ] || fail "a folder nobody may write in but not list: status $status: $(cat "$work/err")"
+  cmp -s "$dir/graph-1.dot" "$work/reference/graph-1.dot" ||
+    fail "a folder nobody may write in but not list: no picture"
+else
+  echo "skipped: modes and a hand-in folder (need root, to act as a second user)"
+fi
 
 # --- two runs into one folder at once
 # make_session SEED KEYS: 20 actions, each a 20-vertex graph with many edges or arcs.

@@ -70,7 +70,7 @@ void ProgramCommand::Exec() const {
 }
 
 SessionResult RunProgram(std::string_view input, const std::vector<std::string>& environment,
-                         const std::vector<std::string>& args, Output output) {
+                         const std::vector<std::string>& args, Output output, Input from) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("graph-demo-test-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -82,7 +82,7 @@ SessionResult RunProgram(std::string_view input, const std::vector<std::string>&
   const ProgramCommand command(environment, args);
   const pid_t child = fork();
   if (child == 0) {
-    const int in = open(inPath.c_str(), O_RDONLY);
+    const int in = open(from == Input::kFolder ? dir.c_str() : inPath.c_str(), O_RDONLY);
     int out = -1;
     int pipeEnds[2] = {-1, -1};
     switch (output) {
@@ -104,6 +104,9 @@ SessionResult RunProgram(std::string_view input, const std::vector<std::string>&
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(err, 2) < 0) {
       _exit(125);
+    }
+    if (from == Input::kClosed) {
+      close(0);
     }
     if (output == Output::kClosed) {
       close(1);

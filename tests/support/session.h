@@ -50,6 +50,9 @@ class ProgramCommand {
 // (/dev/full, where every write fails for want of space), nowhere (the descriptor closed), or a
 // pipe whose reader has already gone.
 enum class Output : std::uint8_t { kCaptured, kFullDevice, kClosed, kPipeWithoutReader };
+// Where standard input comes from: a file holding `input`, a folder (which cannot be read), or
+// nowhere (closed).
+enum class Input : std::uint8_t { kFile, kFolder, kClosed };
 
 // Runs the built program (or the one GRAPH_DEMO_PROGRAM names, through the emulator
 // GRAPH_DEMO_EMULATOR names, if any) with `input` on its standard input (a file), its standard
@@ -58,7 +61,7 @@ enum class Output : std::uint8_t { kCaptured, kFullDevice, kClosed, kPipeWithout
 // signal that ended it.
 SessionResult RunProgram(std::string_view input, const std::vector<std::string>& environment,
                          const std::vector<std::string>& args = {},
-                         Output output = Output::kCaptured);
+                         Output output = Output::kCaptured, Input from = Input::kFile);
 
 // `text` with the newlines the program under test writes: CR LF when GRAPH_DEMO_CRLF is 1 (the
 // Windows build), else unchanged.
