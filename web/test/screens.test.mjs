@@ -41,6 +41,13 @@ async function typeGraph(page, text, number = 1) {
 
 const settle = () => new Promise((done) => setTimeout(done, 200));
 
+// The width of the focused element's outline in pixels, 0 when it has none.
+const ring = (page) =>
+  page.evaluate(() => {
+    const style = getComputedStyle(document.activeElement);
+    return style.outlineStyle === 'none' ? 0 : parseFloat(style.outlineWidth);
+  });
+
 // The focused element, named by its id (the console's input is 'console').
 const focused = (page) =>
   page.evaluate(() => {
@@ -190,11 +197,8 @@ describe('by keyboard alone', () => {
         if (now !== null) forwards.push(now);
         if (now !== null && now !== 'console') {
           // The focused control shows it: an outline of at least 2 px.
-          const ring = await page.evaluate(() => {
-            const style = getComputedStyle(document.activeElement);
-            return style.outlineStyle === 'none' ? 0 : parseFloat(style.outlineWidth);
-          });
-          assert.ok(ring >= 2, `${now} has a focus ring of ${ring} px`);
+          const width = await ring(page);
+          assert.ok(width >= 2, `${now} has a focus ring of ${width} px`);
         }
       }
       assert.deepEqual(forwards, [...ORDER, 'console']);
@@ -226,15 +230,20 @@ describe('by keyboard alone', () => {
         assert.doesNotMatch(title, /\.txt/);
       }
       const open = () => page.$eval('#examples', (e) => !e.hidden);
+      // The item with the focus, and the width of its focus ring.
+      const current = async () => [
+        await page.evaluate(() => document.activeElement.textContent),
+        await ring(page),
+      ];
       await page.focus('#examples-open');
       await page.keyboard.press('Enter');
       assert.equal(await open(), true);
-      assert.equal(await page.evaluate(() => document.activeElement.textContent), items[0]);
+      assert.deepEqual(await current(), [items[0], 3]);
       await page.keyboard.press('ArrowUp');
-      assert.equal(await page.evaluate(() => document.activeElement.textContent), items.at(-1));
+      assert.deepEqual(await current(), [items.at(-1), 3]);
       await page.keyboard.press('ArrowDown');
       await page.keyboard.press('ArrowDown');
-      assert.equal(await page.evaluate(() => document.activeElement.textContent), items[1]);
+      assert.deepEqual(await current(), [items[1], 3]);
       await page.keyboard.press('Escape');
       assert.equal(await open(), false);
       assert.equal(await focused(page), 'examples-open');
