@@ -62,8 +62,16 @@ const licenses = [
 const code = codeMap(root);
 
 // The program's texts the page looks for in its output: while an exercise runs, the console
-// holds back everything from the depth-first order's heading on.
-const texts = programTexts(root, ['kDepthFirstHeading']);
+// holds back everything from the depth-first order's heading on; an example is typed into the
+// run as it is when the program waits at its menu.
+const texts = programTexts(root, [
+  'kDepthFirstHeading',
+  'kMenuRule',
+  'kMenuHeading',
+  'kMenuItem1',
+  'kMenuItem2',
+  'kMenuItem0',
+]);
 
 // The modules the page imports by name: the program, and what the build knows.
 const generated = {

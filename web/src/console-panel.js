@@ -57,6 +57,7 @@ export class ConsolePanel {
       send: (text) => this.handlers.line?.(text),
       end: () => this.handlers.end?.(),
       restart: () => this.handlers.restart?.(),
+      editing: (busy) => this.handlers.editing?.(busy),
     });
     this.editor.listen(element);
     still.addEventListener('change', () => {
@@ -76,7 +77,8 @@ export class ConsolePanel {
 
   // `handler` is called for `event`: 'line' with what is sent to the program (lines, and a last
   // one without its end at Ctrl-D or endInput), 'end' at the end of input, 'restart' for a key
-  // after the program has ended.
+  // after the program has ended, 'editing' with whether something typed waits to be sent (a
+  // line being typed, or a paste still being typed in) whenever that changes.
   bind(event, handler) {
     this.handlers[event] = handler;
   }
@@ -84,6 +86,10 @@ export class ConsolePanel {
   // A fresh screen for a fresh run, with the keyboard's focus.
   reset() {
     this.editor.reset();
+    this.focus();
+  }
+
+  focus() {
     this.terminal.focus();
   }
 

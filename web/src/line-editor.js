@@ -51,7 +51,14 @@ export class LineEditor {
   constructor(
     terminal,
     columns,
-    { send, end, restart = () => {}, schedule = nextTurn, now = () => performance.now() },
+    {
+      send,
+      end,
+      restart = () => {},
+      editing = () => {},
+      schedule = nextTurn,
+      now = () => performance.now(),
+    },
   ) {
     this.terminal = terminal;
     this.screen = new ScreenFeed(terminal);
@@ -59,6 +66,8 @@ export class LineEditor {
     this.send = send;
     this.end = end;
     this.restart = restart;
+    this.editing = editing;
+    this.busy = false; // what editing() was last told
     this.schedule = schedule;
     this.now = now;
     this.rows = terminal.rows;
@@ -82,6 +91,17 @@ export class LineEditor {
     this.historyIndex = this.history.length;
     this.draft = null; // the line being typed while ↑ ↓ show earlier ones
     this.startAt(0, null);
+    this.tell();
+  }
+
+  // Tells editing() when it changes whether something typed waits to be sent: a line being
+  // typed, or text still to be typed in.
+  tell() {
+    const busy = this.line.length > 0 || this.queue.length > 0 || this.outgoing !== '';
+    if (busy !== this.busy) {
+      this.busy = busy;
+      this.editing(busy);
+    }
   }
 
   // The line starts at `column` of the cursor's row; `tail` draws the cell before it when that
@@ -196,6 +216,7 @@ export class LineEditor {
       this.scheduled = true;
       this.schedule(() => this.work());
     }
+    this.tell();
   }
 
   // Types the next piece of `item`; true once all of it is typed.
@@ -439,6 +460,7 @@ export class LineEditor {
     this.cursor = 0;
     this.render();
     this.closed = true;
+    this.tell();
   }
 
   // --- Drawing

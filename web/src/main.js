@@ -11,6 +11,10 @@
 // While it runs the console takes no keys and holds back the program's output from the
 // depth-first order's heading on (output-gate.js), the picture is drawn without the walks'
 // places and tree arcs, and the step panel is hidden; when it ends, all of it is shown.
+//
+// An example (示例) is typed into the run as it is when the program waits at its menu with
+// nothing typed and no exercise running, and types into a fresh run when the program has ended;
+// otherwise the page asks first, and a fresh run is started for it only when the student says so.
 import { code, examples, licenses, texts, version } from 'graph-demo-build';
 import { drawExercise, startRun } from './bridge.js';
 import { ConsolePanel } from './console-panel.js';
@@ -34,12 +38,17 @@ import {
 import { PractisePanel } from './practise-panel.js';
 import {
   SIZES,
+  exampleAnswered,
+  exampleAsked,
+  exampleInterrupts,
   exerciseChanged,
   initialState,
   inputSent,
+  lineEdited,
   outputWritten,
   pictureMade,
   playToggled,
+  programWaits,
   runEnded,
   runStarted,
   sizeStepped,
@@ -52,6 +61,15 @@ import { TitleBar } from './title-bar.js';
 import { stepView } from './walk-steps.js';
 
 const byId = (id) => document.getElementById(id);
+// The program's menu, as it ends its output when it waits for a key.
+const MENU = [
+  texts.kMenuRule,
+  texts.kMenuHeading,
+  texts.kMenuItem1,
+  texts.kMenuItem2,
+  texts.kMenuItem0,
+  texts.kMenuRule,
+].join('');
 const titleBar = new TitleBar({ version, examples, licenses });
 const consolePanel = new ConsolePanel(
   byId('console'),
@@ -90,7 +108,7 @@ function storeSize(size) {
 
 let state = initialState(undefined, storedSize());
 let run = null; // the program's current run
-let typing = null; // an example being typed in
+let typing = null; // an example being typed in: { cancel(), busy() }
 let player = null; // the timer that steps on while playing, and its speed
 let gate = null; // what the console holds back while an exercise runs
 let feeding = []; // the lines of an exercise's action not yet typed in
@@ -132,7 +150,7 @@ function render() {
     document.documentElement.style.fontSize = `${state.size * 100}%`;
     storeSize(state.size);
   }
-  titleBar.render(state.size, SIZES[0], SIZES.at(-1));
+  titleBar.render(state.size, SIZES[0], SIZES.at(-1), state.asking);
   consolePanel.render(state.status, hiding, state.size);
   picture.render(hiding ? hidden.shown : state.picture, hiding ? hidden.view : view, state.size);
   stepPanel.render(hiding ? null : view, state.playing, state.speed);
@@ -207,8 +225,10 @@ function start() {
       if (current === run) update(pictureMade(state, number, dot, steps));
     },
     onWaiting() {
+      if (current !== run) return;
+      update(programWaits(state));
       // An exercise's action goes in a line at a time, as the program asks for it.
-      if (current === run && feeding.length > 0) consolePanel.type(feeding.shift());
+      if (feeding.length > 0) consolePanel.type(feeding.shift());
     },
     onExit(status) {
       if (current !== run) return;
@@ -310,6 +330,7 @@ function failed(error) {
 // Types `text` in, one line at a time, so that it is seen arriving.
 function typeSlowly(text) {
   let cancelled = false;
+  let finished = false;
   const lines = text.match(/[^\n]*\n|[^\n]+$/g) ?? [];
   (async () => {
     for (const line of lines) {
@@ -317,8 +338,29 @@ function typeSlowly(text) {
       if (cancelled) return;
       consolePanel.type(line);
     }
+    finished = true;
   })();
-  return { cancel: () => (cancelled = true) };
+  return { cancel: () => (cancelled = true), busy: () => !cancelled && !finished };
+}
+
+// The example chosen from 示例: typed into the run as it is, or into a fresh one, or asked
+// about first.
+function exampleChosen(example) {
+  const reason = exampleInterrupts(state, MENU, typing?.busy() ?? false);
+  if (reason !== null) {
+    update(exampleAsked(state, example, reason));
+  } else {
+    typeExample(example, state.status !== null);
+  }
+}
+
+function typeExample(example, fresh) {
+  if (fresh) {
+    start();
+  } else {
+    consolePanel.focus();
+  }
+  typing = typeSlowly(example.text);
 }
 
 consolePanel.bind('line', (text) => {
@@ -328,10 +370,13 @@ consolePanel.bind('end', () => run?.end());
 consolePanel.bind('restart', start);
 titleBar.bind('restart', start);
 titleBar.bind('size', (direction) => update(sizeStepped(state, direction)));
-titleBar.bind('example', (text) => {
-  start();
-  typing = typeSlowly(text);
+titleBar.bind('example', exampleChosen);
+titleBar.bind('answer', (fresh) => {
+  const { example } = state.asking ?? {};
+  update(exampleAnswered(state));
+  if (fresh && example) typeExample(example, true);
 });
+consolePanel.bind('editing', (editing) => update(lineEdited(state, editing)));
 stepPanel.bind('first', () => update(stepTo(state, 0)));
 stepPanel.bind('previous', () => update(stepTo(state, state.step - 1)));
 stepPanel.bind('next', () => update(stepTo(state, state.step + 1)));

@@ -6,6 +6,11 @@
 //   input            everything the program was sent since it started, as a string
 //   stdout, stderr   everything the program wrote since it started, as strings
 //   status           its exit status, or null while it runs
+//   waiting          whether the program has read everything sent and waits for more
+//   editing          whether something typed in the console is not yet sent (a line being
+//                    typed, or a paste still being typed in)
+//   asking           the example (示例) the student chose, while the page asks whether to start a
+//                    fresh run for it ({ example, reason }, see exampleInterrupts), or null
 //   picture          the latest picture, { number, dot }, or null
 //   steps            the latest key-2 action's steps (walk-steps.js), [] before one and after key 1
 //   step             the index in `steps` of the step shown, or null when there are none
@@ -26,6 +31,9 @@ export function initialState(speed = DEFAULT_SPEED, size = 1) {
     stdout: '',
     stderr: '',
     status: null,
+    waiting: false,
+    editing: false,
+    asking: null,
     picture: null,
     steps: [],
     step: null,
@@ -41,9 +49,50 @@ export function runStarted(state) {
   return initialState(state.speed, state.size);
 }
 
-// `text` sent to the program.
+// `text` sent to the program, which has it to read.
 export function inputSent(state, text) {
-  return { ...state, input: state.input + text };
+  return { ...state, input: state.input + text, waiting: false };
+}
+
+// The program has read everything sent and waits for more.
+export function programWaits(state) {
+  return state.waiting ? state : { ...state, waiting: true };
+}
+
+// Something typed in the console is waiting to be sent (`editing`), or nothing is.
+export function lineEdited(state, editing) {
+  return editing === state.editing ? state : { ...state, editing };
+}
+
+// Why an example typed in now would be typed into something the student has under way, or null
+// when it would not: the program has ended, or it waits at its menu (the end of what it wrote is
+// `menu`) with nothing typed and no exercise running. `typing` says whether an example is still
+// being typed in. The reasons: 'exercise' (one runs), 'example' (one is being typed in), 'line'
+// (something typed is not yet sent), 'action' (the program is inside an action).
+export function exampleInterrupts(state, menu, typing) {
+  if (state.status !== null) {
+    return null;
+  }
+  if (state.exercise !== null && !state.exercise.done) {
+    return 'exercise';
+  }
+  if (typing) {
+    return 'example';
+  }
+  if (state.editing) {
+    return 'line';
+  }
+  return state.waiting && state.stdout.endsWith(menu) ? null : 'action';
+}
+
+// The page asks whether to start a fresh run for `example`, for `reason` (exampleInterrupts).
+export function exampleAsked(state, example, reason) {
+  return { ...state, asking: { example, reason } };
+}
+
+// The question is answered (or no longer stands).
+export function exampleAnswered(state) {
+  return state.asking === null ? state : { ...state, asking: null };
 }
 
 // `text` written by the program on `stream` ('stdout' or 'stderr').

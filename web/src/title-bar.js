@@ -1,14 +1,27 @@
-// The title bar and its dialogs: the version, the examples menu (示例), 使用说明, the size
-// buttons (A- / A+), 重新开始, and 关于 with the licenses of the page and of what it bundles. It
-// owns those elements and nothing else; the user's choices go out through bind().
+// The title bar and its dialogs: the version, the examples menu (示例) with the question it may
+// ask, 使用说明, the size buttons (A- / A+), 重新开始, and 关于 with the licenses of the page and
+// of what it bundles. It owns those elements and nothing else; the user's choices go out through
+// bind().
 //
 // The examples menu behaves as a menu: its button opens it (Enter, Space, ↓ from the first item,
 // ↑ from the last), ↑ ↓ Home End move among the items, Enter or Space chooses one, Esc closes it
 // and gives the focus back to the button, Tab closes it and moves on. It opens below its button,
 // inside the window however narrow.
+//
+// The question (#example-ask) is asked when an example would otherwise be typed into what the
+// student has under way: 取消 or Esc keeps everything, 确定 starts a fresh run for the example.
 
 const byId = (id) => document.getElementById(id);
 const MARGIN = 8; // pixels kept between the menu and the window's edges
+
+// What a fresh run would throw away, by the reason the question is asked (state.js's
+// exampleInterrupts).
+const LOST = {
+  exercise: '正在进行的练习会结束。',
+  example: '正在输入的示例会中断。',
+  line: '控制台里还没送出的输入会丢掉。',
+  action: '程序还没回到菜单，正在进行的这一项操作会中断。',
+};
 
 export class TitleBar {
   // `build` is what the build knows: { version, examples: [{ name, title, text }], licenses:
@@ -21,7 +34,16 @@ export class TitleBar {
     byId('restart').addEventListener('click', () => emit('restart'));
     byId('size-smaller').addEventListener('click', () => emit('size', -1));
     byId('size-larger').addEventListener('click', () => emit('size', 1));
-    this.menu(examples, (example) => emit('example', example.text));
+    this.menu(examples, (example) => emit('example', example));
+    this.asked = null;
+    const ask = byId('example-ask');
+    byId('example-cancel').addEventListener('click', () => emit('answer', false));
+    byId('example-confirm').addEventListener('click', () => emit('answer', true));
+    // Esc is 取消: the question closes when it is answered, not before.
+    ask.addEventListener('cancel', (event) => {
+      event.preventDefault();
+      emit('answer', false);
+    });
 
     const list = byId('about-licenses');
     for (const { name, text } of licenses) {
@@ -40,16 +62,36 @@ export class TitleBar {
     }
   }
 
-  // `handler` is called for `event`: 'restart', 'example' with the example's text, or 'size'
+  // `handler` is called for `event`: 'restart', 'example' with the example chosen ({ name,
+  // title, text }), 'answer' with whether a fresh run is wanted for it (true for 确定), or 'size'
   // with -1 (A-) or 1 (A+).
   bind(event, handler) {
     this.handlers[event] = handler;
   }
 
-  // Shows the text size `size` (a factor of the usual), `smallest` and `largest` the ends.
-  render(size, smallest, largest) {
+  // Shows the text size `size` (a factor of the usual), `smallest` and `largest` the ends, and
+  // `asking`: the question about an example ({ example, reason }), or null for none.
+  render(size, smallest, largest, asking = null) {
     byId('size-smaller').disabled = size <= smallest;
     byId('size-larger').disabled = size >= largest;
+    if (asking === this.asked) {
+      return;
+    }
+    this.asked = asking;
+    const ask = byId('example-ask');
+    if (asking !== null) {
+      byId('example-ask-text').textContent =
+        `「${asking.example.title}」要在程序重新运行后输入，这次运行的输出会清掉；` +
+        `${LOST[asking.reason]}选「取消」一切照旧。`;
+      if (!ask.open) {
+        ask.showModal();
+      }
+      byId('example-cancel').focus();
+    } else if (ask.open) {
+      ask.close();
+      // Back where the question came from; a fresh run then gives the console the focus.
+      byId('examples-open').focus();
+    }
   }
 
   menu(examples, choose) {

@@ -6,7 +6,7 @@
 //   (scripts/test-web builds the page and runs this)
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { browserForFile, exampleActions, examples, pageUrl } from './harness.mjs';
+import { browserForFile, exampleActions, examples, hook, pageUrl } from './harness.mjs';
 
 // A digraph of `vertices` vertices and `arcs` arcs, the same every time (a linear
 // congruential generator), as one key-2 action.
@@ -291,6 +291,89 @@ describe('by keyboard alone', () => {
       await page.waitForFunction(() =>
         document.querySelector('#ended').textContent.startsWith('程序已结束。'),
       );
+    }));
+});
+
+describe('示例 and what the student has under way', () => {
+  // Chooses the example of examples/`name` from the menu.
+  async function chooseExample(page, name) {
+    await page.click('#examples-open');
+    await page.click(`#examples [title="examples/${name}"]`);
+  }
+  // Waits until the example typed in has been taken in whole, the program back at its menu.
+  const menuAgain = (page, input) =>
+    page.waitForFunction(
+      (text) =>
+        window.graphDemo.input().endsWith(text) && window.graphDemo.stdout().endsWith('=\n'),
+      { timeout: 20000 },
+      input,
+    );
+  const asking = (page) => page.$eval('#example-ask', (e) => e.open);
+  const run = (page) =>
+    page.evaluate(() => ({
+      input: window.graphDemo.input(),
+      stdout: window.graphDemo.stdout(),
+      exercise: window.graphDemo.exercise()?.done ?? null,
+    }));
+
+  test('at the menu with nothing typed, the example goes on in the same run', () =>
+    onPage({ width: 1366, height: 768 }, async (page) => {
+      const before = exampleActions('network.txt');
+      await typeGraph(page, before);
+      await page.evaluate(() => window.graphDemo.idle());
+      const earlier = await page.evaluate(() => window.graphDemo.stdout());
+      await chooseExample(page, 'digraph.txt');
+      assert.equal(await asking(page), false, 'nothing to ask');
+      await menuAgain(page, exampleActions('digraph.txt'));
+      const now = await run(page);
+      assert.equal(now.input, before + exampleActions('digraph.txt'));
+      assert.ok(now.stdout.startsWith(earlier), 'the earlier output stays');
+      assert.equal(await focused(page), 'console');
+    }));
+
+  // What the student has under way, made on a fresh page; choosing an example then asks first.
+  const underWay = [
+    ['a half-typed line', (page) => hook(page, 'type', '2')],
+    ['an action waiting for its numbers', (page) => hook(page, 'type', '2\n')],
+    ['an exercise', (page) => hook(page, 'practise', { level: 1, seed: 7 })],
+  ];
+  for (const [name, make] of underWay) {
+    test(`${name}: it asks first, and Esc keeps everything`, () =>
+      onPage({ width: 1366, height: 768 }, async (page) => {
+        await make(page);
+        await page.evaluate(() => window.graphDemo.idle());
+        await settle();
+        const before = await run(page);
+        await chooseExample(page, 'digraph.txt');
+        assert.equal(await asking(page), true);
+        assert.equal(await focused(page), 'example-cancel');
+        assert.match(await page.$eval('#example-ask-text', (e) => e.textContent), /有向图/);
+        await page.keyboard.press('Escape');
+        assert.equal(await asking(page), false);
+        assert.equal(await focused(page), 'examples-open');
+        await settle();
+        assert.deepEqual(await run(page), before, 'the run as it was');
+      }));
+  }
+
+  test('确定 starts a fresh run with the example; a half-typed line is kept until then', () =>
+    onPage({ width: 1366, height: 768 }, async (page) => {
+      await hook(page, 'type', '1\n3 ');
+      await chooseExample(page, 'digraph.txt');
+      await page.click('#example-cancel');
+      assert.equal(await asking(page), false);
+      // The line typed before goes on where it stood.
+      await hook(page, 'type', '2\n');
+      await page.waitForFunction(() => window.graphDemo.input().endsWith('1\n3 2\n'));
+      await chooseExample(page, 'digraph.txt');
+      await page.keyboard.press('Tab');
+      assert.equal(await focused(page), 'example-confirm');
+      await page.keyboard.press('Enter');
+      await menuAgain(page, exampleActions('digraph.txt'));
+      const now = await run(page);
+      assert.equal(now.input, exampleActions('digraph.txt'), 'a fresh run, the example alone');
+      assert.doesNotMatch(now.stdout, /无向网:/);
+      assert.equal(await focused(page), 'console');
     }));
 });
 

@@ -283,6 +283,29 @@ describe('the line editor draws what the program will get', () => {
   });
 });
 
+describe('what waits to be sent', () => {
+  test('told as it changes: a line being typed, a paste still being typed in, none once closed', async () => {
+    const told = [];
+    let clock = 0;
+    const editor = new LineEditor(widget(40), 40, {
+      send() {},
+      end() {},
+      editing: (busy) => told.push(busy),
+      now: () => (clock += 20), // every look at the clock ends a slice
+    });
+    editor.type('2');
+    editor.keys('\x7f');
+    editor.keys('3');
+    editor.keys('\r');
+    editor.type('1 2\n'.repeat(5000)); // more than one slice
+    assert.equal(told.at(-1), true, 'while the paste is typed in');
+    await editor.idle();
+    editor.type('4');
+    editor.close();
+    assert.deepEqual(told, [true, false, true, false, true, false, true, false]);
+  });
+});
+
 describe('the console made narrower and wider', () => {
   test('the line being typed is laid out again at the new width, after what stands before it', async () => {
     const terminal = widget(40);

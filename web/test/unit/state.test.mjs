@@ -2,11 +2,17 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
+  exampleAnswered,
+  exampleAsked,
+  exampleInterrupts,
+  exerciseChanged,
   initialState,
   inputSent,
+  lineEdited,
   outputWritten,
   pictureMade,
   playToggled,
+  programWaits,
   runEnded,
   runStarted,
   sizeStepped,
@@ -128,5 +134,42 @@ describe('state', () => {
     const empty = initialState();
     assert.equal(stepTo(empty, 0), empty);
     assert.equal(playToggled(empty), empty);
+  });
+});
+
+describe('an example chosen now', () => {
+  const MENU = '====\n\t\t0.退出程序\n====\n';
+  // The program at its menu, waiting, nothing typed.
+  const atMenu = () => programWaits(outputWritten(initialState(), 'stdout', `banner\n${MENU}`));
+  const exercise = (done) => exerciseChanged(atMenu(), { done, steps: null });
+  const cases = [
+    ['at the menu, waiting, nothing typed', atMenu(), false, null],
+    [
+      'once the program has ended',
+      runEnded(lineEdited(inputSent(atMenu(), '2\n'), true), 0),
+      false,
+      null,
+    ],
+    ['after an exercise that has ended', exercise(true), false, null],
+    ['while an exercise runs', exercise(false), false, 'exercise'],
+    ['while an example is typed in', atMenu(), true, 'example'],
+    ['with a line half typed', lineEdited(atMenu(), true), false, 'line'],
+    ['with a key sent and not yet read', inputSent(atMenu(), '2\n'), false, 'action'],
+    [
+      'inside an action',
+      programWaits(outputWritten(inputSent(atMenu(), '2\n'), 'stdout', '请输入图的顶点数:\n')),
+      false,
+      'action',
+    ],
+  ];
+  for (const [name, state, typing, reason] of cases) {
+    test(name, () => assert.equal(exampleInterrupts(state, MENU, typing), reason));
+  }
+
+  test('the question stands until it is answered or a fresh run starts', () => {
+    const asked = exampleAsked(atMenu(), { title: 't' }, 'line');
+    assert.deepEqual(asked.asking, { example: { title: 't' }, reason: 'line' });
+    assert.equal(exampleAnswered(asked).asking, null);
+    assert.equal(runStarted(asked).asking, null);
   });
 });
