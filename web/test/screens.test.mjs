@@ -166,17 +166,17 @@ describe('by keyboard alone', () => {
     'save-svg',
     'save-dot',
     'picture',
-    'practise-source',
-    'practise-level',
-    'practise-seed',
-    'practise-mode',
-    'practise-start',
     'steps',
     'step-next',
     'step-last',
     'step-play',
     'step-speed',
     'step-code',
+    'practise-source',
+    'practise-level',
+    'practise-seed',
+    'practise-mode',
+    'practise-start',
     'examples-open',
     'help-open',
     'size-smaller',
@@ -411,16 +411,64 @@ describe('every screen', () => {
       }));
   }
 
-  test('1366 x 768: the picture and the step panel are seen together', () =>
+  // A 12-vertex digraph drawn tall: the chain 1 → 2 → … → 12, back from 12 to 1, and 2 → 7.
+  const CHAIN = `2\n12 13\n${Array.from({ length: 11 }, (_, i) => `${i + 1} ${i + 2}\n`).join('')}12 1\n2 7\n`;
+
+  test('1366 x 768: a tall picture readable beside the step line and buttons, after 练习 too', () =>
     onPage({ width: 1366, height: 768 }, async (page) => {
-      await typeGraph(page, exampleActions('digraph.txt'));
-      const inView = await page.evaluate(() =>
-        ['#picture', '#step-line', '#step-container', '#step-order', '#step-code'].filter((s) => {
-          const r = document.querySelector(s).getBoundingClientRect();
-          return !(r.top >= 0 && r.bottom <= window.innerHeight && r.height > 0);
-        }),
+      await typeGraph(page, CHAIN);
+      const seen = () =>
+        page.evaluate(() => {
+          const box = (selector) => document.querySelector(selector).getBoundingClientRect();
+          const frame = box('#picture');
+          const nodes = [...document.querySelectorAll('#picture svg g.node')];
+          return {
+            frame: frame.height,
+            smallest: Math.min(
+              ...[...document.querySelectorAll('#picture svg g.node text')].map(
+                (text) => text.getBoundingClientRect().height,
+              ),
+            ),
+            outsideFrame: nodes.filter((node) => {
+              const r = node.getBoundingClientRect();
+              return (
+                r.left < frame.left ||
+                r.right > frame.right ||
+                r.top < frame.top ||
+                r.bottom > frame.bottom
+              );
+            }).length,
+            outOfWindow: [
+              '#picture',
+              '#step-next',
+              '#step-line',
+              '#step-container',
+              '#step-order',
+              '#step-code',
+            ].filter((selector) => {
+              const r = box(selector);
+              return !(r.top >= 0 && r.bottom <= window.innerHeight && r.height > 0);
+            }),
+          };
+        });
+      const first = await seen();
+      assert.ok(first.smallest >= 10, `the smallest label is ${first.smallest} px tall`);
+      assert.deepEqual(
+        [first.outsideFrame, first.outOfWindow],
+        [0, []],
+        'vertices outside the frame, parts out of the window',
       );
-      assert.deepEqual(inView, [], 'parts out of the window');
+      // An exercise on it, given up: its score beside the steps takes nothing from the picture.
+      await hook(page, 'practise');
+      await page.click('#practise-give-up');
+      await page.waitForSelector('#steps:not([hidden])');
+      await settle();
+      const after = await seen();
+      assert.deepEqual(after.outOfWindow, []);
+      assert.ok(
+        after.frame >= first.frame - 1,
+        `the frame: ${first.frame} -> ${after.frame} px high`,
+      );
     }));
 
   test('360 px: no sideways scrolling anywhere, a readable console that fits, the menu inside', () =>
@@ -465,6 +513,21 @@ describe('every screen', () => {
       // A line longer than the console wraps on the screen, not in the program's output.
       const stdout = await page.evaluate(() => window.graphDemo.stdout());
       assert.match(stdout, /\n\t\t1\.采用邻接矩阵表示法构造无向网\n/);
+      // The steps come right after the picture: scrolled to the picture, its step buttons and
+      // line are on the screen with it, whatever 练习 shows.
+      const steps = await page.evaluate(() => {
+        document.querySelector('.picture-panel').scrollIntoView();
+        const box = (selector) => document.querySelector(selector).getBoundingClientRect();
+        return {
+          between: box('#steps').top - box('.picture-panel').bottom,
+          offScreen: ['.picture-panel', '#step-next', '#step-line'].filter((selector) => {
+            const r = box(selector);
+            return r.top < -0.5 || r.bottom > window.innerHeight + 0.5;
+          }),
+        };
+      });
+      assert.ok(steps.between <= 24, `${steps.between} px between the picture and the steps`);
+      assert.deepEqual(steps.offScreen, [], 'off the screen with the picture');
     }));
 
   // The contrast of text against what is behind it, as WCAG reckons it.
