@@ -13,8 +13,8 @@
 // places and tree arcs, and the step panel is hidden; when it ends, all of it is shown.
 //
 // An example (示例) is typed into the run as it is when the program waits at its menu with
-// nothing typed and no exercise running, and types into a fresh run when the program has ended;
-// otherwise the page asks first, and a fresh run is started for it only when the student says so.
+// nothing typed and no exercise running, and into a fresh run when the program has ended;
+// otherwise the page asks first, and starts a fresh run for it only when the student says so.
 import { code, examples, licenses, texts, version } from 'graph-demo-build';
 import { drawExercise, startRun } from './bridge.js';
 import { ConsolePanel } from './console-panel.js';
