@@ -132,11 +132,24 @@ std::error_code CreateAndWrite(const HeldFolder& folder, const std::string& name
 }
 
 std::error_code Rename(const HeldFolder& folder, const std::string& from, const std::string& to) {
-  if (MoveFileExW(PathOf(folder, from).c_str(), PathOf(folder, to).c_str(),
-                  MOVEFILE_REPLACE_EXISTING) == 0) {
-    return LastError();
+  const std::wstring source = PathOf(folder, from);
+  const std::wstring target = PathOf(folder, to);
+  // While another process has the final name open for a moment (a second run replacing it too,
+  // a virus scanner), the move is refused as if access were denied: it is tried again for about
+  // half a second before the refusal counts.
+  constexpr int kTries = 50;
+  constexpr DWORD kPauseMs = 10;
+  for (int tried = 1;; ++tried) {
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
+      return {};
+    }
+    const DWORD code = GetLastError();
+    const bool busy = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION;
+    if (!busy || tried == kTries) {
+      return windows::ErrorFrom(code);
+    }
+    Sleep(kPauseMs);
   }
-  return {};
 }
 
 std::error_code Link(const HeldFolder& folder, const std::string& from, const std::string& to) {
