@@ -12,6 +12,17 @@ namespace {
 // The innermost live Console, whose output EndProcess delivers before the process ends.
 Console* liveConsole = nullptr;
 
+// Writes `text` with the system's reason for `error` straight to standard error (whatever the
+// dialogue still holds is dropped) and ends the process with kExitIoError.
+[[noreturn]] void SayWhyAndEnd(Text text, std::error_code error, Encoding encoding) {
+  Writer complaint(platform::Stream::kError, encoding);
+  const std::string reason = error.message();
+  const std::string_view words[] = {reason};
+  complaint.WriteWords(TextIn(encoding, text), words);
+  complaint.Flush();
+  platform::ExitNow(kExitIoError);
+}
+
 }  // namespace
 
 Console::Console()
@@ -68,22 +79,13 @@ void ReportExit(int status) {
 
 [[noreturn]] void EndForLostOutput(std::error_code error, Encoding encoding) {
   if (error != std::errc::broken_pipe) {
-    Writer complaint(platform::Stream::kError, encoding);
-    const std::string reason = error.message();
-    const std::string_view words[] = {reason};
-    complaint.WriteWords(TextIn(encoding, Text::kOutputNotWritten), words);
-    complaint.Flush();
+    SayWhyAndEnd(Text::kOutputNotWritten, error, encoding);
   }
   platform::ExitNow(kExitIoError);
 }
 
 [[noreturn]] void EndForLostInput(std::error_code error, Encoding encoding) {
-  Writer complaint(platform::Stream::kError, encoding);
-  const std::string reason = error.message();
-  const std::string_view words[] = {reason};
-  complaint.WriteWords(TextIn(encoding, Text::kInputNotRead), words);
-  complaint.Flush();
-  platform::ExitNow(kExitIoError);
+  SayWhyAndEnd(Text::kInputNotRead, error, encoding);
 }
 
 [[noreturn]] void EndProcess(int status) {

@@ -17,6 +17,7 @@
 // varies by far: a number, or a whole action with its picture written). Only the latest picture matters, so the pictures are handed over when the program
 // has read all that waits (or has ended), not after every action.
 import createGraphDemo from 'graph-demo-program';
+import { nextTurn } from './next-turn.js';
 
 // Where the program writes its pictures (--dot) and its walks' steps (--steps), in the
 // instance's own memory file system.
@@ -26,16 +27,6 @@ const encoder = new TextEncoder();
 
 const SLICE_MS = 12;
 const SMALLEST_SLICE = 256;
-
-// Calls `resolve` on the next turn of the event loop, without the clamping of nested timers.
-function nextTurn(resolve) {
-  const channel = new MessageChannel();
-  channel.port1.onmessage = () => {
-    channel.port1.close();
-    resolve();
-  };
-  channel.port2.postMessage(null);
-}
 
 export function startRun(handlers) {
   const pending = []; // Uint8Array chunks not yet read, oldest first

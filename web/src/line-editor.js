@@ -29,6 +29,7 @@ import {
   wellFormed,
 } from './screen-cells.js';
 import { ScreenFeed } from './screen-feed.js';
+import { nextTurn } from './next-turn.js';
 
 const ERASE_BELOW = '\x1b[J'; // from the cursor to the end of the screen
 const CLEAR_AND_HOME = '\x1b[H\x1b[2J';
@@ -36,16 +37,6 @@ const CLEAR_AND_HOME = '\x1b[H\x1b[2J';
 const SLICE_MS = 15; // the longest stretch of work on typed text before the page gets a turn
 const PIECE = 4096; // characters of typed text handled between two looks at the clock
 const HISTORY = 500; // lines kept for ↑ ↓
-
-// The next turn of the event loop, without the clamping of nested timers.
-function nextTurn(callback) {
-  const channel = new MessageChannel();
-  channel.port1.onmessage = () => {
-    channel.port1.close();
-    callback();
-  };
-  channel.port2.postMessage(null);
-}
 
 export class LineEditor {
   constructor(
