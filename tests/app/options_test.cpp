@@ -500,13 +500,16 @@ TEST(Pictures, ShowWhatTheDialogueOfEachExamplePrinted) {
   }
 }
 
-TEST(Pictures, ShowWhatTheDialogueOfRandomSessionsPrinted) {
-  std::mt19937 random(31);
+// A session of `actions` random actions on graphs of 0 to 20 vertices with up to three arcs or
+// edges a vertex, loops and repeats included, ending with key 0: every `networkEvery`-th action is
+// key 1 with weights from -1000 to 999, the others key 2 (with `networkEvery` 0, key 2 only).
+std::string RandomSession(unsigned seed, int actions, int networkEvery) {
+  std::mt19937 random(seed);
   std::string input;
-  for (int action = 0; action < 40; ++action) {
+  for (int action = 0; action < actions; ++action) {
+    const bool network = networkEvery > 0 && action % networkEvery == 0;
     const int n = static_cast<int>(random() % 21);
-    const int count = n == 0 ? 0 : static_cast<int>(random() % (2 * n + 3));
-    const bool network = action % 2 == 0;
+    const int count = n == 0 ? 0 : static_cast<int>(random() % (3 * n + 3));
     input += (network ? "1\n" : "2\n") + std::to_string(n) + " " + std::to_string(count) + "\n";
     for (int k = 0; k < count; ++k) {
       input += std::to_string(random() % n + 1) + " " + std::to_string(random() % n + 1);
@@ -514,7 +517,11 @@ TEST(Pictures, ShowWhatTheDialogueOfRandomSessionsPrinted) {
       input += "\n";
     }
   }
-  ExpectPicturesMatchTheDialogue(input + "0\n");
+  return input + "0\n";
+}
+
+TEST(Pictures, ShowWhatTheDialogueOfRandomSessionsPrinted) {
+  ExpectPicturesMatchTheDialogue(RandomSession(31, 40, 2));
 }
 
 // A vertex as dot -Tsvg draws it: its name, its ellipse, and each line of its label with the
@@ -630,18 +637,8 @@ TEST(Pictures, DrawEachVertexsPlacesInsideItsOwnShape) {
     SCOPED_TRACE(entry.path().filename().string());
     ExpectOrdersInsideTheirVertices(ReadFile(entry.path()));
   }
-  std::mt19937 random(23);
-  std::string input;
-  for (int action = 0; action < 24; ++action) {
-    const int n = 1 + static_cast<int>(random() % 20);
-    const int count = static_cast<int>(random() % (3 * n + 1));
-    input += "2\n" + std::to_string(n) + " " + std::to_string(count) + "\n";
-    for (int k = 0; k < count; ++k) {
-      input += std::to_string(random() % n + 1) + " " + std::to_string(random() % n + 1) + "\n";
-    }
-  }
   SCOPED_TRACE("random");
-  ExpectOrdersInsideTheirVertices(input + "0\n");
+  ExpectOrdersInsideTheirVertices(RandomSession(23, 24, 0));
 }
 
 // --steps: the walks of each key-2 action step by step, beside its picture.
@@ -758,20 +755,8 @@ TEST(Steps, AreTheTraceLinesAndTheTreeArcsOfEachExampleAndRandomSessions) {
     SCOPED_TRACE(entry.path().filename().string());
     ExpectStepsMatchTraceAndPicture(ReadFile(entry.path()));
   }
-  std::mt19937 random(7);
-  std::string input;
-  for (int action = 0; action < 30; ++action) {
-    const int n = static_cast<int>(random() % 21);
-    const int count = n == 0 ? 0 : static_cast<int>(random() % (3 * n + 3));
-    input +=
-        (action % 5 == 0 ? "1\n" : "2\n") + std::to_string(n) + " " + std::to_string(count) + "\n";
-    for (int k = 0; k < count; ++k) {
-      input += std::to_string(random() % n + 1) + " " + std::to_string(random() % n + 1);
-      input += action % 5 == 0 ? " 1\n" : "\n";
-    }
-  }
   SCOPED_TRACE("random");
-  EXPECT_GT(ExpectStepsMatchTraceAndPicture(input + "0\n"), 200U);
+  EXPECT_GT(ExpectStepsMatchTraceAndPicture(RandomSession(7, 30, 5)), 200U);
 }
 
 }  // namespace
