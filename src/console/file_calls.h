@@ -19,9 +19,10 @@ enum class Standing : std::uint8_t { kNothing, kFile, kDirectory, kOther };
 
 struct Earlier {
   Standing standing = Standing::kNothing;
-  // Of a kFile of the process's own user, POSIX: its permission bits (0777 & st_mode), which the
-  // file that replaces it takes over. A file another user left there hands on nothing, so that
-  // it cannot decide who may read or change the new one.
+  // Of a kFile of the process's own user known by that one name alone, POSIX: its permission
+  // bits (0777 & st_mode), which the file that replaces it takes over. A file another user left
+  // there, or one with a second name (a hard link anyone may have planted), hands on nothing, so
+  // that no one else can decide who may read or change the new one.
   bool handsOnPermissions = false;
   unsigned permissions = 0;
   // The process may remove a second name of it again, even in a folder with the sticky bit: it

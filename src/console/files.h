@@ -41,7 +41,8 @@ struct HeldFolder {
 // a pipe or a folder planted there is never followed, opened or reused; only a complete file is
 // then renamed over NAME, replacing whatever stood there (a link itself, not what it points to).
 // A new file gets what the process's umask allows of read and write for all; a file that replaces
-// an earlier one keeps the earlier one's permission bits (POSIX). A run that ends normally leaves
+// an earlier one of the user's own, with no other name, keeps the earlier one's permission bits
+// (POSIX). A run that ends normally leaves
 // no temporary file behind; two runs writing into one folder at once leave each file whole, as
 // one of them wrote it.
 class FileFolder {

@@ -63,6 +63,26 @@ std::error_code WriteAll(int fd, std::string_view bytes) {
   return {};
 }
 
+// Whether the regular file at `name` is the user's own in every sense, so that the file that
+// replaces it may take over its permission bits (left in `permissions`): owned by `self` and known
+// by this one name alone. A second name (a hard link someone planted to one of the user's files,
+// mode 666 say) would otherwise decide who may change the new file. Checked on the file itself,
+// opened without following a link, never on a name that could change in between.
+bool OwnAndAlone(const HeldFolder& folder, const std::string& name, uid_t self,
+                 unsigned& permissions) {
+  const int fd = openat(Descriptor(folder), name.c_str(),
+                        kHoldOnly | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  struct stat status {};
+  const bool alone = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == self &&
+                     status.st_nlink == 1;
+  close(fd);
+  permissions = alone ? status.st_mode & 0777U : 0;
+  return alone;
+}
+
 }  // namespace
 
 std::error_code OpenFolder(const std::filesystem::path& directory, HeldFolder& folder) {
@@ -97,8 +117,7 @@ std::error_code LookAt(const HeldFolder& folder, const std::string& name, Earlie
   static const uid_t self = geteuid();
   if (S_ISREG(status.st_mode)) {
     earlier.standing = Standing::kFile;
-    earlier.handsOnPermissions = status.st_uid == self;
-    earlier.permissions = status.st_mode & 0777U;
+    earlier.handsOnPermissions = OwnAndAlone(folder, name, self, earlier.permissions);
   } else {
     earlier.standing = S_ISDIR(status.st_mode) ? Standing::kDirectory : Standing::kOther;
   }

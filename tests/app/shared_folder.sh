@@ -7,7 +7,8 @@
 #   hangs, and it ends with 0 and whole files or with 3, one line naming the file, and neither
 #   file of the pair written;
 # - a pair whose second file cannot be replaced: the first keeps its earlier content;
-# - a file another user left at a picture's name hands on none of its permission bits; a folder
+# - a file another user left at a picture's name, or a hard link planted there to a file of the
+#   user's own, hands on none of its permission bits; a folder
 #   the user may write in but not list takes the pictures;
 # - two runs writing into one folder at once, many times: every file is one run's whole file;
 # - the folder renamed and a link put in its place mid-session: nothing goes through the link.
@@ -200,6 +201,34 @@ if [ "${#users[@]}" -eq 2 ]; then
 else
   echo "skipped: modes and a hand-in folder (need root, to act as a second user)"
 fi
+
+# --- a hard link another user planted at a picture's name, to one of the user's own files of a
+# mode open to all: the new picture takes none of its bits (the user's umask only), and the
+# linked file stays as it was.
+for user in "${users[@]}"; do
+  planter=$(other "$user")
+  for mode in 1777 0777 1733; do
+    for bits in 666 777; do
+      case="as $user, a hard link by $planter to the user's mode-$bits file in a folder of mode $mode"
+      dir=$work/hard-$user-$mode-$bits
+      mkdir "$dir"
+      chmod "$mode" "$dir"
+      victim=$work/victim-$user-$mode-$bits
+      echo "my own file" >"$victim"
+      chown "$user" "$victim"
+      chmod "$bits" "$victim"
+      as "$planter" ln "$victim" "$dir/graph-1.dot" || { fail "$case: could not plant"; continue; }
+      printf '%s' "$session" | as "$user" sh -c 'umask 022; exec timeout 10 "$@"' sh \
+        "$program" --dot "$dir" --steps >/dev/null 2>"$work/err"
+      status=$?
+      [ "$status" -eq 0 ] || fail "$case: status $status: $(cat "$work/err")"
+      [ "$(stat -c %a "$dir/graph-1.dot")" = 644 ] ||
+        fail "$case: the picture is mode $(stat -c %a "$dir/graph-1.dot")"
+      [ "$(cat "$victim")" = "my own file" ] && [ "$(stat -c %a "$victim")" = "$bits" ] ||
+        fail "$case: the linked file changed"
+    done
+  done
+done
 
 # --- two runs into one folder at once
 # make_session SEED KEYS: 20 actions, each a 20-vertex graph with many edges or arcs.

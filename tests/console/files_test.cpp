@@ -141,6 +141,7 @@ struct ModeCase {
   mode_t umask;
   int earlier;  // the earlier file's mode, or -1 for none
   mode_t expected;
+  bool secondName = false;  // the earlier file has another name too (a planted hard link)
 };
 
 void PrintTo(const ModeCase& c, std::ostream* out) {
@@ -156,6 +157,9 @@ TEST_P(Permissions, AreTheUmasksForANewFileAndTheEarlierOnesForAReplacedOne) {
   if (c.earlier >= 0) {
     std::ofstream(picture) << "earlier";
     ASSERT_EQ(chmod(picture.c_str(), static_cast<mode_t>(c.earlier)), 0);
+    if (c.secondName) {
+      fs::create_hard_link(picture, scratch.outside());
+    }
   }
   const mode_t saved = umask(c.umask);
   console::FileFolder folder;
@@ -168,6 +172,9 @@ TEST_P(Permissions, AreTheUmasksForANewFileAndTheEarlierOnesForAReplacedOne) {
   ASSERT_EQ(stat(picture.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777U, c.expected);
   EXPECT_EQ(ReadFile(picture), "new");
+  if (c.secondName) {
+    EXPECT_EQ(ReadFile(scratch.outside()), "earlier");  // a new file, not the linked one
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,7 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{"NewUnderUmask077", 077, -1, 0600},
                     ModeCase{"ReplacedPrivateStaysPrivate", 022, 0600, 0600},
                     ModeCase{"ReplacedKeepsWhatTheUmaskWouldTake", 077, 0664, 0664},
-                    ModeCase{"ReplacedReadOnlyStaysReadOnly", 022, 0444, 0444}),
+                    ModeCase{"ReplacedReadOnlyStaysReadOnly", 022, 0444, 0444},
+                    ModeCase{"ReplacedWithASecondNameHandsNothingOn", 022, 0666, 0644, true},
+                    ModeCase{"ReplacedExecutableWithASecondName", 077, 0777, 0600, true}),
     [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
