@@ -1,6 +1,7 @@
 // Linux and macOS: only what both have (isatty, setlocale, nl_langinfo, read, write, poll).
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,8 +62,9 @@ std::error_code ReadInput(char* buffer, std::size_t size, std::size_t& got) {
   }
 }
 
-std::error_code WriteStream(Stream stream, const char* data, std::size_t size) {
-  const int fd = stream == Stream::kOutput ? STDOUT_FILENO : STDERR_FILENO;
+namespace {
+
+std::error_code WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t put = write(fd, data, size);
     if (put < 0 && errno == EINTR) {
@@ -81,6 +83,35 @@ std::error_code WriteStream(Stream stream, const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(put);
   }
   return {};
+}
+
+// Writes to standard error with SIGPIPE held back: a complaint whose reader has gone is lost, and
+// the run goes on (standard output alone ends the run by that signal). A SIGPIPE the write raised
+// is taken back before the signal mask is as it was; one that was already waiting stays.
+std::error_code WriteComplaint(const char* data, std::size_t size) {
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+  sigset_t waiting;
+  sigpending(&waiting);
+  const bool waitingBefore = sigismember(&waiting, SIGPIPE) == 1;
+  const std::error_code error = WriteAll(STDERR_FILENO, data, size);
+  sigpending(&waiting);
+  if (!waitingBefore && sigismember(&waiting, SIGPIPE) == 1) {
+    int taken = 0;
+    sigwait(&pipeSignal, &taken);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return error;
+}
+
+}  // namespace
+
+std::error_code WriteStream(Stream stream, const char* data, std::size_t size) {
+  return stream == Stream::kOutput ? WriteAll(STDOUT_FILENO, data, size)
+                                   : WriteComplaint(data, size);
 }
 
 void ClearScreen() {

@@ -256,6 +256,27 @@ TEST(CommandLine, LostOutputEndsTheProgramWithStatus74) {
   }
 }
 
+// Complaints that cannot be written (standard error full, closed, or a pipe whose reader has
+// gone) are dropped: the dialogue goes on whole and the program ends as it would have.
+TEST(CommandLine, LostComplaintsLeaveTheDialogueAsItIs) {
+  using testing_support::Input;
+  using testing_support::Output;
+  // Every action complains of an arc to an unknown vertex.
+  std::string input;
+  for (int i = 0; i < 200; ++i) {
+    input += "2\n3 2\n1 9\n1 2\n";
+  }
+  input += "0\n";
+  const std::string dialogue = AsWritten(PlainDialogue(input), true);
+  for (const Output errors : {Output::kFullDevice, Output::kClosed, Output::kPipeWithoutReader}) {
+    SCOPED_TRACE(static_cast<int>(errors));
+    const SessionResult result =
+        RunProgram(input, {"LC_ALL=C.UTF-8"}, {}, Output::kCaptured, Input::kFile, errors);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, dialogue);
+  }
+}
+
 // Standard input that cannot be read (a folder) is not the end of the input: the program says so
 // and ends with the status of lost output. A closed standard input is no input at all, which at
 // the menu ends the session as ever.

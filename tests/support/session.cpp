@@ -70,7 +70,8 @@ void ProgramCommand::Exec() const {
 }
 
 SessionResult RunProgram(std::string_view input, const std::vector<std::string>& environment,
-                         const std::vector<std::string>& args, Output output, Input from) {
+                         const std::vector<std::string>& args, Output output, Input from,
+                         Output errors) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("graph-demo-test-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -83,35 +84,39 @@ SessionResult RunProgram(std::string_view input, const std::vector<std::string>&
   const pid_t child = fork();
   if (child == 0) {
     const int in = open(from == Input::kFolder ? dir.c_str() : inPath.c_str(), O_RDONLY);
-    int out = -1;
-    int pipeEnds[2] = {-1, -1};
-    switch (output) {
-      case Output::kCaptured:
-        out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        break;
-      case Output::kFullDevice:
-        out = open("/dev/full", O_WRONLY);
-        break;
-      case Output::kClosed:
-        break;
-      case Output::kPipeWithoutReader:
-        if (pipe(pipeEnds) == 0) {
-          close(pipeEnds[0]);
-          out = pipeEnds[1];
-        }
-        break;
-    }
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(err, 2) < 0) {
+    // Puts `destination` on descriptor `fd`: `captured` a file, or the device, or a pipe without
+    // a reader, or nothing (closed). Returns whether it could.
+    const auto place = [](int fd, Output destination, const std::filesystem::path& captured) {
+      int opened = -1;
+      int pipeEnds[2] = {-1, -1};
+      switch (destination) {
+        case Output::kCaptured:
+          opened = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+          break;
+        case Output::kFullDevice:
+          opened = open("/dev/full", O_WRONLY);
+          break;
+        case Output::kClosed:
+          close(fd);
+          return true;
+        case Output::kPipeWithoutReader:
+          if (pipe(pipeEnds) == 0) {
+            close(pipeEnds[0]);
+            opened = pipeEnds[1];
+          }
+          break;
+      }
+      const bool placed = opened >= 0 && dup2(opened, fd) >= 0;
+      if (opened >= 0 && opened != fd) {
+        close(opened);
+      }
+      return placed;
+    };
+    if (in < 0 || dup2(in, 0) < 0 || !place(2, errors, errPath) || !place(1, output, outPath)) {
       _exit(125);
     }
     if (from == Input::kClosed) {
       close(0);
-    }
-    if (output == Output::kClosed) {
-      close(1);
-    } else if (out < 0 || dup2(out, 1) < 0) {
-      _exit(125);
     }
     signal(SIGPIPE, SIG_DFL);  // as a shell leaves it
     command.Exec();

@@ -46,7 +46,8 @@ class ProgramCommand {
   std::vector<char*> envp_;
 };
 
-// Where the program's standard output goes: a file the result captures, the full device
+// Where the program's standard output (or standard error) goes: a file the result captures, the
+// full device
 // (/dev/full, where every write fails for want of space), nowhere (the descriptor closed), or a
 // pipe whose reader has already gone.
 enum class Output : std::uint8_t { kCaptured, kFullDevice, kClosed, kPipeWithoutReader };
@@ -58,10 +59,11 @@ enum class Input : std::uint8_t { kFile, kFolder, kClosed };
 // GRAPH_DEMO_EMULATOR names, if any) with `input` on its standard input (a file), its standard
 // output and standard error captured, and the given environment (e.g. "LC_ALL=C.UTF-8") in place of
 // this process's, and `args` after the program's name. `status` is the exit status, or 128 + the
-// signal that ended it.
+// signal that ended it. `output` and `errors` say where standard output and standard error go.
 SessionResult RunProgram(std::string_view input, const std::vector<std::string>& environment,
                          const std::vector<std::string>& args = {},
-                         Output output = Output::kCaptured, Input from = Input::kFile);
+                         Output output = Output::kCaptured, Input from = Input::kFile,
+                         Output errors = Output::kCaptured);
 
 // `text` with the newlines the program under test writes: CR LF when GRAPH_DEMO_CRLF is 1 (the
 // Windows build), else unchanged.
