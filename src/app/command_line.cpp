@@ -2,6 +2,7 @@
 
 #include "app/menu.h"
 #include "console/texts.h"
+#include "containers/heap.h"
 
 namespace app {
 
@@ -68,6 +69,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
 
 int RunProgram(console::Console& console, std::span<const char* const> args) {
   using console::Text;
+  containers::EndProcessWhenNewFails();
   const CommandLine line = ParseCommandLine(args);
   if (line.dotWithoutDirectory) {
     console::Complain(console, Text::kDotWithoutDirectory);

@@ -1,6 +1,7 @@
 #include "containers/heap.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "console/console.h"
 
@@ -41,6 +42,10 @@ void* HeapResize(void* block, std::size_t bytes) {
 
 void HeapRelease(void* block) noexcept {
   std::free(block);
+}
+
+void EndProcessWhenNewFails() {
+  std::set_new_handler(OutOfMemory);
 }
 
 void FailHeapAfter(long count) {

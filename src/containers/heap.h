@@ -17,6 +17,11 @@ void* HeapResize(void* block, std::size_t bytes);
 // Releases a block from the two above; null is ignored.
 void HeapRelease(void* block) noexcept;
 
+// Makes every other allocation of the program (a string, a vector, a picture's text) end the
+// process the same way as the three above when memory runs out, instead of throwing
+// std::bad_alloc. Called once, before the program allocates anything.
+void EndProcessWhenNewFails();
+
 // Fault injection for tests: the next `count` allocations and resizes succeed and the one after
 // fails as if memory had run out. A negative count (the default) never fails.
 void FailHeapAfter(long count);
