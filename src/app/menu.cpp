@@ -52,6 +52,12 @@ void CompleteAction(console::Console& console, SessionState& session, MakeFiles 
   }};
   const console::FilesWritten written =
       session.pictures.WriteTogether(std::span(toWrite).first(files.steps ? 2 : 1));
+  if (written.unlocked && !session.toldUnlocked) {
+    session.toldUnlocked = true;
+    const std::string folder = session.options.dotDirectory.string();
+    const std::string reason = written.unlocked.message();
+    ComplainWords(console, Text::kDotFolderNotLocked, {folder, reason});
+  }
   if (written.error) {
     session.fileLost = true;
     const std::string shownName =

@@ -30,7 +30,8 @@ struct SessionState {
   SessionOptions options;
   console::FileFolder pictures;  // with --dot: held open from the session's start
   std::int32_t completedActions = 0;
-  bool fileLost = false;  // a picture or a steps file could not be written
+  bool fileLost = false;      // a picture or a steps file could not be written
+  bool toldUnlocked = false;  // said once that files were written without taking turns
 };
 
 // Clears the screen, prints the banner and then the menu.

@@ -3,6 +3,7 @@
 // Every name is a plain file name in the held folder, never a path.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -36,6 +37,11 @@ std::error_code OpenFolder(const std::filesystem::path& directory, HeldFolder& f
 
 // Lets the folder go.
 void CloseFolder(HeldFolder& folder);
+
+// Waits for the folder's turn (see HeldFolder::turns) for at most `patience`; no error once it
+// is this run's, else why not. Every TakeTurn without an error is followed by one EndTurn.
+std::error_code TakeTurn(const HeldFolder& folder, std::chrono::milliseconds patience);
+void EndTurn(const HeldFolder& folder);
 
 // Finds what stands at `name`. No error when nothing does (kNothing).
 std::error_code LookAt(const HeldFolder& folder, const std::string& name, Earlier& earlier);

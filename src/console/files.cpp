@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -16,6 +17,34 @@ using file_calls::Earlier;
 using file_calls::Standing;
 
 FileFolder::RandomSource randomSource = nullptr;
+FileFolder::Pause pauseBetweenRenames = nullptr;
+
+// How long a run waits for another to finish its renames: theirs take milliseconds.
+constexpr std::chrono::milliseconds kPatience{2000};
+
+// The folder's turn for the renames of several files, taken for as long as this lives.
+class Turn {
+ public:
+  Turn(const HeldFolder& folder, bool wanted) : folder_(folder) {
+    if (wanted) {
+      error_ = file_calls::TakeTurn(folder, kPatience);
+      taken_ = !error_;
+    }
+  }
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+  ~Turn() {
+    if (taken_) {
+      file_calls::EndTurn(folder_);
+    }
+  }
+  std::error_code error() const { return error_; }
+
+ private:
+  const HeldFolder& folder_;
+  std::error_code error_;
+  bool taken_ = false;
+};
 
 // How many fresh names are tried before giving up: each is taken only by someone who planted
 // something at it, which with 36^12 names no one can do by guessing.
@@ -123,6 +152,10 @@ void FileFolder::SetRandomSourceForTesting(RandomSource source) {
   randomSource = source;
 }
 
+void FileFolder::SetPauseBetweenRenamesForTesting(Pause pause) {
+  pauseBetweenRenames = pause;
+}
+
 FilesWritten FileFolder::WriteTogether(std::span<const FileToWrite> files) {
   const std::size_t count = files.size();
   std::vector<std::string> names(files.size());
@@ -153,7 +186,7 @@ FilesWritten FileFolder::WriteTogether(std::span<const FileToWrite> files) {
       }
     }
     cleanUp();
-    return FilesWritten{.failed = failed, .error = error};
+    return FilesWritten{.failed = failed, .error = error, .unlocked = {}};
   };
   if (!open()) {
     return fail(0, 0, std::make_error_code(std::errc::bad_file_descriptor));
@@ -173,6 +206,8 @@ FilesWritten FileFolder::WriteTogether(std::span<const FileToWrite> files) {
       return fail(i, 0, error);
     }
   }
+  // From here to the last rename, other runs that write several files into this folder wait.
+  const Turn turn(folder_, count > 1);
   // A rename can still fail (a file of another user in a folder with the sticky bit, say); the
   // files renamed before it are then put back from a second name kept for each (of what is the
   // process's own: only that second name can surely be removed again). The last needs none:
@@ -183,14 +218,19 @@ FilesWritten FileFolder::WriteTogether(std::span<const FileToWrite> files) {
     }
   }
   for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0 && pauseBetweenRenames != nullptr) {
+      pauseBetweenRenames();
+    }
     const std::error_code error = file_calls::Rename(folder_, temporaries[i], names[i]);
     if (error) {
-      return fail(i, i, error);
+      FilesWritten failed = fail(i, i, error);
+      failed.unlocked = turn.error();
+      return failed;
     }
     temporaries[i].clear();
   }
   cleanUp();
-  return FilesWritten{.failed = count, .error = {}};
+  return FilesWritten{.failed = count, .error = {}, .unlocked = turn.error()};
 }
 
 }  // namespace console

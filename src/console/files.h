@@ -22,14 +22,21 @@ struct FileToWrite {
 struct FilesWritten {
   std::size_t failed = 0;
   std::error_code error;
+  // Why the files were written without taking turns with other runs (see WriteTogether); no
+  // error when they took turns, or when there was only one file.
+  std::error_code unlocked;
 };
 
 // The folder as the platform holds it: a descriptor and the process's umask when it was opened
-// (POSIX), or a HANDLE and the path the system resolved it to (Windows).
+// (POSIX), or a HANDLE and the path the system resolved it to (Windows); and what runs writing
+// into the same folder take turns by (POSIX: the folder's descriptor, when it could be opened for
+// reading; Windows: a mutex named after the folder), or why there is none.
 struct HeldFolder {
   std::intptr_t handle = -1;
   unsigned umask = 0;
   std::filesystem::path path;
+  std::intptr_t turns = -1;
+  std::error_code noTurns;
 };
 
 // A folder the program writes files into, held open from Open on: every file is created and
@@ -42,9 +49,9 @@ struct HeldFolder {
 // then renamed over NAME, replacing whatever stood there (a link itself, not what it points to).
 // A new file gets what the process's umask allows of read and write for all; a file that replaces
 // an earlier one of the user's own, with no other name, keeps the earlier one's permission bits
-// (POSIX). A run that ends normally leaves
-// no temporary file behind; two runs writing into one folder at once leave each file whole, as
-// one of them wrote it.
+// (POSIX). A run that ends normally leaves no temporary file behind; two runs writing into one
+// folder at once leave each file whole, as one of them wrote it, and each set of files written
+// together as one of them wrote it (they take turns for the moment of the renames).
 class FileFolder {
  public:
   FileFolder() = default;
@@ -66,12 +73,22 @@ class FileFolder {
   // as they were (those renamed before it put back; only an earlier file of another user, or
   // one on a file system without hard links, may stay replaced), nothing else is left in the
   // folder, and the result names it and the reason.
+  //
+  // Several files are renamed while no other run renames files in the same folder (runs take
+  // turns by an advisory lock): so each set on disk comes whole from one run. When the turn
+  // cannot be had (a folder that may not be read, or another run that holds it for over two
+  // seconds) they are written all the same, and `unlocked` says why.
   FilesWritten WriteTogether(std::span<const FileToWrite> files);
 
   // For tests: the random bytes temporary names are made from come from `source` (nullptr: the
   // system's random source), so that a test can plant things at the names the program will try.
   using RandomSource = void (*)(std::span<unsigned char> bytes);
   static void SetRandomSourceForTesting(RandomSource source);
+
+  // For tests: `pause` is called between two renames of WriteTogether (nullptr: nothing), so
+  // that a test can hold one run there while another writes.
+  using Pause = void (*)();
+  static void SetPauseBetweenRenamesForTesting(Pause pause);
 
  private:
   HeldFolder folder_;

@@ -1,7 +1,9 @@
 // POSIX (Linux, macOS, and the browser's in-memory file system under Emscripten): every call is
 // made relative to the held folder's descriptor, and none follows a link at the name it is given.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,8 +91,16 @@ std::error_code OpenFolder(const std::filesystem::path& directory, HeldFolder& f
   // O_DIRECTORY refuses anything but a folder before opening it: a pipe there cannot block. The
   // folder is held only to make files in it, never read: where the system can (O_PATH), one the
   // user may write in but not list (a hand-in box) will do.
-  const int fd = AboveStandardStreams(
-      open(directory.c_str(), kHoldOnly | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+  // Opened for reading where the user may, so that runs writing into it can take turns by a
+  // lock on it (flock needs more than O_PATH).
+  constexpr int kFolder = O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
+  int fd = AboveStandardStreams(open(directory.c_str(), O_RDONLY | kFolder));
+  folder.turns = fd;
+  folder.noTurns = {};
+  if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+    folder.noTurns = LastError();
+    fd = AboveStandardStreams(open(directory.c_str(), kHoldOnly | kFolder));
+  }
   if (fd < 0) {
     return LastError();
   }
@@ -105,7 +115,32 @@ void CloseFolder(HeldFolder& folder) {
   if (folder.handle != -1) {
     close(Descriptor(folder));
     folder.handle = -1;
+    folder.turns = -1;
   }
+}
+
+std::error_code TakeTurn(const HeldFolder& folder, std::chrono::milliseconds patience) {
+  if (folder.turns == -1) {
+    return folder.noTurns ? folder.noTurns : std::make_error_code(std::errc::bad_file_descriptor);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    if (flock(static_cast<int>(folder.turns), LOCK_EX | LOCK_NB) == 0) {
+      return {};
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      return LastError();
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return std::make_error_code(std::errc::timed_out);
+    }
+    constexpr timespec kPause = {.tv_sec = 0, .tv_nsec = 5'000'000};
+    nanosleep(&kPause, nullptr);
+  }
+}
+
+void EndTurn(const HeldFolder& folder) {
+  flock(static_cast<int>(folder.turns), LOCK_UN);
 }
 
 std::error_code LookAt(const HeldFolder& folder, const std::string& name, Earlier& earlier) {

@@ -27,6 +27,10 @@ HANDLE FolderHandle(const HeldFolder& folder) {
   return reinterpret_cast<HANDLE>(folder.handle);  // NOLINT(performance-no-int-to-ptr)
 }
 
+HANDLE TurnsHandle(const HeldFolder& folder) {
+  return reinterpret_cast<HANDLE>(folder.turns);  // NOLINT(performance-no-int-to-ptr)
+}
+
 std::wstring PathOf(const HeldFolder& folder, const std::string& name) {
   return (folder.path / name).wstring();
 }
@@ -74,6 +78,15 @@ std::error_code OpenFolder(const std::filesystem::path& directory, HeldFolder& f
   }
   folder.handle = reinterpret_cast<std::intptr_t>(handle);
   folder.path = std::move(resolved);
+  // Runs take turns by a mutex named after the folder itself (its volume and file index), so
+  // that every path to it names the same one.
+  const std::wstring turnsName = L"Local\\graph-demo-folder-" +
+                                 std::to_wstring(information.dwVolumeSerialNumber) + L"-" +
+                                 std::to_wstring(information.nFileIndexHigh) + L"-" +
+                                 std::to_wstring(information.nFileIndexLow);
+  const HANDLE turns = CreateMutexW(nullptr, FALSE, turnsName.c_str());
+  folder.turns = turns == nullptr ? -1 : reinterpret_cast<std::intptr_t>(turns);
+  folder.noTurns = turns == nullptr ? LastError() : std::error_code{};
   return {};
 }
 
@@ -83,6 +96,29 @@ void CloseFolder(HeldFolder& folder) {
     folder.handle = -1;
     folder.path.clear();
   }
+  if (folder.turns != -1) {
+    CloseHandle(TurnsHandle(folder));
+    folder.turns = -1;
+  }
+}
+
+std::error_code TakeTurn(const HeldFolder& folder, std::chrono::milliseconds patience) {
+  if (folder.turns == -1) {
+    return folder.noTurns;
+  }
+  switch (WaitForSingleObject(TurnsHandle(folder), static_cast<DWORD>(patience.count()))) {
+    case WAIT_OBJECT_0:
+    case WAIT_ABANDONED:  // a run that ended while holding it: the turn is ours now
+      return {};
+    case WAIT_TIMEOUT:
+      return std::make_error_code(std::errc::timed_out);
+    default:
+      return LastError();
+  }
+}
+
+void EndTurn(const HeldFolder& folder) {
+  ReleaseMutex(TurnsHandle(folder));
 }
 
 std::error_code LookAt(const HeldFolder& folder, const std::string& name, Earlier& earlier) {

@@ -100,6 +100,7 @@ enum class Text : std::uint8_t {
   kStepsWithoutDot,
   kDotDirectoryUnusable,
   kDotFileNotWritten,
+  kDotFolderNotLocked,
   kExerciseMalformed,
   kPractiseModeUnknown,
   // An exercise's input (--exercise): its counts, then each arc.
@@ -210,6 +211,8 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "命令行有误: --steps 需要 --dot 目录\n",
     "无法使用目录 %s: %s\n",
     "无法写入文件 %s: %s\n",
+    "无法在目录 %s 中等到写入的机会(%s): 照常写入, 但同时写入此目录的另一次运行可能使 .dot 与 "
+    ".steps 不成对\n",
     "命令行有误: --exercise 后面应为 级别-种子, 如 2-48213 (级别为 1、2 或 3, 种子为小于 "
     "4294967296 的十进制数)\n",
     "命令行有误: --practise= 后面应为 step 或 whole\n",

@@ -93,5 +93,26 @@ if [ -n "$mounted" ]; then
   mounted=
 fi
 
+# --- a folder whose turn another holds for longer than a run waits: each pair is written all
+# the same, and one line (for the whole session) says that the pair could be mixed.
+if command -v flock >/dev/null; then
+  dir=$work/held
+  mkdir "$dir"
+  exec 9<"$dir"
+  flock 9
+  printf '%s%s0\n' "$digraph" "$digraph" |
+    LC_ALL=C.UTF-8 timeout 20 "$program" --dot "$dir" --steps >"$work/out" 2>"$work/err" 9<&-
+  status=$?
+  exec 9<&-
+  [ "$status" -eq 0 ] || fail "held folder: status $status: $(cat "$work/err")"
+  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "^无法在目录 $dir 中等到写入的机会" "$work/err" ||
+    fail "held folder: not one line saying so: $(cat "$work/err")"
+  for file in graph-1.dot graph-1.steps graph-2.dot graph-2.steps; do
+    [ -s "$dir/$file" ] || fail "held folder: no $file"
+  done
+else
+  echo "skipped: a held folder (no flock command)"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
 echo "pictures land whole or not at all"

@@ -2,12 +2,16 @@
 // and a file keeps the permissions it had.
 #include "console/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +19,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -187,5 +192,56 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{"ReplacedWithASecondNameHandsNothingOn", 022, 0666, 0644, true},
                     ModeCase{"ReplacedExecutableWithASecondName", 077, 0777, 0600, true}),
     [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+
+// Two runs writing a picture and its steps into one folder take turns for the renames: while one
+// is held between its two renames, the other waits, and the pair on disk is one run's.
+std::atomic<int> pauses{0};
+void PauseTheFirst() {
+  if (pauses++ == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+}
+
+TEST(Turns, APairOnDiskIsOneRunsWhole) {
+  const Scratch scratch;
+  pauses = 0;
+  console::FileFolder::SetPauseBetweenRenamesForTesting(PauseTheFirst);
+  const auto write = [&](std::string_view bytes) {
+    console::FileFolder folder;
+    ASSERT_FALSE(folder.Open(scratch.pictures()));
+    const std::array<console::FileToWrite, 2> pair = {
+        {{.name = "graph-1.dot", .bytes = bytes}, {.name = "graph-1.steps", .bytes = bytes}}};
+    const console::FilesWritten written = folder.WriteTogether(pair);
+    EXPECT_FALSE(written.error) << written.error.message();
+    EXPECT_FALSE(written.unlocked) << written.unlocked.message();
+  };
+  std::thread first(write, "first");
+  while (pauses == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  write("second");
+  first.join();
+  console::FileFolder::SetPauseBetweenRenamesForTesting(nullptr);
+  EXPECT_EQ(ReadFile(scratch.pictures() / "graph-1.dot"),
+            ReadFile(scratch.pictures() / "graph-1.steps"));
+}
+
+// A turn that another holds for too long: the pair is written all the same, and the result says
+// why it did not wait its turn.
+TEST(Turns, NotHadInTimeIsSaidAndThePairWrittenAllTheSame) {
+  const Scratch scratch;
+  const int holder = open(scratch.pictures().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  console::FileFolder folder;
+  ASSERT_FALSE(folder.Open(scratch.pictures()));
+  const std::array<console::FileToWrite, 2> pair = {
+      {{.name = "graph-1.dot", .bytes = "picture"}, {.name = "graph-1.steps", .bytes = "steps"}}};
+  const console::FilesWritten written = folder.WriteTogether(pair);
+  close(holder);
+  EXPECT_FALSE(written.error) << written.error.message();
+  EXPECT_EQ(written.unlocked, std::errc::timed_out);
+  EXPECT_EQ(ReadFile(scratch.pictures() / "graph-1.dot"), "picture");
+  EXPECT_EQ(ReadFile(scratch.pictures() / "graph-1.steps"), "steps");
+}
 
 }  // namespace
