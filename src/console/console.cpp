@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <string>
+#include <vector>
 
 #include "console/platform.h"
 #include "console/texts.h"
@@ -62,9 +63,41 @@ void Console::Complain(std::string_view pattern, std::span<const std::int32_t> a
 }
 
 void Console::ComplainWords(std::string_view pattern, std::span<const std::string_view> words) {
+  std::vector<std::string> visible;
+  visible.reserve(words.size());
+  for (const std::string_view word : words) {
+    visible.push_back(VisibleControls(word, encoding()));
+  }
+  const std::vector<std::string_view> shown(visible.begin(), visible.end());
   out.Flush();
-  err.WriteWords(pattern, words);
+  err.WriteWords(pattern, shown);
   err.Flush();
+}
+
+std::string VisibleControls(std::string_view text, Encoding encoding) {
+  constexpr unsigned char kDelete = 0x7f;
+  constexpr unsigned char kC1Lead = 0xc2;  // UTF-8 of U+0080 to U+00BF
+  constexpr unsigned char kC1Last = 0x9f;
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == kDelete) {
+      shown += '^';
+      shown += static_cast<char>(byte ^ 0x40U);  // 0x1b is ^[, 0x7f is ^?
+    } else if (encoding == Encoding::kUtf8 && byte == kC1Lead && i + 1 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) <= kC1Last) {
+      const auto code = static_cast<unsigned char>(text[++i]);
+      shown += "<U+00";
+      shown += kHex[code >> 4U];
+      shown += kHex[code & 0xfU];
+      shown += '>';
+    } else {
+      shown += static_cast<char>(byte);
+    }
+  }
+  return shown;
 }
 
 void HoldWindowIfOwned() {

@@ -36,7 +36,8 @@ class Console {
   // Writes one complaint line (already encoded) to the error channel, after the dialogue
   // written so far, so that a terminal shows both in order.
   void Complain(std::string_view pattern, std::span<const std::int32_t> args);
-  // The same for a line whose "%s" stand for `words`.
+  // The same for a line whose "%s" stand for `words`: text from outside (a path, an argument),
+  // whose control characters are shown as VisibleControls shows them, never obeyed.
   void ComplainWords(std::string_view pattern, std::span<const std::string_view> words);
 
   Writer out;
@@ -47,6 +48,12 @@ class Console {
   bool standard_;
   Console* previous_;
 };
+
+// `text` with its control characters made visible, so that a terminal shows them instead of
+// obeying them: C0 controls as ^@ to ^_ (ESC as ^[), DEL as ^?, and in UTF-8 text the C1 controls
+// (U+0080 to U+009F) as <U+0080> to <U+009F>. Every other byte is kept (in GBK text the bytes
+// 0x80 to 0x9F belong to its characters).
+std::string VisibleControls(std::string_view text, Encoding encoding);
 
 // Whether the program should wait for a key press before it ends, so that its last lines can be
 // read: only when it alone is attached to its console (`processesOnConsole` is 1: the window was

@@ -192,6 +192,23 @@ TEST(CommandLine, UnusableDotDirectoryEndsBeforeTheBanner) {
   EXPECT_EQ(result.status, 2);
 }
 
+// Text from outside in a complaint (an argument, a path) is shown with its control characters
+// visible: a terminal never obeys them.
+TEST(CommandLine, ControlCharactersInComplaintsAreShownNotObeyed) {
+  const ScratchDir scratch("controls");
+  const fs::path file = scratch.path() / "file";
+  std::ofstream(file) << "not a folder";
+  const SessionResult argument =
+      RunProgram("0\n", {"LC_ALL=C.UTF-8"}, {"--x\x1b]0;title\x07\x7f\xc2\x9b" "2J"});
+  EXPECT_EQ(argument.err, AsWritten("未知参数 --x^[]0;title^G^?<U+009B>2J, 已忽略\n", true));
+  const SessionResult path =
+      RunProgram("0\n", {"LC_ALL=C.UTF-8"}, {"--dot", (file / "a\x1b[2Jb\tc").string()});
+  EXPECT_TRUE(path.err.starts_with(
+      AsWritten("无法使用目录 " + (file / "a^[[2Jb^Ic").string() + ": ", true)))
+      << path.err;
+  EXPECT_EQ(path.status, 2);
+}
+
 TEST(CommandLine, LostPictureIsReportedAndTheSessionGoesOnToStatus3) {
   const ScratchDir scratch("lost");
   const fs::path pictures = scratch.path() / "new" / "pictures";  // made with its parents
