@@ -1,8 +1,9 @@
-// Feeds arbitrary bytes to a whole session, in both output encodings (the first with the walks
-// traced and every picture and steps file written into a scratch folder), through the same entry
-// the program uses. Beyond what the sanitizers catch, it checks that the session ends with one of
-// its documented statuses, that everything it writes is valid in the chosen encoding, and that no
-// temporary file is left in the folder.
+// Feeds arbitrary bytes to a whole session through the same entry the program uses, its options
+// chosen by the first byte: none (in both output encodings), the walks traced with every picture
+// and steps file written into a scratch folder, either way of practising, or an exercise's input
+// for a LEVEL-SEED taken from the first line. Beyond what the sanitizers catch, it checks that the
+// session ends with one of its documented statuses, that everything it writes is valid in the
+// chosen encoding, and that no temporary file is left in the folder.
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,7 +12,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/menu.h"
 #include "console/console.h"
 
@@ -78,26 +81,33 @@ bool TemporaryFileLeft() {
   return false;
 }
 
-void RunOnce(std::string_view input, console::Encoding encoding, bool traceAndFiles) {
+// How a session runs, chosen by the first byte of the fuzzer's input; the rest is typed.
+enum class Mode : char {
+  kTraceAndFiles = 't',  // --trace, every picture and steps file written into the scratch folder
+  kPractise = 'p',       // --practise: each order asked one vertex at a time
+  kPractiseWhole = 'w',  // --practise=whole --trace: each order asked whole
+  kExercise = 'e',       // --exercise with the first line as its LEVEL-SEED
+  // Any other byte: no options, in both output encodings.
+};
+
+// Runs the program as `args` ask on `input`, and checks what it wrote and how it ended.
+void RunOnce(std::string_view input, console::Encoding encoding,
+             const std::vector<const char*>& args, bool files) {
   std::string out;
   std::string err;
   int status = -1;
   {
     console::Console console(input, encoding, out, err);
-    app::SessionOptions options;
-    options.trace = traceAndFiles;
-    if (traceAndFiles) {
-      options.dotDirectory = pictureFolder;
-      options.steps = true;
-    }
-    status = app::RunSession(console, options);
+    status = app::RunProgram(console, args);
   }
-  if (traceAndFiles && TemporaryFileLeft()) {
+  if (files && TemporaryFileLeft()) {
     std::abort();
   }
   const bool valid = encoding == console::Encoding::kUtf8 ? ValidUtf8(out) && ValidUtf8(err)
                                                           : ValidGbk(out) && ValidGbk(err);
-  if ((status != app::kExitNormal && status != app::kExitInputEnded) || !valid) {
+  const bool documented =
+      status == app::kExitNormal || status == app::kExitInputEnded || status == app::kExitUsage;
+  if (!documented || !valid) {
     std::abort();
   }
 }
@@ -116,9 +126,32 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
-  // The walks step by step and the files in one of the two runs, so that they are fuzzed too.
-  RunOnce(input, console::Encoding::kUtf8, true);
-  RunOnce(input, console::Encoding::kGbk, false);
+  if (size == 0) {
+    return 0;
+  }
+  const auto mode = static_cast<Mode>(data[0]);
+  const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string folder = pictureFolder.string();
+  switch (mode) {
+    case Mode::kTraceAndFiles:
+      RunOnce(input, console::Encoding::kUtf8, {"--trace", "--dot", folder.c_str(), "--steps"},
+              true);
+      break;
+    case Mode::kPractise:
+      RunOnce(input, console::Encoding::kGbk, {"--practise"}, false);
+      break;
+    case Mode::kPractiseWhole:
+      RunOnce(input, console::Encoding::kUtf8, {"--practise=whole", "--trace"}, false);
+      break;
+    case Mode::kExercise: {
+      const std::string seed(input.substr(0, input.find('\n')));
+      RunOnce(input, console::Encoding::kUtf8, {"--exercise", seed.c_str()}, false);
+      break;
+    }
+    default:
+      RunOnce(input, console::Encoding::kUtf8, {}, false);
+      RunOnce(input, console::Encoding::kGbk, {}, false);
+      break;
+  }
   return 0;
 }
