@@ -198,9 +198,14 @@ TEST(CommandLine, ControlCharactersInComplaintsAreShownNotObeyed) {
   const ScratchDir scratch("controls");
   const fs::path file = scratch.path() / "file";
   std::ofstream(file) << "not a folder";
+  // (Arguments reach a Windows program through its code page, which has no C1 controls.)
+  const bool windows = WithTargetNewlines("\n") != "\n";
   const SessionResult argument =
-      RunProgram("0\n", {"LC_ALL=C.UTF-8"}, {"--x\x1b]0;title\x07\x7f\xc2\x9b" "2J"});
-  EXPECT_EQ(argument.err, AsWritten("未知参数 --x^[]0;title^G^?<U+009B>2J, 已忽略\n", true));
+      RunProgram("0\n", {"LC_ALL=C.UTF-8"},
+                 {std::string("--x\x1b]0;title\x07\x7f") + (windows ? "" : "\xc2\x9b")});
+  EXPECT_EQ(argument.err, AsWritten(std::string("未知参数 --x^[]0;title^G^?") +
+                                        (windows ? "" : "<U+009B>") + ", 已忽略\n",
+                                    true));
   const SessionResult path =
       RunProgram("0\n", {"LC_ALL=C.UTF-8"}, {"--dot", (file / "a\x1b[2Jb\tc").string()});
   EXPECT_TRUE(path.err.starts_with(
