@@ -241,19 +241,39 @@ constexpr std::string_view TextIn(Encoding encoding, Text text) {
   return encoding == Encoding::kUtf8 ? kTextsUtf8[index] : kTextsGbk[index];
 }
 
-// Writes a text to the dialogue, with `args` in place of its numbers. A text that is the same in
-// both encodings is written without asking which one the writer uses.
+// Whether Say may write the text with `kCount` numbers: it holds no words and that many numbers.
+template <Text kText, std::size_t kCount>
+inline constexpr bool kSaysWith = kCompiledUtf8[static_cast<std::size_t>(kText)].words == 0 &&
+                                  kCompiledUtf8[static_cast<std::size_t>(kText)].numbers == kCount;
+
+namespace texts_detail {
+
+// A text that is the same in both encodings is written without asking which one the writer uses.
 template <Text kText>
-void Say(Writer& out, std::initializer_list<std::int32_t> args = {}) {
+void Write(Writer& out, std::span<const std::int32_t> numbers) {
   constexpr auto kIndex = static_cast<std::size_t>(kText);
-  const std::span<const std::int32_t> numbers{args.begin(), args.size()};
   constexpr bool kSameInBoth = kTextsUtf8[kIndex] == kTextsGbk[kIndex];
-  static_assert(kCompiledUtf8[kIndex].words == 0, "a text with words is written by SayWords");
   if (kSameInBoth || out.encoding() == Encoding::kUtf8) {
     out.WriteText<kCompiledUtf8, kIndex>(numbers);
   } else {
     out.WriteText<kCompiledGbk, kIndex>(numbers);
   }
+}
+
+}  // namespace texts_detail
+
+// Writes a text to the dialogue, with `args` in place of its numbers: exactly as many as the
+// text holds (a call with more or fewer does not compile). A text with words is written by
+// SayWords.
+template <Text kText, std::size_t kCount>
+void Say(Writer& out, const std::int32_t (&args)[kCount]) requires kSaysWith<kText, kCount> {
+  texts_detail::Write<kText>(out, args);
+}
+
+// Writes a text that holds no numbers.
+template <Text kText>
+void Say(Writer& out) requires kSaysWith<kText, 0> {
+  texts_detail::Write<kText>(out, {});
 }
 
 // Writes a text whose "%s" stand for words (names, paths, reasons), with `words` in their place.

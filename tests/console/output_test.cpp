@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/texts.h"
+
 namespace {
 
 std::string Formatted(std::string_view pattern, std::vector<std::int32_t> args) {
@@ -102,5 +104,31 @@ TEST(Writer, DeliversOnlyOnFlushAndKeepsLongOutputWhole) {
   EXPECT_EQ(target.substr(3, big.size()), big);
   EXPECT_EQ(target.substr(3 + big.size(), 12), "012345678901");
 }
+
+}  // namespace
+
+namespace {
+
+// A text is given exactly as many numbers as it holds, and words only through SayWords: any
+// other call of Say does not compile.
+template <console::Text kText>
+constexpr bool kSaysWithTwo = requires(console::Writer& out) {
+  console::Say<kText>(out, {1, 2});
+};
+template <console::Text kText>
+constexpr bool kSaysWithOne = requires(console::Writer& out) {
+  console::Say<kText>(out, {1});
+};
+template <console::Text kText>
+constexpr bool kSaysWithNone = requires(console::Writer& out) {
+  console::Say<kText>(out);
+};
+
+using console::Text;
+static_assert(kSaysWithTwo<Text::kArcLine> && !kSaysWithOne<Text::kArcLine> &&
+              !kSaysWithNone<Text::kArcLine>);
+static_assert(kSaysWithOne<Text::kColumn> && !kSaysWithTwo<Text::kColumn>);
+static_assert(kSaysWithNone<Text::kNewline> && !kSaysWithOne<Text::kNewline>);
+static_assert(!kSaysWithNone<Text::kDotFileNotWritten> && !kSaysWithTwo<Text::kDotFileNotWritten>);
 
 }  // namespace
