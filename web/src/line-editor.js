@@ -25,6 +25,7 @@ import {
   drawing,
   lastCell,
   layOut,
+  textOf,
   visibleOutput,
   wellFormed,
 } from './screen-cells.js';
@@ -37,6 +38,7 @@ const CLEAR_AND_HOME = '\x1b[H\x1b[2J';
 const SLICE_MS = 15; // the longest stretch of work on typed text before the page gets a turn
 const PIECE = 4096; // characters of typed text handled between two looks at the clock
 const HISTORY = 500; // lines kept for ↑ ↓
+const JOINED = 16384; // characters of the line joined into text at once
 
 export class LineEditor {
   constructor(
@@ -63,7 +65,7 @@ export class LineEditor {
     this.now = now;
     this.rows = terminal.rows;
     this.history = [];
-    this.emptyLine = layOut([], 0, columns);
+    this.shared = new Map(); // one string for each character other than ASCII typed in
     this.reset(false);
   }
 
@@ -79,6 +81,8 @@ export class LineEditor {
     this.closed = false;
     this.line = []; // the line being typed, one character (code point) each
     this.cursor = 0; // where in it the next character goes
+    this.changed = 0; // the first character of this.line that may differ from what is shown
+    this.joined = { line: null, texts: [] }; // this.line as text, JOINED characters each
     this.historyIndex = this.history.length;
     this.draft = null; // the line being typed while ↑ ↓ show earlier ones
     this.startAt(0, null);
@@ -102,7 +106,7 @@ export class LineEditor {
   startAt(column, tail, before = 0) {
     this.before = before;
     this.tail = tail;
-    this.shown = column === 0 ? this.emptyLine : layOut([], column, this.columns); // what the screen shows of the line
+    this.shown = layOut([], column, this.columns); // what the screen shows of the line
     this.row = 0; // the widget's cursor, from the row where the line starts
     this.column = column;
   }
@@ -119,7 +123,7 @@ export class LineEditor {
   // of the line as it is.
   type(text) {
     if (text !== '') {
-      this.enqueue({ text: wellFormed(String(text)), offset: 0 });
+      this.enqueue({ text: String(text), offset: 0 }); // made well formed a piece at a time
     }
   }
 
@@ -180,7 +184,11 @@ export class LineEditor {
     while (this.queue.length > 0) {
       const item = this.queue[0];
       if (item.text !== undefined) {
-        if (this.typeSome(item)) {
+        const done = this.typeSome(item);
+        // Drawn (and joined, for a long line) piece by piece, so that the clock sees that work.
+        this.render();
+        this.joinPieces();
+        if (done) {
           this.queue.shift();
           this.flush();
         }
@@ -220,15 +228,19 @@ export class LineEditor {
       stop += 1; // not between the halves of a character
     }
     while (at < stop && !this.inputEnded) {
-      const newline = text.indexOf('\n', at);
-      const end = newline === -1 || newline >= stop ? stop : newline;
-      if (end < stop && this.line.length === 0 && this.shown.chars.length === 0) {
-        this.typeLine(text.slice(at, end));
+      if (item.newline === undefined || item.newline < at) {
+        // Looked for once per line, not once per piece: a line may be megabytes long.
+        const newline = text.indexOf('\n', at);
+        item.newline = newline === -1 ? text.length : newline;
+      }
+      const end = Math.min(item.newline, stop);
+      if (end < stop && this.line.length === 0 && shownLength(this.shown) === 0) {
+        this.typeLine(wellFormed(text.slice(at, end)));
         at = end + 1;
         continue;
       }
       if (end > at) {
-        this.insert(Array.from(text.slice(at, end)));
+        this.insert(this.characters(wellFormed(text.slice(at, end))));
       }
       at = end;
       if (at < stop) {
@@ -238,6 +250,29 @@ export class LineEditor {
     }
     item.offset = this.inputEnded ? text.length : at;
     return item.offset >= text.length;
+  }
+
+  // The characters of `text`, each character other than ASCII as one string shared by all its
+  // copies: a long line of them is then one array of a few strings (cheap for the garbage
+  // collector), not of a fresh string each.
+  characters(text) {
+    const chars = [];
+    for (const character of text) {
+      if (character.charCodeAt(0) < 0x80) {
+        chars.push(character);
+        continue;
+      }
+      let shared = this.shared.get(character);
+      if (shared === undefined) {
+        if (this.shared.size >= 65536) {
+          this.shared.clear();
+        }
+        shared = character;
+        this.shared.set(character, shared);
+      }
+      chars.push(shared);
+    }
+    return chars;
   }
 
   // A whole line typed from the start: drawn, remembered and sent as enter() would, in one go.
@@ -276,6 +311,7 @@ export class LineEditor {
         if (this.cursor > 0) {
           this.cursor -= 1;
           this.line.splice(this.cursor, 1);
+          this.changedFrom(this.cursor);
         }
       } else if (character === '\x04') {
         if (this.line.length === 0) {
@@ -304,6 +340,7 @@ export class LineEditor {
       this.cursor = this.line.length;
     } else if (name === '3~') {
       this.line.splice(this.cursor, 1);
+      this.changedFrom(this.cursor);
     } else if (name === 'A' || name === 'B') {
       this.recall(name === 'A' ? -1 : 1);
     }
@@ -324,6 +361,7 @@ export class LineEditor {
   }
 
   insert(chars) {
+    this.changedFrom(this.cursor);
     if (this.cursor === this.line.length) {
       for (const character of chars) {
         this.line.push(character);
@@ -335,12 +373,13 @@ export class LineEditor {
   }
 
   enter() {
-    const typed = this.line.join('');
+    const typed = this.lineText();
     // A CR before the line end is shown as a terminal shows a CR LF file: not at all.
     if (this.line.at(-1) === '\r') {
       this.line.pop();
+      this.changedFrom(this.line.length);
     }
-    this.remember(this.line.join(''));
+    this.remember(typed.endsWith('\r') ? typed.slice(0, -1) : typed);
     this.cursor = this.line.length;
     this.render();
     this.screen.write('\r\n');
@@ -356,10 +395,10 @@ export class LineEditor {
     const count = this.line.length;
     this.cursor = count;
     this.render();
-    this.outgoing += this.line.join('');
+    this.outgoing += this.lineText();
     const tail = count > 0 ? lastCell(this.shown, count - 1) : this.tail;
     const { start, endRow, endCol } = this.shown;
-    const before = this.before + endRow[count] * this.columns + endCol[count] - start;
+    const before = this.before + endRow.get(count) * this.columns + endCol.get(count) - start;
     this.line = [];
     this.cursor = 0;
     this.historyIndex = this.history.length;
@@ -426,7 +465,6 @@ export class LineEditor {
     this.screen.call(() => this.terminal.resize(columns, rows));
     this.columns = columns;
     this.rows = rows;
-    this.emptyLine = layOut([], 0, columns);
     const { before } = this;
     const column = before === 0 ? 0 : before % columns || columns;
     this.startAt(column, null, before);
@@ -456,31 +494,65 @@ export class LineEditor {
 
   // --- Drawing
 
+  // Characters from `index` on of this.line (edited in place) may differ from those shown.
+  changedFrom(index) {
+    this.changed = Math.min(this.changed, index);
+    const { texts } = this.joined;
+    texts.length = Math.min(texts.length, Math.floor(index / JOINED));
+  }
+
+  // The line as text, made of the pieces joined before (as a long line is typed in) and those
+  // still to join: no single step's work grows with the line's length.
+  lineText() {
+    const texts = this.joinPieces();
+    return texts.join('') + this.line.slice(texts.length * JOINED).join('');
+  }
+
+  joinPieces() {
+    const { line } = this;
+    if (this.joined.line !== line) {
+      this.joined = { line, texts: [] };
+    }
+    const { texts } = this.joined;
+    while ((texts.length + 1) * JOINED <= line.length) {
+      texts.push(line.slice(texts.length * JOINED, (texts.length + 1) * JOINED).join(''));
+    }
+    return texts;
+  }
+
   // Brings the screen in line with this.line and this.cursor: draws again from the first
   // character that changed, and puts the cursor on the cell of the character at this.cursor.
+  // The work is in proportion to what changed, not to the line's length.
   render() {
     const old = this.shown;
+    const oldLength = shownLength(old);
     const chars = this.line;
+    const common = Math.min(oldLength, chars.length);
     let same = 0;
-    const common = Math.min(old.chars.length, chars.length);
-    while (same < common && old.chars[same] === chars[same]) {
-      same += 1;
+    if (old.chars === chars) {
+      same = Math.min(this.changed, common);
+    } else {
+      // Another line in its place (a line recalled, or none while output is written).
+      while (same < common && old.chars[same] === chars[same]) {
+        same += 1;
+      }
     }
-    if (same < old.chars.length || same < chars.length) {
-      const layout = layOut(chars.slice(), old.start, this.columns, old, same);
+    this.changed = Infinity;
+    if (same < oldLength || same < chars.length) {
       this.reach(old, same);
-      let text = same < old.chars.length ? ERASE_BELOW : '';
+      const layout = layOut(chars, old.start, this.columns, old, same);
+      let text = same < oldLength ? ERASE_BELOW : '';
       for (let i = same; i < chars.length; i += 1) {
-        text += layout.texts[i];
+        text += textOf(layout, i);
       }
       this.screen.write(text);
       this.shown = layout;
-      this.row = layout.endRow[chars.length];
-      this.column = layout.endCol[chars.length];
+      this.row = layout.endRow.get(chars.length);
+      this.column = layout.endCol.get(chars.length);
     }
     const layout = this.shown;
     if (this.cursor < chars.length) {
-      this.moveTo(layout.startRow[this.cursor], layout.startCol[this.cursor]);
+      this.moveTo(layout.startRow.get(this.cursor), layout.startCol.get(this.cursor));
     } else {
       this.reach(layout, chars.length);
     }
@@ -490,8 +562,8 @@ export class LineEditor {
   // written: at the right margin that is the pending wrap, reached by writing the last cell of
   // the character (or of the output before the line) again.
   reach(layout, i) {
-    const row = layout.endRow[i];
-    const column = layout.endCol[i];
+    const row = layout.endRow.get(i);
+    const column = layout.endCol.get(i);
     if (row === this.row && column === this.column) {
       return;
     }
@@ -523,4 +595,9 @@ export class LineEditor {
     this.row = row;
     this.column = column;
   }
+}
+
+// The number of characters `layout` was made for (its characters may have changed since).
+function shownLength(layout) {
+  return layout.length;
 }

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import xterm from '@xterm/xterm';
 import { LineEditor } from '../../src/line-editor.js';
-import { cellWidth, layOut, placeholder, visibleOutput } from '../../src/screen-cells.js';
+import { cellWidth, drawing, layOut, placeholder, visibleOutput } from '../../src/screen-cells.js';
 import { safeCut } from '../../src/screen-feed.js';
 import { generator } from '../sessions.mjs';
 
@@ -137,7 +137,7 @@ class Model {
     const terminal = widget(columns);
     const show = async (chars) => {
       const column = terminal.buffer.active.cursorX;
-      await written(terminal, layOut(chars, column, columns).texts.join(''));
+      await written(terminal, drawing(chars.join(''), column, columns));
     };
     for (const item of this.stream) {
       if (item.output !== undefined) {
@@ -157,8 +157,8 @@ class Model {
     if (this.cursor < this.line.length) {
       // Where the character at the cursor begins: as drawn from the line's start.
       const layout = layOut(this.line, column, columns);
-      const endY = shown.cursor[1] - layout.endRow[this.line.length];
-      shown.cursor = [layout.startCol[this.cursor], endY + layout.startRow[this.cursor]];
+      const endY = shown.cursor[1] - layout.endRow.get(this.line.length);
+      shown.cursor = [layout.startCol.get(this.cursor), endY + layout.startRow.get(this.cursor)];
     }
     terminal.dispose();
     return shown;
@@ -325,7 +325,7 @@ describe('the console made narrower and wider', () => {
     straight.resize(20, 60);
     straight.resize(33, 60);
     const column = straight.buffer.active.cursorX;
-    await written(straight, layOut(Array.from(line), column, 33).texts.join(''));
+    await written(straight, drawing(line, column, 33));
     assert.deepEqual(snapshot(terminal), snapshot(straight));
   });
 });
