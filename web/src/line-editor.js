@@ -299,7 +299,7 @@ export class LineEditor {
     if (this.inputEnded) {
       return;
     }
-    if (data.startsWith('\x1b')) {
+    if (data.startsWith('\x1b') && data !== '\x1b') {
       this.editingKey(data);
       return;
     }
@@ -327,7 +327,8 @@ export class LineEditor {
   }
 
   // The arrows, Home, End and Delete, as xterm.js sends them (in both cursor key modes); any
-  // other escape sequence (function keys, Alt with a key, Esc) does nothing here.
+  // other escape sequence (function keys, Alt with a key) does nothing here. Esc and Ctrl+[
+  // alone are typed as the character ESC, as any other control.
   editingKey(sequence) {
     const name = sequence[1] === '[' || sequence[1] === 'O' ? sequence.slice(2) : '';
     if (name === 'D') {

@@ -202,6 +202,7 @@ const KEYS = [
   '中',
   '\t',
   '\x1b[15~',
+  '\x1b', // Esc or Ctrl+[: typed, as any other control
   '\x04',
 ];
 const OUTPUTS = [
