@@ -162,14 +162,24 @@ const BLOCK = 1 << BLOCK_BITS;
 
 class Numbers {
   constructor() {
-    this.blocks = [];
+    this.first = []; // the first block, while there is only one: most lines are short
+    this.blocks = null;
   }
 
   get(i) {
-    return this.blocks[i >> BLOCK_BITS][i & (BLOCK - 1)];
+    return this.blocks === null ? this.first[i] : this.blocks[i >> BLOCK_BITS][i & (BLOCK - 1)];
   }
 
   set(i, value) {
+    if (this.blocks === null) {
+      if (i < BLOCK) {
+        this.first[i] = value;
+        return;
+      }
+      const first = new Int32Array(BLOCK);
+      first.set(this.first);
+      this.blocks = [first];
+    }
     const block = i >> BLOCK_BITS;
     while (this.blocks.length <= block) {
       this.blocks.push(new Int32Array(BLOCK));
