@@ -14,7 +14,9 @@
 // screen kept here.
 //
 // Big pastes never hold the page: typed text is handled a slice at a time between turns of the
-// event loop, and the widget is fed through a ScreenFeed, one chunk at a time.
+// event loop (input-queue.js), and the widget is fed through a ScreenFeed, one chunk at a time.
+// What a key does to the line is line-edit.js's, what to write to show the line redraw.js's: both
+// pure functions; here they are put together with the widget, the history and what is sent.
 //
 // Owns the terminal widget's screen and input; knows nothing of the page around it.
 
@@ -25,17 +27,17 @@ import {
   drawing,
   lastCell,
   layOut,
-  textOf,
   visibleOutput,
   wellFormed,
 } from './screen-cells.js';
 import { ScreenFeed } from './screen-feed.js';
 import { nextTurn } from './next-turn.js';
+import { InputQueue } from './input-queue.js';
+import { editKey, keysOf } from './line-edit.js';
+import { redraw } from './redraw.js';
 
-const ERASE_BELOW = '\x1b[J'; // from the cursor to the end of the screen
 const CLEAR_AND_HOME = '\x1b[H\x1b[2J';
 
-const SLICE_MS = 15; // the longest stretch of work on typed text before the page gets a turn
 const PIECE = 4096; // characters of typed text handled between two looks at the clock
 const HISTORY = 500; // lines kept for ↑ ↓
 const JOINED = 16384; // characters of the line joined into text at once
@@ -61,8 +63,16 @@ export class LineEditor {
     this.restart = restart;
     this.editing = editing;
     this.busy = false; // what editing() was last told
-    this.schedule = schedule;
-    this.now = now;
+    // Typed text ({ text, offset }), keys ({ keys }) and the end ({}), in order.
+    this.queue = new InputQueue({
+      step: (item) => this.step(item),
+      sliceDone: () => {
+        this.render();
+        this.tell();
+      },
+      schedule,
+      now,
+    });
     this.rows = terminal.rows;
     this.history = [];
     this.shared = new Map(); // one string for each character other than ASCII typed in
@@ -74,8 +84,7 @@ export class LineEditor {
     if (clearScreen) {
       this.screen.reset();
     }
-    this.queue = []; // typed text ({ text, offset }), keys ({ keys }) and the end ({}), in order
-    this.scheduled = false;
+    this.queue.reset();
     this.outgoing = ''; // complete lines of the text being typed, sent when it is all typed
     this.inputEnded = false;
     this.closed = false;
@@ -161,9 +170,7 @@ export class LineEditor {
 
   // Resolves once everything typed so far has been handled and everything written is drawn.
   async idle() {
-    while (this.queue.length > 0) {
-      await new Promise((resolve) => this.schedule(resolve));
-    }
+    await this.queue.idle();
     await this.screen.drawn();
   }
 
@@ -172,50 +179,33 @@ export class LineEditor {
       return;
     }
     this.queue.push(item);
-    if (!this.scheduled) {
-      this.work();
-    }
   }
 
-  // Handles what waits, for at most a slice of time, and comes back for the rest.
-  work() {
-    this.scheduled = false;
-    const deadline = this.now() + SLICE_MS;
-    while (this.queue.length > 0) {
-      const item = this.queue[0];
-      if (item.text !== undefined) {
-        const done = this.typeSome(item);
-        // Drawn (and joined, for a long line) piece by piece, so that the clock sees that work.
-        this.render();
-        this.joinPieces();
-        if (done) {
-          this.queue.shift();
-          this.flush();
-        }
-      } else {
-        this.queue.shift();
-        if (this.closed) {
-          // A key after the end starts a fresh run, as the farewell invites.
-          this.queue = [];
-          this.restart();
-          return;
-        }
-        if (item.keys !== undefined) {
-          this.key(item.keys);
-        } else {
-          this.endNow();
-        }
+  // Handles the item at the head of the queue, or a piece of it (see InputQueue).
+  step(item) {
+    if (item.text !== undefined) {
+      const done = this.typeSome(item);
+      // Drawn (and joined, for a long line) piece by piece, so that the clock sees that work.
+      this.render();
+      this.joinPieces();
+      if (!done) {
+        return 'again';
       }
-      if (this.now() >= deadline) {
-        break;
-      }
+      this.flush();
+      return 'done';
     }
-    this.render();
-    if (this.queue.length > 0) {
-      this.scheduled = true;
-      this.schedule(() => this.work());
+    if (this.closed) {
+      // A key after the end starts a fresh run, as the farewell invites.
+      this.queue.clear();
+      this.restart();
+      return 'stop';
     }
-    this.tell();
+    if (item.keys !== undefined) {
+      this.key(item.keys);
+    } else {
+      this.endNow();
+    }
+    return 'done';
   }
 
   // Types the next piece of `item`; true once all of it is typed.
@@ -234,7 +224,7 @@ export class LineEditor {
         item.newline = newline === -1 ? text.length : newline;
       }
       const end = Math.min(item.newline, stop);
-      if (end < stop && this.line.length === 0 && shownLength(this.shown) === 0) {
+      if (end < stop && this.line.length === 0 && this.shown.length === 0) {
         this.typeLine(wellFormed(text.slice(at, end)));
         at = end + 1;
         continue;
@@ -299,60 +289,41 @@ export class LineEditor {
     if (this.inputEnded) {
       return;
     }
-    if (data.startsWith('\x1b') && data !== '\x1b') {
-      this.editingKey(data);
-      return;
-    }
-    for (const character of wellFormed(data)) {
-      if (character === '\r' || character === '\n') {
+    for (const key of keysOf(data)) {
+      const edit = editKey(
+        {
+          chars: this.line,
+          cursor: this.cursor,
+          history: this.history,
+          index: this.historyIndex,
+        },
+        key,
+      );
+      if (edit === null) {
+        continue;
+      }
+      if (edit.action === 'enter') {
         this.enter();
         this.flush();
-      } else if (character === '\x7f' || character === '\b') {
-        if (this.cursor > 0) {
-          this.cursor -= 1;
-          this.line.splice(this.cursor, 1);
-          this.changedFrom(this.cursor);
-        }
-      } else if (character === '\x04') {
-        if (this.line.length === 0) {
-          this.endNow();
-          return;
-        }
+      } else if (edit.action === 'commit') {
         this.commit();
         this.flush();
+      } else if (edit.action === 'end') {
+        this.endNow();
+        return;
+      } else if (edit.recall !== undefined) {
+        this.recall(edit.recall);
+      } else if (edit.at !== undefined) {
+        this.apply(edit);
       } else {
-        this.insert([character]);
+        this.cursor = edit.cursor;
       }
     }
   }
 
-  // The arrows, Home, End and Delete, as xterm.js sends them (in both cursor key modes); any
-  // other escape sequence (function keys, Alt with a key) does nothing here. Esc and Ctrl+[
-  // alone are typed as the character ESC, as any other control.
-  editingKey(sequence) {
-    const name = sequence[1] === '[' || sequence[1] === 'O' ? sequence.slice(2) : '';
-    if (name === 'D') {
-      this.cursor = Math.max(0, this.cursor - 1);
-    } else if (name === 'C') {
-      this.cursor = Math.min(this.line.length, this.cursor + 1);
-    } else if (name === 'H' || name === '1~' || name === '7~') {
-      this.cursor = 0;
-    } else if (name === 'F' || name === '4~' || name === '8~') {
-      this.cursor = this.line.length;
-    } else if (name === '3~') {
-      this.line.splice(this.cursor, 1);
-      this.changedFrom(this.cursor);
-    } else if (name === 'A' || name === 'B') {
-      this.recall(name === 'A' ? -1 : 1);
-    }
-  }
-
-  // ↑ (-1) and ↓ (+1): an earlier or later line of the history in place of the line typed.
-  recall(step) {
-    const index = this.historyIndex + step;
-    if (index < 0 || index > this.history.length) {
-      return;
-    }
+  // ↑ ↓: the line at `index` of the history in place of the line typed (the history's length:
+  // the line that was being typed).
+  recall(index) {
     if (this.historyIndex === this.history.length) {
       this.draft = this.line;
     }
@@ -361,16 +332,26 @@ export class LineEditor {
     this.cursor = this.line.length;
   }
 
-  insert(chars) {
-    this.changedFrom(this.cursor);
-    if (this.cursor === this.line.length) {
-      for (const character of chars) {
-        this.line.push(character);
-      }
-    } else {
-      this.line.splice(this.cursor, 0, ...chars);
+  // Applies an edit of the line in place: { at, remove, insert, cursor }.
+  apply({ at, remove, insert, cursor }) {
+    this.changedFrom(at);
+    if (remove > 0) {
+      this.line.splice(at, remove);
     }
-    this.cursor += chars.length;
+    if (insert.length > 0) {
+      if (at === this.line.length) {
+        for (const character of insert) {
+          this.line.push(character);
+        }
+      } else {
+        this.line.splice(at, 0, ...insert);
+      }
+    }
+    this.cursor = cursor;
+  }
+
+  insert(chars) {
+    this.apply({ at: this.cursor, remove: 0, insert: chars, cursor: this.cursor + chars.length });
   }
 
   enter() {
@@ -484,7 +465,7 @@ export class LineEditor {
   // The program has ended: nothing typed reaches it any more, and the line not yet sent is
   // taken off the screen. A key from now on asks for a fresh run.
   close() {
-    this.queue = [];
+    this.queue.clear();
     this.outgoing = '';
     this.line = [];
     this.cursor = 0;
@@ -526,9 +507,9 @@ export class LineEditor {
   // The work is in proportion to what changed, not to the line's length.
   render() {
     const old = this.shown;
-    const oldLength = shownLength(old);
+    const shownLength = old.length;
     const chars = this.line;
-    const common = Math.min(oldLength, chars.length);
+    const common = Math.min(shownLength, chars.length);
     let same = 0;
     if (old.chars === chars) {
       same = Math.min(this.changed, common);
@@ -539,66 +520,15 @@ export class LineEditor {
       }
     }
     this.changed = Infinity;
-    if (same < oldLength || same < chars.length) {
-      this.reach(old, same);
-      const layout = layOut(chars, old.start, this.columns, old, same);
-      let text = same < oldLength ? ERASE_BELOW : '';
-      for (let i = same; i < chars.length; i += 1) {
-        text += textOf(layout, i);
-      }
-      this.screen.write(text);
-      this.shown = layout;
-      this.row = layout.endRow.get(chars.length);
-      this.column = layout.endCol.get(chars.length);
-    }
-    const layout = this.shown;
-    if (this.cursor < chars.length) {
-      this.moveTo(layout.startRow.get(this.cursor), layout.startCol.get(this.cursor));
-    } else {
-      this.reach(layout, chars.length);
-    }
-  }
-
-  // Puts the cursor where it stands after character i - 1 of `layout`, as if that had just been
-  // written: at the right margin that is the pending wrap, reached by writing the last cell of
-  // the character (or of the output before the line) again.
-  reach(layout, i) {
-    const row = layout.endRow.get(i);
-    const column = layout.endCol.get(i);
-    if (row === this.row && column === this.column) {
-      return;
-    }
-    if (column < this.columns) {
-      this.moveTo(row, column);
-      return;
-    }
-    const cell = i > 0 ? lastCell(layout, i - 1) : this.tail;
-    if (cell === null) {
-      this.moveTo(row, column - 1); // not known: the next character overwrites the last cell
-      return;
-    }
-    this.moveTo(row, column - cell.width);
-    this.screen.write(cell.text);
-    this.column = column;
-  }
-
-  moveTo(row, column) {
-    let text = '';
-    if (row < this.row) {
-      text += `\x1b[${this.row - row}A`;
-    } else if (row > this.row) {
-      text += `\x1b[${row - this.row}B`;
-    }
-    if (column !== this.column) {
-      text += `\x1b[${column + 1}G`;
-    }
+    const layout =
+      same < shownLength || same < chars.length
+        ? layOut(chars, old.start, this.columns, old, same)
+        : old;
+    const screen = { row: this.row, column: this.column, tail: this.tail, columns: this.columns };
+    const { text, row, column } = redraw(screen, shownLength, layout, same, this.cursor);
     this.screen.write(text);
+    this.shown = layout;
     this.row = row;
     this.column = column;
   }
-}
-
-// The number of characters `layout` was made for (its characters may have changed since).
-function shownLength(layout) {
-  return layout.length;
 }
