@@ -20,10 +20,12 @@ export function redraw(screen, shownLength, layout, same, cursor) {
   const { length } = layout;
   if (same < shownLength || same < length) {
     reach(at, screen, layout, same);
-    at.text += same < shownLength ? ERASE_BELOW : '';
+    // Joined at once into one flat string: it may wait long for the widget.
+    const texts = [at.text, same < shownLength ? ERASE_BELOW : ''];
     for (let i = same; i < length; i += 1) {
-      at.text += textOf(layout, i);
+      texts.push(textOf(layout, i));
     }
+    at.text = texts.join('');
     at.row = layout.endRow.get(length);
     at.column = layout.endCol.get(length);
   }
