@@ -530,6 +530,35 @@ describe('big input', () => {
     assert.deepEqual(snapshot(terminal), snapshot(straight));
   });
 
+  test('a key on a line of 100,000 characters draws only what it changed', async () => {
+    const terminal = widget(80);
+    let drawn = '';
+    const write = terminal.write.bind(terminal);
+    terminal.write = (text, callback) => {
+      drawn += text;
+      write(text, callback);
+    };
+    let sent = '';
+    const editor = new LineEditor(terminal, 80, { send: (text) => (sent += text), end() {} });
+    const line = '1 2\t中文\x01 '.repeat(12500);
+    editor.type(line);
+    await editor.idle();
+    for (const [key, most] of [
+      ['x', 1],
+      ['\x7f', 10], // an erase to the end of the screen and no more
+      ['\x1b[D', 10], // a cursor move
+      ['\x1b[C', 10],
+    ]) {
+      drawn = '';
+      editor.keys(key);
+      await editor.idle();
+      assert.ok(drawn.length <= most, `${JSON.stringify(key)}: ${JSON.stringify(drawn)}`);
+    }
+    editor.keys('\r');
+    await editor.idle();
+    assert.equal(sent, `${line}\n`);
+  });
+
   test('200,000 lines typed at once: handled a slice at a time, sent whole and unchanged', async () => {
     const terminal = widget(80);
     let sent = '';
