@@ -357,11 +357,12 @@ export class LineEditor {
   enter() {
     const typed = this.lineText();
     // A CR before the line end is shown as a terminal shows a CR LF file: not at all.
-    if (this.line.at(-1) === '\r') {
+    const carriageReturn = this.line.at(-1) === '\r';
+    if (carriageReturn) {
       this.line.pop();
       this.changedFrom(this.line.length);
     }
-    this.remember(typed.endsWith('\r') ? typed.slice(0, -1) : typed);
+    this.remember(carriageReturn ? typed.slice(0, -1) : typed);
     this.cursor = this.line.length;
     this.render();
     this.screen.write('\r\n');
@@ -486,8 +487,11 @@ export class LineEditor {
   // The line as text, made of the pieces joined before (as a long line is typed in) and those
   // still to join: no single step's work grows with the line's length.
   lineText() {
-    const texts = this.joinPieces();
-    return texts.join('') + this.line.slice(texts.length * JOINED).join('');
+    let text = ''; // joined as it is sent, not copied here
+    for (const piece of this.joinPieces()) {
+      text += piece;
+    }
+    return text + this.line.slice(this.joined.texts.length * JOINED).join('');
   }
 
   joinPieces() {
