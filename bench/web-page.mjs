@@ -19,7 +19,7 @@
 //                main-thread task in it; then a keystroke on that line (a character typed, or
 //                Backspace) to the next frame drawn, the median of 20; then Enter and key 2, to
 //                the program's next question drawn (the menu skips the line), and the longest
-//                task in it; the same keystroke on a line of 1 MiB
+//                task in it; the same keystroke on a line of 1 MiB, and on one of 10 characters
 //   size         of the page
 // ONLY=long-line runs that part alone.
 // Each time is the fastest, the median and the slowest of RUNS runs (default 5), in milliseconds.
@@ -134,6 +134,7 @@ const lineKey = [];
 const lineEnter = [];
 const lineEnterTask = [];
 const shortLineKey = [];
+const tenKey = [];
 async function measureLongLine() {
   const page = await browser.newPage();
   await page.setViewport({ width: 1400, height: 900 });
@@ -144,6 +145,7 @@ async function measureLongLine() {
   for (const [size, keys] of [
     [4 * 1048576, lineKey],
     [1048576, shortLineKey],
+    [10, tenKey],
   ]) {
     await page.evaluate(() => window.graphDemo.restart());
     await page.waitForFunction(() => window.graphDemo.stdout().includes('0.退出程序'));
@@ -192,6 +194,7 @@ if (only === 'long-line') {
   console.log(`  Enter, 2     ${stats(lineEnter)}   (to the next question drawn)`);
   console.log(`  longest task ${stats(lineEnterTask)}   (aim: under 100 ms)`);
   console.log(`a key on 1 MiB ${stats(shortLineKey)}   (to the next frame; aim: within one)`);
+  console.log(`a key on 10 B ${stats(tenKey)}   (the same on a line of 10 characters)`);
   process.exit(0);
 }
 const menu = [];
