@@ -14,7 +14,14 @@
 //                the program's end with everything drawn; the longest task of the page's main
 //                thread in it (as a PerformanceObserver sees long tasks) and that thread's own
 //                time on the processor
+//   long line    on a fresh page, a single line of 4 MiB (ASCII with some Chinese and tabs)
+//                pasted without its line end: from the paste to everything drawn, and the longest
+//                main-thread task in it; then a keystroke on that line (a character typed, or
+//                Backspace) to the next frame drawn, the median of 20; then Enter and key 2, to
+//                the program's next question drawn (the menu skips the line), and the longest
+//                task in it; the same keystroke on a line of 1 MiB, and on one of 10 characters
 //   size         of the page
+// ONLY=long-line runs that part alone.
 // Each time is the fastest, the median and the slowest of RUNS runs (default 5), in milliseconds.
 import { statSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
@@ -69,7 +76,127 @@ const longSession = (() => {
   return `${all.slice(0, 200000).join('\n')}\n`;
 })();
 
+// A single line of `size` characters: numbers and spaces, a Chinese word and a tab now and then
+// (none of 0, 1 and 2, which the menu would take).
+function longLine(size) {
+  const piece = '34 567 3789 中文\t9 ';
+  return piece.repeat(Math.ceil(size / piece.length)).slice(0, size);
+}
+
+// In the page: the longest task from `longest` on and what it took until `done()` resolves.
+async function timed(action, done) {
+  let longest = 0;
+  const observer = new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
+  });
+  observer.observe({ type: 'longtask' });
+  const start = performance.now();
+  action();
+  await done();
+  const took = performance.now() - start;
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  observer.disconnect();
+  return { took, longest };
+}
+
+// In the page: the time from a key's keydown to the frame drawn after it has been handled and
+// drawn (the key itself comes from the browser, through the widget).
+function timeNextKey() {
+  window.keyTime = new Promise((resolve) => {
+    const down = () => {
+      document.removeEventListener('keydown', down, true);
+      const start = performance.now();
+      setTimeout(async () => {
+        await window.graphDemo.idle();
+        requestAnimationFrame(() => resolve(performance.now() - start));
+      });
+    };
+    document.addEventListener('keydown', down, true);
+  });
+}
+
+// Keystrokes on a line of `size` characters pasted into the console of `page`.
+async function keystrokes(page, count) {
+  const times = [];
+  for (let i = 0; i < count; i += 1) {
+    await page.evaluate(timeNextKey);
+    await page.keyboard.press(i % 2 === 0 ? 'x' : 'Backspace');
+    times.push(await page.evaluate(() => window.keyTime));
+  }
+  return times;
+}
+
 const browser = await launch();
+const only = process.env.ONLY ?? '';
+const lineDrawn = [];
+const lineTask = [];
+const lineKey = [];
+const lineEnter = [];
+const lineEnterTask = [];
+const shortLineKey = [];
+const tenKey = [];
+async function measureLongLine() {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 900 });
+  await page.evaluateOnNewDocument(`window.pasteText = ${paste}; window.timed = ${timed};`);
+  await page.goto(url);
+  await page.waitForFunction(() => window.graphDemo?.stdout().includes('0.退出程序'));
+  await page.focus('.xterm-helper-textarea');
+  for (const [size, keys] of [
+    [4 * 1048576, lineKey],
+    [1048576, shortLineKey],
+    [10, tenKey],
+  ]) {
+    await page.evaluate(() => window.graphDemo.restart());
+    await page.waitForFunction(() => window.graphDemo.stdout().includes('0.退出程序'));
+    await page.evaluate((text) => {
+      window.longLine = text;
+    }, longLine(size));
+    const pasted = await page.evaluate(() =>
+      window.timed(
+        () => window.pasteText(window.longLine),
+        () => window.graphDemo.idle(),
+      ),
+    );
+    keys.push(...(await keystrokes(page, 20)));
+    if (size === 4 * 1048576) {
+      lineDrawn.push(pasted.took);
+      lineTask.push(pasted.longest);
+    }
+    const before = await page.evaluate(() => window.graphDemo.stdout().length);
+    const entered = await page.evaluate(
+      (length) =>
+        window.timed(
+          () => window.pasteText('\n2\n'),
+          async () => {
+            while (window.graphDemo.stdout().length === length)
+              await new Promise((resolve) => setTimeout(resolve, 10));
+            await window.graphDemo.idle();
+          },
+        ),
+      before,
+    );
+    if (size === 4 * 1048576) {
+      lineEnter.push(entered.took);
+      lineEnterTask.push(entered.longest);
+    }
+  }
+  await page.close();
+}
+if (only === 'long-line') {
+  for (let run = 0; run < runs; run += 1) await measureLongLine();
+  await browser.close();
+  console.log(
+    `long line     ${stats(lineDrawn)}   (4 MiB pasted, to it drawn; aim: within 10000 ms)`,
+  );
+  console.log(`  longest task ${stats(lineTask)}   (aim: under 100 ms)`);
+  console.log(`  a key on it  ${stats(lineKey)}   (to the next frame; aim: within one, 17 ms)`);
+  console.log(`  Enter, 2     ${stats(lineEnter)}   (to the next question drawn)`);
+  console.log(`  longest task ${stats(lineEnterTask)}   (aim: under 100 ms)`);
+  console.log(`a key on 1 MiB ${stats(shortLineKey)}   (to the next frame; aim: within one)`);
+  console.log(`a key on 10 B ${stats(tenKey)}   (the same on a line of 10 characters)`);
+  process.exit(0);
+}
 const menu = [];
 const picture = [];
 const step = [];

@@ -27,9 +27,10 @@ const encoder = new TextEncoder();
 
 const SLICE_MS = 12;
 const SMALLEST_SLICE = 256;
+const ENCODED = 65536; // characters of input made into bytes at once, as the program reads them
 
 export function startRun(handlers) {
-  const pending = []; // Uint8Array chunks not yet read, oldest first
+  const pending = []; // chunks not yet read, oldest first: bytes, or text still to encode
   let ended = false; // input ended (Ctrl-D)
   let wake = null; // resolves a read waiting for input
   let dropped = false;
@@ -112,6 +113,9 @@ export function startRun(handlers) {
       const most = Math.min(size, slice);
       let count = 0;
       while (pending.length > 0 && count < most) {
+        if (typeof pending[0] === 'string') {
+          pending[0] = encoder.encode(pending[0]);
+        }
         const chunk = pending[0];
         const part = Math.min(most - count, chunk.length);
         module.HEAPU8.set(chunk.subarray(0, part), buffer + count);
@@ -184,7 +188,18 @@ export function startRun(handlers) {
       if (dropped || ended) {
         return false;
       }
-      pending.push(encoder.encode(text));
+      // A long text (a line of megabytes) is encoded a piece at a time as it is read, so that no
+      // single step's work grows with it; a piece never ends between the halves of a character.
+      let at = 0;
+      do {
+        let end = Math.min(text.length, at + ENCODED);
+        const code = text.charCodeAt(end - 1);
+        if (code >= 0xd800 && code < 0xdc00 && end < text.length) {
+          end += 1;
+        }
+        pending.push(text.slice(at, end));
+        at = end;
+      } while (at < text.length);
       wakeReader();
       return true;
     },

@@ -14,7 +14,9 @@
 // screen kept here.
 //
 // Big pastes never hold the page: typed text is handled a slice at a time between turns of the
-// event loop, and the widget is fed through a ScreenFeed, one chunk at a time.
+// event loop (input-queue.js), and the widget is fed through a ScreenFeed, one chunk at a time.
+// What a key does to the line is line-edit.js's, what to write to show the line redraw.js's: both
+// pure functions; here they are put together with the widget, the history and what is sent.
 //
 // Owns the terminal widget's screen and input; knows nothing of the page around it.
 
@@ -30,13 +32,15 @@ import {
 } from './screen-cells.js';
 import { ScreenFeed } from './screen-feed.js';
 import { nextTurn } from './next-turn.js';
+import { InputQueue } from './input-queue.js';
+import { editKey, keysOf } from './line-edit.js';
+import { redraw } from './redraw.js';
 
-const ERASE_BELOW = '\x1b[J'; // from the cursor to the end of the screen
 const CLEAR_AND_HOME = '\x1b[H\x1b[2J';
 
-const SLICE_MS = 15; // the longest stretch of work on typed text before the page gets a turn
 const PIECE = 4096; // characters of typed text handled between two looks at the clock
 const HISTORY = 500; // lines kept for ↑ ↓
+const JOINED = 16384; // characters of the line joined into text at once
 
 export class LineEditor {
   constructor(
@@ -59,11 +63,19 @@ export class LineEditor {
     this.restart = restart;
     this.editing = editing;
     this.busy = false; // what editing() was last told
-    this.schedule = schedule;
-    this.now = now;
+    // Typed text ({ text, offset }), keys ({ keys }) and the end ({}), in order.
+    this.queue = new InputQueue({
+      step: (item) => this.step(item),
+      sliceDone: () => {
+        this.render();
+        this.tell();
+      },
+      schedule,
+      now,
+    });
     this.rows = terminal.rows;
     this.history = [];
-    this.emptyLine = layOut([], 0, columns);
+    this.shared = new Map(); // one string for each character other than ASCII typed in
     this.reset(false);
   }
 
@@ -72,13 +84,14 @@ export class LineEditor {
     if (clearScreen) {
       this.screen.reset();
     }
-    this.queue = []; // typed text ({ text, offset }), keys ({ keys }) and the end ({}), in order
-    this.scheduled = false;
+    this.queue.reset();
     this.outgoing = ''; // complete lines of the text being typed, sent when it is all typed
     this.inputEnded = false;
     this.closed = false;
     this.line = []; // the line being typed, one character (code point) each
     this.cursor = 0; // where in it the next character goes
+    this.changed = 0; // the first character of this.line that may differ from what is shown
+    this.joined = { line: null, texts: [] }; // this.line as text, JOINED characters each
     this.historyIndex = this.history.length;
     this.draft = null; // the line being typed while ↑ ↓ show earlier ones
     this.startAt(0, null);
@@ -102,7 +115,7 @@ export class LineEditor {
   startAt(column, tail, before = 0) {
     this.before = before;
     this.tail = tail;
-    this.shown = column === 0 ? this.emptyLine : layOut([], column, this.columns); // what the screen shows of the line
+    this.shown = layOut([], column, this.columns); // what the screen shows of the line
     this.row = 0; // the widget's cursor, from the row where the line starts
     this.column = column;
   }
@@ -119,7 +132,7 @@ export class LineEditor {
   // of the line as it is.
   type(text) {
     if (text !== '') {
-      this.enqueue({ text: wellFormed(String(text)), offset: 0 });
+      this.enqueue({ text: String(text), offset: 0 }); // made well formed a piece at a time
     }
   }
 
@@ -157,9 +170,7 @@ export class LineEditor {
 
   // Resolves once everything typed so far has been handled and everything written is drawn.
   async idle() {
-    while (this.queue.length > 0) {
-      await new Promise((resolve) => this.schedule(resolve));
-    }
+    await this.queue.idle();
     await this.screen.drawn();
   }
 
@@ -168,46 +179,33 @@ export class LineEditor {
       return;
     }
     this.queue.push(item);
-    if (!this.scheduled) {
-      this.work();
-    }
   }
 
-  // Handles what waits, for at most a slice of time, and comes back for the rest.
-  work() {
-    this.scheduled = false;
-    const deadline = this.now() + SLICE_MS;
-    while (this.queue.length > 0) {
-      const item = this.queue[0];
-      if (item.text !== undefined) {
-        if (this.typeSome(item)) {
-          this.queue.shift();
-          this.flush();
-        }
-      } else {
-        this.queue.shift();
-        if (this.closed) {
-          // A key after the end starts a fresh run, as the farewell invites.
-          this.queue = [];
-          this.restart();
-          return;
-        }
-        if (item.keys !== undefined) {
-          this.key(item.keys);
-        } else {
-          this.endNow();
-        }
+  // Handles the item at the head of the queue, or a piece of it (see InputQueue).
+  step(item) {
+    if (item.text !== undefined) {
+      const done = this.typeSome(item);
+      // Drawn (and joined, for a long line) piece by piece, so that the clock sees that work.
+      this.render();
+      this.joinPieces();
+      if (!done) {
+        return 'again';
       }
-      if (this.now() >= deadline) {
-        break;
-      }
+      this.flush();
+      return 'done';
     }
-    this.render();
-    if (this.queue.length > 0) {
-      this.scheduled = true;
-      this.schedule(() => this.work());
+    if (this.closed) {
+      // A key after the end starts a fresh run, as the farewell invites.
+      this.queue.clear();
+      this.restart();
+      return 'stop';
     }
-    this.tell();
+    if (item.keys !== undefined) {
+      this.key(item.keys);
+    } else {
+      this.endNow();
+    }
+    return 'done';
   }
 
   // Types the next piece of `item`; true once all of it is typed.
@@ -220,15 +218,19 @@ export class LineEditor {
       stop += 1; // not between the halves of a character
     }
     while (at < stop && !this.inputEnded) {
-      const newline = text.indexOf('\n', at);
-      const end = newline === -1 || newline >= stop ? stop : newline;
-      if (end < stop && this.line.length === 0 && this.shown.chars.length === 0) {
-        this.typeLine(text.slice(at, end));
+      if (item.newline === undefined || item.newline < at) {
+        // Looked for once per line, not once per piece: a line may be megabytes long.
+        const newline = text.indexOf('\n', at);
+        item.newline = newline === -1 ? text.length : newline;
+      }
+      const end = Math.min(item.newline, stop);
+      if (end < stop && this.line.length === 0 && this.shown.length === 0) {
+        this.typeLine(wellFormed(text.slice(at, end)));
         at = end + 1;
         continue;
       }
       if (end > at) {
-        this.insert(Array.from(text.slice(at, end)));
+        this.insert(this.characters(wellFormed(text.slice(at, end))));
       }
       at = end;
       if (at < stop) {
@@ -238,6 +240,29 @@ export class LineEditor {
     }
     item.offset = this.inputEnded ? text.length : at;
     return item.offset >= text.length;
+  }
+
+  // The characters of `text`, each character other than ASCII as one string shared by all its
+  // copies: a long line of them is then one array of a few strings (cheap for the garbage
+  // collector), not of a fresh string each.
+  characters(text) {
+    const chars = [];
+    for (const character of text) {
+      if (character.charCodeAt(0) < 0x80) {
+        chars.push(character);
+        continue;
+      }
+      let shared = this.shared.get(character);
+      if (shared === undefined) {
+        if (this.shared.size >= 65536) {
+          this.shared.clear();
+        }
+        shared = character;
+        this.shared.set(character, shared);
+      }
+      chars.push(shared);
+    }
+    return chars;
   }
 
   // A whole line typed from the start: drawn, remembered and sent as enter() would, in one go.
@@ -264,57 +289,41 @@ export class LineEditor {
     if (this.inputEnded) {
       return;
     }
-    if (data.startsWith('\x1b')) {
-      this.editingKey(data);
-      return;
-    }
-    for (const character of wellFormed(data)) {
-      if (character === '\r' || character === '\n') {
+    for (const key of keysOf(data)) {
+      const edit = editKey(
+        {
+          chars: this.line,
+          cursor: this.cursor,
+          history: this.history,
+          index: this.historyIndex,
+        },
+        key,
+      );
+      if (edit === null) {
+        continue;
+      }
+      if (edit.action === 'enter') {
         this.enter();
         this.flush();
-      } else if (character === '\x7f' || character === '\b') {
-        if (this.cursor > 0) {
-          this.cursor -= 1;
-          this.line.splice(this.cursor, 1);
-        }
-      } else if (character === '\x04') {
-        if (this.line.length === 0) {
-          this.endNow();
-          return;
-        }
+      } else if (edit.action === 'commit') {
         this.commit();
         this.flush();
+      } else if (edit.action === 'end') {
+        this.endNow();
+        return;
+      } else if (edit.recall !== undefined) {
+        this.recall(edit.recall);
+      } else if (edit.at !== undefined) {
+        this.apply(edit);
       } else {
-        this.insert([character]);
+        this.cursor = edit.cursor;
       }
     }
   }
 
-  // The arrows, Home, End and Delete, as xterm.js sends them (in both cursor key modes); any
-  // other escape sequence (function keys, Alt with a key, Esc) does nothing here.
-  editingKey(sequence) {
-    const name = sequence[1] === '[' || sequence[1] === 'O' ? sequence.slice(2) : '';
-    if (name === 'D') {
-      this.cursor = Math.max(0, this.cursor - 1);
-    } else if (name === 'C') {
-      this.cursor = Math.min(this.line.length, this.cursor + 1);
-    } else if (name === 'H' || name === '1~' || name === '7~') {
-      this.cursor = 0;
-    } else if (name === 'F' || name === '4~' || name === '8~') {
-      this.cursor = this.line.length;
-    } else if (name === '3~') {
-      this.line.splice(this.cursor, 1);
-    } else if (name === 'A' || name === 'B') {
-      this.recall(name === 'A' ? -1 : 1);
-    }
-  }
-
-  // ↑ (-1) and ↓ (+1): an earlier or later line of the history in place of the line typed.
-  recall(step) {
-    const index = this.historyIndex + step;
-    if (index < 0 || index > this.history.length) {
-      return;
-    }
+  // ↑ ↓: the line at `index` of the history in place of the line typed (the history's length:
+  // the line that was being typed).
+  recall(index) {
     if (this.historyIndex === this.history.length) {
       this.draft = this.line;
     }
@@ -323,24 +332,37 @@ export class LineEditor {
     this.cursor = this.line.length;
   }
 
-  insert(chars) {
-    if (this.cursor === this.line.length) {
-      for (const character of chars) {
-        this.line.push(character);
-      }
-    } else {
-      this.line.splice(this.cursor, 0, ...chars);
+  // Applies an edit of the line in place: { at, remove, insert, cursor }.
+  apply({ at, remove, insert, cursor }) {
+    this.changedFrom(at);
+    if (remove > 0) {
+      this.line.splice(at, remove);
     }
-    this.cursor += chars.length;
+    if (insert.length > 0) {
+      if (at === this.line.length) {
+        for (const character of insert) {
+          this.line.push(character);
+        }
+      } else {
+        this.line.splice(at, 0, ...insert);
+      }
+    }
+    this.cursor = cursor;
+  }
+
+  insert(chars) {
+    this.apply({ at: this.cursor, remove: 0, insert: chars, cursor: this.cursor + chars.length });
   }
 
   enter() {
-    const typed = this.line.join('');
+    const typed = this.lineText();
     // A CR before the line end is shown as a terminal shows a CR LF file: not at all.
-    if (this.line.at(-1) === '\r') {
+    const carriageReturn = this.line.at(-1) === '\r';
+    if (carriageReturn) {
       this.line.pop();
+      this.changedFrom(this.line.length);
     }
-    this.remember(this.line.join(''));
+    this.remember(carriageReturn ? typed.slice(0, -1) : typed);
     this.cursor = this.line.length;
     this.render();
     this.screen.write('\r\n');
@@ -356,10 +378,10 @@ export class LineEditor {
     const count = this.line.length;
     this.cursor = count;
     this.render();
-    this.outgoing += this.line.join('');
+    this.outgoing += this.lineText();
     const tail = count > 0 ? lastCell(this.shown, count - 1) : this.tail;
     const { start, endRow, endCol } = this.shown;
-    const before = this.before + endRow[count] * this.columns + endCol[count] - start;
+    const before = this.before + endRow.get(count) * this.columns + endCol.get(count) - start;
     this.line = [];
     this.cursor = 0;
     this.historyIndex = this.history.length;
@@ -426,7 +448,6 @@ export class LineEditor {
     this.screen.call(() => this.terminal.resize(columns, rows));
     this.columns = columns;
     this.rows = rows;
-    this.emptyLine = layOut([], 0, columns);
     const { before } = this;
     const column = before === 0 ? 0 : before % columns || columns;
     this.startAt(column, null, before);
@@ -445,7 +466,7 @@ export class LineEditor {
   // The program has ended: nothing typed reaches it any more, and the line not yet sent is
   // taken off the screen. A key from now on asks for a fresh run.
   close() {
-    this.queue = [];
+    this.queue.clear();
     this.outgoing = '';
     this.line = [];
     this.cursor = 0;
@@ -456,70 +477,61 @@ export class LineEditor {
 
   // --- Drawing
 
+  // Characters from `index` on of this.line (edited in place) may differ from those shown.
+  changedFrom(index) {
+    this.changed = Math.min(this.changed, index);
+    const { texts } = this.joined;
+    texts.length = Math.min(texts.length, Math.floor(index / JOINED));
+  }
+
+  // The line as text, made of the pieces joined before (as a long line is typed in) and those
+  // still to join: no single step's work grows with the line's length.
+  lineText() {
+    let text = ''; // joined as it is sent, not copied here
+    for (const piece of this.joinPieces()) {
+      text += piece;
+    }
+    return text + this.line.slice(this.joined.texts.length * JOINED).join('');
+  }
+
+  joinPieces() {
+    const { line } = this;
+    if (this.joined.line !== line) {
+      this.joined = { line, texts: [] };
+    }
+    const { texts } = this.joined;
+    while ((texts.length + 1) * JOINED <= line.length) {
+      texts.push(line.slice(texts.length * JOINED, (texts.length + 1) * JOINED).join(''));
+    }
+    return texts;
+  }
+
   // Brings the screen in line with this.line and this.cursor: draws again from the first
   // character that changed, and puts the cursor on the cell of the character at this.cursor.
+  // The work is in proportion to what changed, not to the line's length.
   render() {
     const old = this.shown;
+    const shownLength = old.length;
     const chars = this.line;
+    const common = Math.min(shownLength, chars.length);
     let same = 0;
-    const common = Math.min(old.chars.length, chars.length);
-    while (same < common && old.chars[same] === chars[same]) {
-      same += 1;
-    }
-    if (same < old.chars.length || same < chars.length) {
-      const layout = layOut(chars.slice(), old.start, this.columns, old, same);
-      this.reach(old, same);
-      let text = same < old.chars.length ? ERASE_BELOW : '';
-      for (let i = same; i < chars.length; i += 1) {
-        text += layout.texts[i];
-      }
-      this.screen.write(text);
-      this.shown = layout;
-      this.row = layout.endRow[chars.length];
-      this.column = layout.endCol[chars.length];
-    }
-    const layout = this.shown;
-    if (this.cursor < chars.length) {
-      this.moveTo(layout.startRow[this.cursor], layout.startCol[this.cursor]);
+    if (old.chars === chars) {
+      same = Math.min(this.changed, common);
     } else {
-      this.reach(layout, chars.length);
+      // Another line in its place (a line recalled, or none while output is written).
+      while (same < common && old.chars[same] === chars[same]) {
+        same += 1;
+      }
     }
-  }
-
-  // Puts the cursor where it stands after character i - 1 of `layout`, as if that had just been
-  // written: at the right margin that is the pending wrap, reached by writing the last cell of
-  // the character (or of the output before the line) again.
-  reach(layout, i) {
-    const row = layout.endRow[i];
-    const column = layout.endCol[i];
-    if (row === this.row && column === this.column) {
-      return;
-    }
-    if (column < this.columns) {
-      this.moveTo(row, column);
-      return;
-    }
-    const cell = i > 0 ? lastCell(layout, i - 1) : this.tail;
-    if (cell === null) {
-      this.moveTo(row, column - 1); // not known: the next character overwrites the last cell
-      return;
-    }
-    this.moveTo(row, column - cell.width);
-    this.screen.write(cell.text);
-    this.column = column;
-  }
-
-  moveTo(row, column) {
-    let text = '';
-    if (row < this.row) {
-      text += `\x1b[${this.row - row}A`;
-    } else if (row > this.row) {
-      text += `\x1b[${row - this.row}B`;
-    }
-    if (column !== this.column) {
-      text += `\x1b[${column + 1}G`;
-    }
+    this.changed = Infinity;
+    const layout =
+      same < shownLength || same < chars.length
+        ? layOut(chars, old.start, this.columns, old, same)
+        : old;
+    const screen = { row: this.row, column: this.column, tail: this.tail, columns: this.columns };
+    const { text, row, column } = redraw(screen, shownLength, layout, same, this.cursor);
     this.screen.write(text);
+    this.shown = layout;
     this.row = row;
     this.column = column;
   }

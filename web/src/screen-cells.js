@@ -155,29 +155,65 @@ function shapeOf(character, column, columns) {
   shape.splits = false;
 }
 
-// The layout of a line's characters on the screen, from column `start` of its first row:
-// startRow/startCol[i] is the cell where character i begins, endRow/endCol[i] where the
-// cursor stands after the characters before i (i = 0 to the line's length; a column equal to
-// `columns` is the pending wrap), texts[i] what draws character i. The first `from` characters
-// may be taken from `previous`, the layout of a line that begins with the same ones.
-export function layOut(chars, start, columns, previous = null, from = 0) {
-  const layout = previous
-    ? {
-        startRow: previous.startRow.slice(0, from),
-        startCol: previous.startCol.slice(0, from),
-        endRow: previous.endRow.slice(0, from),
-        endCol: previous.endCol.slice(0, from),
-        texts: previous.texts.slice(0, from),
+// A list of numbers in blocks of fixed size: a line of any length is laid out without ever
+// copying its positions (as a growing array would, all at once, and so hold the page).
+const BLOCK_BITS = 14;
+const BLOCK = 1 << BLOCK_BITS;
+
+class Numbers {
+  constructor() {
+    this.first = []; // the first block, while there is only one: most lines are short
+    this.blocks = null;
+  }
+
+  get(i) {
+    return this.blocks === null ? this.first[i] : this.blocks[i >> BLOCK_BITS][i & (BLOCK - 1)];
+  }
+
+  set(i, value) {
+    if (this.blocks === null) {
+      if (i < BLOCK) {
+        this.first[i] = value;
+        return;
       }
-    : { startRow: [], startCol: [], endRow: [], endCol: [], texts: [] };
+      const first = new Int32Array(BLOCK);
+      first.set(this.first);
+      this.blocks = [first];
+    }
+    const block = i >> BLOCK_BITS;
+    while (this.blocks.length <= block) {
+      this.blocks.push(new Int32Array(BLOCK));
+    }
+    this.blocks[block][i & (BLOCK - 1)] = value;
+  }
+}
+
+// The layout of a line's characters on the screen, from column `start` of its first row, on a
+// screen `columns` wide: startRow/startCol.get(i) is the cell where character i begins,
+// endRow/endCol.get(i) where the cursor stands after the characters before i (i = 0 to the
+// line's length; a column equal to `columns` is the pending wrap); textOf(layout, i) is what
+// draws character i; `length` is the number of characters laid out.
+// The first `from` characters may be taken from `previous`, the layout of a line that begins
+// with the same ones: that layout is then made into this one in place, and returned. The work is
+// in proportion to the characters from `from` on, however long the line.
+export function layOut(chars, start, columns, previous = null, from = 0) {
+  const layout = previous ?? {
+    startRow: new Numbers(),
+    startCol: new Numbers(),
+    endRow: new Numbers(),
+    endCol: new Numbers(),
+  };
+  const { startRow, startCol, endRow, endCol } = layout;
+  let i = previous ? from : 0;
+  let row = previous ? endRow.get(from) : 0;
+  let column = previous ? endCol.get(from) : start;
   layout.chars = chars;
   layout.start = start;
-  const { startRow, startCol, endRow, endCol, texts } = layout;
-  let row = previous ? previous.endRow[from] : 0;
-  let column = previous ? previous.endCol[from] : start;
-  for (let i = previous ? from : 0; i < chars.length; i += 1) {
-    endRow.push(row);
-    endCol.push(column);
+  layout.columns = columns;
+  layout.length = chars.length;
+  for (; i < chars.length; i += 1) {
+    endRow.set(i, row);
+    endCol.set(i, column);
     if (column >= columns) {
       row += 1;
       column = 0;
@@ -187,18 +223,23 @@ export function layOut(chars, start, columns, previous = null, from = 0) {
       row += 1;
       column = 0;
     }
-    startRow.push(row);
-    startCol.push(column);
-    texts.push(shape.text);
+    startRow.set(i, row);
+    startCol.set(i, column);
     column += shape.cells;
     while (column > columns) {
       row += 1;
       column -= columns;
     }
   }
-  endRow.push(row);
-  endCol.push(column);
+  endRow.set(i, row);
+  endCol.set(i, column);
   return layout;
+}
+
+// What draws character i of `layout`, from the cell where it begins.
+export function textOf(layout, i) {
+  shapeOf(layout.chars[i], layout.startCol.get(i), layout.columns);
+  return shape.text;
 }
 
 // The same for a whole line at once, when only its text is wanted: what draws it.

@@ -35,6 +35,7 @@ export class ScreenFeed {
     this.terminal = terminal;
     this.pieces = [];
     this.waitingLength = 0;
+    this.skipTried = 0; // what waited when skipping last found nothing to skip
     this.busy = false;
     this.generation = 0;
     this.waiting = []; // resolves once everything written is drawn
@@ -74,7 +75,9 @@ export class ScreenFeed {
     for (let count = 0; count < kept; count += 1) {
       cut = text.lastIndexOf('\n', cut - 1);
       if (cut <= 0) {
+        // Too few lines (one long one, say): not looked at again until as much again waits.
         this.pieces = [text];
+        this.skipTried = this.waitingLength;
         return;
       }
     }
@@ -90,6 +93,7 @@ export class ScreenFeed {
   feed() {
     if (this.pieces.length === 0) {
       this.busy = false;
+      this.skipTried = 0;
       for (const resolve of this.waiting.splice(0)) {
         resolve();
       }
@@ -102,6 +106,7 @@ export class ScreenFeed {
     }
     if (
       this.waitingLength > SKIP_ABOVE &&
+      this.waitingLength > 2 * this.skipTried &&
       this.pieces.every((piece) => typeof piece === 'string')
     ) {
       this.skipUnseen();
@@ -109,9 +114,10 @@ export class ScreenFeed {
     let chunk = this.pieces.shift();
     // The widget's work grows with the rows it scrolls, more than with the characters.
     let end = Math.min(chunk.length, CHUNK);
+    const start = chunk.length > end ? chunk.slice(0, end) : chunk; // not searched beyond
     let newline = -1;
     for (let rows = 0; rows < CHUNK_ROWS && end > 0; rows += 1) {
-      newline = chunk.indexOf('\n', newline + 1);
+      newline = start.indexOf('\n', newline + 1);
       if (newline < 0 || newline >= end) {
         newline = -1;
         break;
@@ -151,6 +157,7 @@ export class ScreenFeed {
   reset() {
     this.pieces = [];
     this.waitingLength = 0;
+    this.skipTried = 0;
     this.generation += 1;
     this.busy = false;
     this.write(FULL_RESET);

@@ -162,7 +162,7 @@ describe('the console shows the line the program will get', () => {
       sent: '1 2\n',
     },
     {
-      name: 'arrows, Home, End, Delete; Esc and F5 do nothing',
+      name: 'arrows, Home, End, Delete; Esc types ESC, F5 does nothing',
       keys: [
         '2',
         '{Enter}',
@@ -177,8 +177,8 @@ describe('the console shows the line the program will get', () => {
         '{F5}',
         '{ArrowRight}',
       ],
-      shows: '5 14',
-      sent: '5 14\n',
+      shows: '5 1^[4',
+      sent: '5 1\x1b4\n',
     },
     {
       name: 'a line recalled with ↑ and ↓, then edited',
@@ -276,7 +276,11 @@ describe('control characters typed or pasted', () => {
       await paste(page, `${controls}\n`);
       await page.click('#console');
       await page.keyboard.sendCharacter(controls);
-      assert.equal(await cursorLine(page, Math.ceil(shown.length / 80)), shown, 'the line shown');
+      // Esc and Ctrl+[ at the keyboard type ESC, as the other controls.
+      await page.keyboard.press('Escape');
+      await ctrl(page, 'BracketLeft');
+      const keyed = `${shown}^[^[`;
+      assert.equal(await cursorLine(page, Math.ceil(keyed.length / 80)), keyed, 'the line shown');
       await page.keyboard.press('Enter');
       await page.waitForFunction(() => window.graphDemo.stderr().split('\n').length > 3);
       await screen(page);
@@ -314,7 +318,11 @@ describe('control characters typed or pasted', () => {
       assert.deepEqual(await page.evaluate(() => window.opened), []);
       assert.deepEqual(dialogs, []);
       const input = await hook(page, 'input');
-      assert.equal(input, `2\n${controls}\n${controls}\n${controls}\n`, 'what the program got');
+      assert.equal(
+        input,
+        `2\n${controls}\n${controls}\n${controls}\x1b\x1b\n`,
+        'what the program got',
+      );
       assert.equal(await hook(page, 'stdout'), runConsole(input).stdout);
     }));
 });
@@ -358,6 +366,37 @@ describe('big pastes', () => {
     const all = randomSession(7, 40000, { quit: false }).split('\n');
     return `${all.slice(0, 200000).join('\n')}\n`;
   })();
+
+  // One line of a mebibyte, without a line end: the page keeps answering while it is taken in
+  // (a timer fires again and again), a key typed at its end shows there, and Enter sends it
+  // whole. Its times are measured by bench/web.
+  test('a line of 1 MiB: taken a turn at a time, edited at its end, sent whole', () =>
+    onPage(async (page) => {
+      // None of 0, 1 and 2: the menu passes over the line without a word.
+      const line = '34 567 中文\t9 '.repeat(87382).slice(0, 1048576);
+      await page.evaluate((text) => {
+        window.pasted = text;
+      }, line);
+      const turns = await page.evaluate(async () => {
+        let count = 0;
+        const timer = setInterval(() => (count += 1), 20);
+        const data = new DataTransfer();
+        data.setData('text/plain', window.pasted);
+        document
+          .querySelector('.xterm-helper-textarea')
+          .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+        await window.graphDemo.idle();
+        clearInterval(timer);
+        return count;
+      });
+      assert.ok(turns >= 10, `a timer every 20 ms fired ${turns} times during the paste`);
+      await page.keyboard.sendCharacter('x');
+      assert.ok((await cursorLine(page, 2)).endsWith(`${line.slice(-4)}x`), 'the key at the end');
+      await page.keyboard.press('Backspace');
+      await page.keyboard.press('Enter');
+      await screen(page);
+      assert.equal((await hook(page, 'input')) === `${line}\n`, true, 'the line sent whole');
+    }));
 
   // How fast the page takes a big paste is measured by bench/web; here, what holds on any
   // machine: the paste is taken in a turn at a time, so the page goes on answering (a timer

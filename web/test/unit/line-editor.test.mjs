@@ -2,13 +2,15 @@
 // without a page as long as it is not opened). The oracle for the screen is a second widget that
 // is written the same output and the same finished lines straight through, with no editing: after
 // any edits, both must show the same cells in the same colours with the cursor in the same place.
+// The lines are drawn on that widget by a small model of the console's rules written here, not by
+// the editor's own layout.
 //
 //   node --test web/test/unit/line-editor.test.mjs
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import xterm from '@xterm/xterm';
 import { LineEditor } from '../../src/line-editor.js';
-import { cellWidth, layOut, placeholder, visibleOutput } from '../../src/screen-cells.js';
+import { cellWidth, placeholder, visibleOutput } from '../../src/screen-cells.js';
 import { safeCut } from '../../src/screen-feed.js';
 import { generator } from '../sessions.mjs';
 
@@ -21,6 +23,51 @@ function widget(columns) {
 }
 
 const written = (terminal, text) => new Promise((resolve) => terminal.write(text, resolve));
+
+// How the console draws a typed line from `column` of a screen `columns` wide, by its rules: a
+// character in the cells the widget gives it, moved whole to the next row when it does not fit;
+// a control as its placeholder in inverse video, cut at the margin like any text; a tab as blanks
+// to the next stop of 8, or to the end of the row. A column equal to `columns` is the pending
+// wrap: the next character goes to the next row. Returns the text that draws the line, the cell
+// where each character begins ([column, row], rows from the line's first) and where it ends.
+function drawTyped(chars, column, columns) {
+  let row = 0;
+  let text = '';
+  const starts = [];
+  const wrap = () => {
+    if (column >= columns) {
+      row += 1;
+      column = 0;
+    }
+  };
+  for (const character of chars) {
+    wrap();
+    const mark = placeholder(character);
+    if (character === '\t') {
+      const blanks = Math.min((Math.floor(column / 8) + 1) * 8, columns) - column;
+      starts.push([column, row]);
+      text += ' '.repeat(blanks);
+      column += blanks;
+    } else if (mark !== null) {
+      starts.push([column, row]);
+      text += `\x1b[7m${mark}\x1b[27m`;
+      for (let cell = 0; cell < mark.length; cell += 1) {
+        wrap();
+        column += 1;
+      }
+    } else {
+      const width = cellWidth(character.codePointAt(0));
+      if (column + width > columns) {
+        row += 1;
+        column = 0;
+      }
+      starts.push([column, row]);
+      text += character;
+      column += width;
+    }
+  }
+  return { text, starts, end: [column, row] };
+}
 
 // Every row that holds something, with the colour and inverse video of each cell, and the cursor
 // (rows counted from the top of the scrollback, so that scrolling does not matter).
@@ -137,7 +184,7 @@ class Model {
     const terminal = widget(columns);
     const show = async (chars) => {
       const column = terminal.buffer.active.cursorX;
-      await written(terminal, layOut(chars, column, columns).texts.join(''));
+      await written(terminal, drawTyped(chars, column, columns).text);
     };
     for (const item of this.stream) {
       if (item.output !== undefined) {
@@ -156,9 +203,9 @@ class Model {
     const shown = snapshot(terminal);
     if (this.cursor < this.line.length) {
       // Where the character at the cursor begins: as drawn from the line's start.
-      const layout = layOut(this.line, column, columns);
-      const endY = shown.cursor[1] - layout.endRow[this.line.length];
-      shown.cursor = [layout.startCol[this.cursor], endY + layout.startRow[this.cursor]];
+      const { starts, end } = drawTyped(this.line, column, columns);
+      const [startColumn, startRow] = starts[this.cursor];
+      shown.cursor = [startColumn, shown.cursor[1] - end[1] + startRow];
     }
     terminal.dispose();
     return shown;
@@ -202,6 +249,7 @@ const KEYS = [
   '中',
   '\t',
   '\x1b[15~',
+  '\x1b', // Esc or Ctrl+[: typed, as any other control
   '\x04',
 ];
 const OUTPUTS = [
@@ -325,7 +373,7 @@ describe('the console made narrower and wider', () => {
     straight.resize(20, 60);
     straight.resize(33, 60);
     const column = straight.buffer.active.cursorX;
-    await written(straight, layOut(Array.from(line), column, 33).texts.join(''));
+    await written(straight, drawTyped(Array.from(line), column, 33).text);
     assert.deepEqual(snapshot(terminal), snapshot(straight));
   });
 });
@@ -480,6 +528,35 @@ describe('big input', () => {
     await editor.idle();
     await written(straight, `${stream}1 2`);
     assert.deepEqual(snapshot(terminal), snapshot(straight));
+  });
+
+  test('a key on a line of 100,000 characters draws only what it changed', async () => {
+    const terminal = widget(80);
+    let drawn = '';
+    const write = terminal.write.bind(terminal);
+    terminal.write = (text, callback) => {
+      drawn += text;
+      write(text, callback);
+    };
+    let sent = '';
+    const editor = new LineEditor(terminal, 80, { send: (text) => (sent += text), end() {} });
+    const line = '1 2\t中文\x01 '.repeat(12500);
+    editor.type(line);
+    await editor.idle();
+    for (const [key, most] of [
+      ['x', 1],
+      ['\x7f', 10], // an erase to the end of the screen and no more
+      ['\x1b[D', 10], // a cursor move
+      ['\x1b[C', 10],
+    ]) {
+      drawn = '';
+      editor.keys(key);
+      await editor.idle();
+      assert.ok(drawn.length <= most, `${JSON.stringify(key)}: ${JSON.stringify(drawn)}`);
+    }
+    editor.keys('\r');
+    await editor.idle();
+    assert.equal(sent, `${line}\n`);
   });
 
   test('200,000 lines typed at once: handled a slice at a time, sent whole and unchanged', async () => {
