@@ -110,6 +110,9 @@ VertexIndex FirstNeighbour(const ListDigraph& graph, VertexValue v);
 // The neighbour after w in v's list, or kNoVertex if w is not in it or is the last. Each distinct
 // neighbour comes once, at the place of its first arc: heads that came earlier in the list are
 // skipped, so stepping from FirstNeighbour always reaches the end.
+// This plain form is the question's definition, to be read first; the walks ask the StepMemo
+// form (step_memo.h), which gives the same answers in one pass per list, and the tests and the
+// benchmark hold its answers and its speed against this one.
 VertexIndex NextNeighbour(const ListDigraph& graph, VertexValue v, VertexValue w);
 
 }  // namespace graph
