@@ -10,6 +10,7 @@
 #include "graph/number_input.h"
 #include "traverse/breadth_first.h"
 #include "traverse/depth_first.h"
+#include "traverse/walk_reason.h"
 
 namespace app {
 
@@ -19,8 +20,9 @@ using traverse::WalkLog;
 
 namespace {
 
-// One question: the vertex the walk visited next, and the --trace line of the step that visited
-// it (in the console's encoding, its newline included).
+// One question: the vertex the walk visited next, and what a wrong answer is told: the --trace
+// line of the step that visited it, then the rule that chose it (in the console's encoding, each
+// with its newline).
 struct Visit {
   graph::VertexValue value;
   std::string traceLine;
@@ -38,6 +40,8 @@ std::vector<Visit> VisitsOf(const graph::ListDigraph& graph, const WalkLog& log,
     Visit& visit = visits.emplace_back(Visit{.value = state.event.value, .traceLine = {}});
     console::Writer line(visit.traceLine, encoding);
     traverse::PrintTraceLine(line, graph, state);
+    traverse::PrintReason(line, graph, log, static_cast<std::size_t>(&state.event - log.data()));
+    Say<Text::kNewline>(line);
   });
   return visits;
 }

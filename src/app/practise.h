@@ -15,7 +15,8 @@ namespace app {
 // key 2 prints it. In step mode each vertex is asked for in turn ("第N个顶点: ") and graded at
 // once; in whole mode each order is read as one group of as many numbers as the walk visited
 // vertices and graded at the first difference. A wrong answer is answered with the program's
-// vertex and the line --trace prints for the step that visited it. Numbers are read as the
+// vertex, the line --trace prints for the step that visited it and the rule that chose it
+// (traverse/walk_reason.h). Numbers are read as the
 // builders read them (a group with something else in it is read again after a complaint); a walk
 // that visits no vertex asks nothing. Ends with one score line per walk, right out of asked.
 // Returns false if the input ends before the last answer. REQUIRES: mode is not kOff.

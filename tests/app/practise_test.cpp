@@ -83,16 +83,21 @@ const PractiseCase kCases[] = {
          Prompt(3) + kRight + Prompt(4) + kRight + Score(4, 4, 4, 4),
      "",
      0},
-    // A wrong vertex (one that does not exist, one out of turn) is answered with the program's
-    // and the line of its step, and the walk goes on from the program's step.
+    // A wrong vertex (one that does not exist, one out of turn) is answered with the program's,
+    // the line of its step and the rule that chose it, and the walk goes on from the program's
+    // step.
     {"StepWrongAnswersShowTheProgramsStep",
      {"--practise=step"},
      kExample,
      "1\n99\n4\n2\n1\n3\n4\n4\n0\n",
      kDepthFirst + kAskStep + Prompt(1) + kRight + Prompt(2) +
-         "错误，应为3。程序的这一步：访问 3\t栈: (1,3)\n" + Prompt(3) + kRight + Prompt(4) +
-         kRight + kBreadthFirst + kAskStep + Prompt(1) + kRight + Prompt(2) + kRight + Prompt(3) +
-         "错误，应为2。程序的这一步：入队 2\t队列: 3 2\n" + Prompt(4) + kRight + Score(3, 4, 3, 4),
+         "错误，应为3。程序的这一步：访问 3\t栈: (1,3)\n"
+         "1 的邻接表(新输入的弧在前): 1→3 1→2；第一个未访问的是 3\n" +
+         Prompt(3) + kRight + Prompt(4) + kRight + kBreadthFirst + kAskStep + Prompt(1) + kRight +
+         Prompt(2) + kRight + Prompt(3) +
+         "错误，应为2。程序的这一步：入队 2\t队列: 3 2\n"
+         "队头 1 的邻接表(新输入的弧在前): 1→3 1→2；未访问的依次入队: 3, 2\n" +
+         Prompt(4) + kRight + Score(3, 4, 3, 4),
      "",
      0},
     {"StepSomethingElseIsReadAgain",
@@ -116,10 +121,13 @@ const PractiseCase kCases[] = {
      {"--practise=whole"},
      kExample,
      "1 3\n2 4\n1 2 3 4\n0\n",
-     kDepthFirst + AskWhole(4) + "错误：第3个应为4。程序的这一步：访问 4\t栈: (1,3) (3,4)\n" +
+     kDepthFirst + AskWhole(4) +
+         "错误：第3个应为4。程序的这一步：访问 4\t栈: (1,3) (3,4)\n"
+         "3 的邻接表(新输入的弧在前): 3→4；第一个未访问的是 4\n" +
          "正确的序列:\t1\t3\t4\t2\t\n" + kBreadthFirst + AskWhole(4) +
-         "错误：第2个应为3。程序的这一步：入队 3\t队列: 3\n" + "正确的序列:\t1\t3\t2\t4\t\n" +
-         Score(0, 1, 0, 1),
+         "错误：第2个应为3。程序的这一步：入队 3\t队列: 3\n"
+         "队头 1 的邻接表(新输入的弧在前): 1→3 1→2；未访问的依次入队: 3, 2\n" +
+         "正确的序列:\t1\t3\t2\t4\t\n" + Score(0, 1, 0, 1),
      "",
      0},
     {"WholeSomethingElseRejectsTheOrder",
@@ -135,8 +143,9 @@ const PractiseCase kCases[] = {
      "2 1\n1 2\n",
      "1 2\n2 1\n0\n",
      kDepthFirst + AskWhole(2) + kRight + kBreadthFirst + AskWhole(2) +
-         "错误：第1个应为1。程序的这一步：入队 1\t队列: 1\n" + "正确的序列:\t1\t2\t\n" +
-         Score(1, 1, 0, 1) +
+         "错误：第1个应为1。程序的这一步：入队 1\t队列: 1\n"
+         "起点是尚未访问、编号最小的顶点 1\n" +
+         "正确的序列:\t1\t2\t\n" + Score(1, 1, 0, 1) +
          "\n深度优先遍历过程(栈自底向顶):\n"
          "访问 1\t栈: 空\n"
          "入栈 (1,2)\t栈: (1,2)\n"
