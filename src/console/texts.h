@@ -216,8 +216,8 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "  %d;\n",
     "  %d -- %d [label=\"%d\"];\n",
     "  %d [label=\"%d\\n深度%d 广度%d\"];\n",
-    "  %d -> %d;\n",
-    "  %d -> %d [style=bold, penwidth=3, color=\"#1f5fbf\"];\n",
+    "  %d -> %d [taillabel=\"%d\", labelfontsize=10];\n",
+    "  %d -> %d [style=bold, penwidth=3, color=\"#1f5fbf\", taillabel=\"%d\", labelfontsize=10];\n",
     "}\n",
     "用法: graph-demo [选项]\n"
     "\n"

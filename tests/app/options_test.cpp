@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <random>
 #include <regex>
@@ -457,7 +458,12 @@ PrintedAction ParseAction(const std::string& text) {
 }
 
 // How a picture draws an arc of the depth-first tree.
-const std::string kTreeArcAttributes = " [style=bold, penwidth=3, color=\"#1f5fbf\"]";
+const std::string kTreeArcAttributes = "style=bold, penwidth=3, color=\"#1f5fbf\"";
+
+// How a picture labels an arc with its place in its tail's list.
+std::string ListPlace(int place) {
+  return "taillabel=\"" + std::to_string(place) + "\", labelfontsize=10";
+}
 
 // Checks a picture against what the dialogue printed for its action.
 void ExpectPictureShows(const std::string& dot, const PrintedAction& action) {
@@ -501,6 +507,7 @@ void ExpectPictureShows(const std::string& dot, const PrintedAction& action) {
                                       "\"];");
     }
     std::vector<std::pair<int, int>> bold = action.reachedBy;
+    std::map<int, int> listed;  // per tail, its arcs printed so far
     for (const auto& [tail, head] : action.arcs) {
       const auto first = std::find(bold.begin(), bold.end(), std::pair{tail, head});
       const bool isBold = first != bold.end();
@@ -508,7 +515,8 @@ void ExpectPictureShows(const std::string& dot, const PrintedAction& action) {
         bold.erase(first);
       }
       EXPECT_EQ(lines.at(line++), "  " + std::to_string(tail) + " -> " + std::to_string(head) +
-                                      (isBold ? kTreeArcAttributes : "") + ";");
+                                      " [" + (isBold ? kTreeArcAttributes + ", " : "") +
+                                      ListPlace(++listed[tail]) + "];");
     }
     EXPECT_TRUE(bold.empty()) << "every arc that reached a vertex is bold";
   }
@@ -829,11 +837,12 @@ std::size_t ExpectStepsMatchTraceAndPicture(const std::string& input) {
          it != std::sregex_iterator(); ++it) {
       stepped.push_back((*it)[4]);
       if ((*it)[3] == "1") {
-        treeArcs.insert("  " + (*it)[1].str() + " -> " + (*it)[2].str() + kTreeArcAttributes + ";");
+        treeArcs.insert("  " + (*it)[1].str() + " -> " + (*it)[2].str() + " [" +
+                        kTreeArcAttributes);
       }
     }
     std::multiset<std::string> boldArcs;
-    const std::regex bold("  [0-9]+ -> [0-9]+ \\[style=bold[^\n]*\\];");
+    const std::regex bold("  [0-9]+ -> [0-9]+ \\[style=bold[^\n]*?\"#1f5fbf\"");
     for (auto it = std::sregex_iterator(dot.begin(), dot.end(), bold); it != std::sregex_iterator();
          ++it) {
       boldArcs.insert(it->str());
