@@ -11,6 +11,7 @@ import {
   exerciseId,
   lastResult,
   missed,
+  readExerciseId,
   readVertices,
   scores,
 } from './practise.js';
@@ -110,12 +111,13 @@ export class PractisePanel {
       this.emit('start', { level, seed: null, mode });
       return;
     }
-    if (!/^\d{1,10}$/.test(seedText) || Number(seedText) >= 2 ** 32) {
+    const id = readExerciseId(`${level}-${seedText}`);
+    if (id === null) {
       this.message('种子应为小于 4294967296 的十进制数；不填则随机出题。');
       this.find('#practise-seed').focus();
       return;
     }
-    this.emit('start', { level, seed: Number(seedText), mode });
+    this.emit('start', { level, seed: id.seed, mode });
   }
 
   vertexTyped() {
