@@ -34,8 +34,10 @@ const std::string kDepthFirst = "\n深度优先非递归遍历:\n";
 const std::string kBreadthFirst = "\n广度优先递归遍历:\n";
 const std::string kAskStep = "请依次输入访问的顶点(每行一个):\n";
 const std::string kRight = "正确\n";
-const std::string kNotInteger = "输入有误：此处应输入整数，请重新输入这一组数据\n";
 const std::string kInputEnded = "输入意外结束，程序退出\n";
+const std::string kNotAVertex = "输入有误：此处应输入一个顶点的编号，请重新输入\n";
+const std::string kNotAnOrder =
+    "输入有误：此处应在一行里输入顶点的编号(以空格作为间隔)，请重新输入这一行\n";
 
 std::string Prompt(int k) {
   return "第" + std::to_string(k) + "个顶点: ";
@@ -100,14 +102,18 @@ const PractiseCase kCases[] = {
          Prompt(4) + kRight + Score(3, 4, 3, 4),
      "",
      0},
-    {"StepSomethingElseIsReadAgain",
+    // Anything but vertex numbers on a line (a word, a sign, a fraction, full-width digits, a
+    // number of ten digits, nothing at all) is complained about and the same question asked
+    // again; of several numbers only the first is graded, and the student is told so.
+    {"StepSomethingElseIsAskedAgain",
      {"--practise"},
      kExample,
-     "1\nx 7\n3\n4\n2\n1\n3\n2\n4\n0\n",
-     kDepthFirst + kAskStep + Prompt(1) + kRight + Prompt(2) + kRight + Prompt(3) + kRight +
-         Prompt(4) + kRight + kBreadthFirst + kAskStep + Prompt(1) + kRight + Prompt(2) + kRight +
-         Prompt(3) + kRight + Prompt(4) + kRight + Score(4, 4, 4, 4),
-     kNotInteger,
+     "1\nx 7\n-3\n\n1.5\n\xef\xbc\x93\n0000000003\n3 4 2\n4,\n2\n1\n3\n2\n4\n0\n",
+     kDepthFirst + kAskStep + Prompt(1) + kRight + Prompt(2) + Prompt(2) + Prompt(2) + Prompt(2) +
+         Prompt(2) + Prompt(2) + Prompt(2) + "这一行有3个数，只评第一个: 3\n" + kRight + Prompt(3) +
+         kRight + Prompt(4) + kRight + kBreadthFirst + kAskStep + Prompt(1) + kRight + Prompt(2) +
+         kRight + Prompt(3) + kRight + Prompt(4) + kRight + Score(4, 4, 4, 4),
+     kNotAVertex + kNotAVertex + kNotAVertex + kNotAVertex + kNotAVertex + kNotAVertex,
      0},
     {"WholeAllRight",
      {"--practise=whole"},
@@ -116,11 +122,11 @@ const PractiseCase kCases[] = {
      kDepthFirst + AskWhole(4) + kRight + kBreadthFirst + AskWhole(4) + kRight + Score(1, 1, 1, 1),
      "",
      0},
-    // An order may take more than one line; the first difference is shown with its step.
+    // Each order is one line; the first difference is shown with its step and its rule.
     {"WholeShowsTheFirstDifference",
      {"--practise=whole"},
      kExample,
-     "1 3\n2 4\n1 2 3 4\n0\n",
+     "1 3 2 4\n1 2 3 4\n0\n",
      kDepthFirst + AskWhole(4) +
          "错误：第3个应为4。程序的这一步：访问 4\t栈: (1,3) (3,4)\n"
          "3 的邻接表(新输入的弧在前): 3→4；第一个未访问的是 4\n" +
@@ -130,12 +136,26 @@ const PractiseCase kCases[] = {
          "正确的序列:\t1\t3\t2\t4\t\n" + Score(0, 1, 0, 1),
      "",
      0},
-    {"WholeSomethingElseRejectsTheOrder",
+    // An order too short or too long is said so plainly and graded at its first difference;
+    // nothing of it spills into the next walk's answer.
+    {"WholeWrongLengthIsSaidAndNothingSpills",
      {"--practise=whole"},
      kExample,
-     "1 3 y 2\n1 3 4 2\n1 3 2 4\n0\n",
-     kDepthFirst + AskWhole(4) + kRight + kBreadthFirst + AskWhole(4) + kRight + Score(1, 1, 1, 1),
-     kNotInteger,
+     "1 3 4\n1 3 2 4 4\n0\n",
+     kDepthFirst + AskWhole(4) + "你写了 3 个顶点，程序访问了 4 个\n" +
+         "错误：第4个应为2。程序的这一步：访问 2\t栈: (1,2)\n"
+         "1 的邻接表(新输入的弧在前): 1→3 1→2；第一个未访问的是 2\n" +
+         "正确的序列:\t1\t3\t4\t2\t\n" + kBreadthFirst + AskWhole(4) +
+         "你写了 5 个顶点，程序访问了 4 个\n" + "正确的序列:\t1\t3\t2\t4\t\n" + Score(0, 1, 0, 1),
+     "",
+     0},
+    {"WholeSomethingElseRejectsTheLine",
+     {"--practise=whole"},
+     kExample,
+     "1 3 y 2\n\n1 3 4 2\n1 3 2 4\n0\n",
+     kDepthFirst + AskWhole(4) + AskWhole(4) + AskWhole(4) + kRight + kBreadthFirst + AskWhole(4) +
+         kRight + Score(1, 1, 1, 1),
+     kNotAnOrder + kNotAnOrder,
      0},
     // With --trace the walks step by step come after the score, and pictures as always.
     {"TraceFollowsTheScore",
@@ -175,7 +195,7 @@ const PractiseCase kCases[] = {
     {"EndOfInputInsideTheWholeOrder",
      {"--practise=whole"},
      kExample,
-     "1 3 4 2\n1 3",
+     "1 3 4 2\n",
      kDepthFirst + AskWhole(4) + kRight + kBreadthFirst + AskWhole(4),
      kInputEnded,
      1},
