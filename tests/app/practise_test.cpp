@@ -257,11 +257,42 @@ TEST(PractiseOption, NamesAModeOrIsAUsageError) {
     EXPECT_EQ(result.err, AsWritten("命令行有误: --practise= 后面应为 step 或 whole\n", true));
     EXPECT_EQ(result.status, 2);
   }
+  // "--practice" is the same option.
+  EXPECT_EQ(mode("--practice"), PractiseMode::kStep);
+  EXPECT_EQ(mode("--practice=step"), PractiseMode::kStep);
+  EXPECT_EQ(mode("--practice=whole"), PractiseMode::kWhole);
+  EXPECT_TRUE(
+      app::ParseCommandLine(std::vector<const char*>{"--practice=all"}).practiseModeUnknown);
+  EXPECT_EQ(
+      app::ParseCommandLine(std::vector<const char*>{"--practicing"}).session.ignoredArguments,
+      std::vector<std::string_view>{"--practicing"});
   // Key 1 is as without the option.
   const std::string network = "1\n3 2\n1 2 5\n2 3 7\n0\n";
   app::SessionOptions options;
   options.practise = PractiseMode::kStep;
   EXPECT_EQ(RunInMemory(network, console::Encoding::kUtf8, options).out, RunInMemory(network).out);
+}
+
+// With --practise, --exercise starts the session with key 2 on that exercise, then the menu as
+// usual; the answers and the menu keys come from the input. Without it, the exercise is printed.
+TEST(PractiseOption, WithAnExerciseStartsWithItsKey2Action) {
+  std::string graph;
+  {
+    console::Writer out(graph, console::Encoding::kUtf8);
+    app::PrintExercise(out, app::MakeExercise({.level = 2, .seed = 48213}));
+  }
+  const std::string typed = "2\n" + graph + "1 2 3\n\n1 2 3 4 5 6 7 8 9\n0\n";
+  const std::string expected = RunProgram(typed, {"LC_ALL=C.UTF-8"}, {"--practise=whole"}).out;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--practise=whole", "--exercise", "2-48213"},
+        std::vector<std::string>{"--exercise=2-048213", "--practice=whole"}}) {
+    SCOPED_TRACE(args[0]);
+    const SessionResult result =
+        RunProgram(typed.substr(2 + graph.size()), {"LC_ALL=C.UTF-8"}, args);
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.status, 0);
+  }
+  EXPECT_EQ(RunProgram("", {"LC_ALL=C.UTF-8"}, {"--exercise", "2-48213"}).out, graph);
 }
 
 std::vector<std::int32_t> Numbers(const std::string& line) {
