@@ -7,7 +7,10 @@ namespace traverse {
 using console::Say;
 using console::Text;
 using graph::VertexValue;
-using enum WalkStatement;
+
+// The rules are told apart by what the events did (their kinds, and whether an arc led to a
+// visit), not by the statements that made them: each statement is named only at its own place in
+// the traversals.
 
 namespace {
 
@@ -32,14 +35,19 @@ void PrintList(console::Writer& out, const graph::ListDigraph& graph, VertexValu
 // Writes the vertices appended right after event `take` (a take) of `log`: the unvisited
 // vertices of the taken vertex's list, in list order. O(V).
 void PrintAppended(console::Writer& out, const WalkLog& log, std::size_t take) {
+  // An append with a vertex it came from, not the start of the next walk.
+  const auto appended = [&](std::size_t i) {
+    return i < log.size() && KindOf(log[i].statement) == WalkKind::kAppend &&
+           log[i].from != kWalkStart;
+  };
   std::size_t i = take + 1;
-  if (i == log.size() || log[i].statement != kAppendNeighbour) {
+  if (!appended(i)) {
     Say<Text::kReasonNoneAppended>(out);
     return;
   }
   Say<Text::kReasonAppended>(out);
   Say<Text::kReasonAppendedFirst>(out, {log[i].value});
-  for (++i; i < log.size() && log[i].statement == kAppendNeighbour; ++i) {
+  for (++i; appended(i); ++i) {
     Say<Text::kReasonAppendedNext>(out, {log[i].value});
   }
 }
@@ -71,12 +79,30 @@ void PrintReason(console::Writer& out, const graph::ListDigraph& graph, const Wa
                  std::size_t index) {
   const WalkEvent& event = log[index];
   const auto valueOf = [&](graph::VertexIndex i) { return graph.slots[i].value; };
-  switch (event.statement) {
-    case kVisitStart:
-    case kAppendStart: {
-      // The previous walk's start, if any: everything it could reach has been visited.
+  const WalkKind kind = KindOf(event.statement);
+  const auto kindAt = [&](std::size_t i) { return KindOf(log[i].statement); };
+  switch (kind) {
+    case WalkKind::kVisit:
+    case WalkKind::kAppend: {
+      if (event.from != kWalkStart) {
+        if (kind == WalkKind::kVisit) {
+          // Every neighbour before it in the list was visited already, or on the way down.
+          PrintList(out, graph, event.from);
+          Say<Text::kReasonFirstUnvisited>(out, {event.value});
+        } else {
+          std::size_t take = index;
+          while (kindAt(take) != WalkKind::kTake) {
+            --take;
+          }
+          Say<Text::kReasonFront>(out);
+          PrintList(out, graph, event.from);
+          PrintAppended(out, log, take);
+        }
+        break;
+      }
+      // A walk's start. The previous walk's start, if any: everything it reached is visited.
       std::size_t before = index;
-      while (before > 0 && log[before - 1].statement != event.statement) {
+      while (before > 0 && !(kindAt(before - 1) == kind && log[before - 1].from == kWalkStart)) {
         --before;
       }
       if (before == 0) {
@@ -86,21 +112,15 @@ void PrintReason(console::Writer& out, const graph::ListDigraph& graph, const Wa
       }
       break;
     }
-    case kVisitNeighbour:
-      // Every neighbour before it in the list was visited already, or visited on the way down.
-      PrintList(out, graph, event.from);
-      Say<Text::kReasonFirstUnvisited>(out, {event.value});
-      break;
-    case kPushFirst:
-    case kPushDeeper: {
+    case WalkKind::kPush: {
       const VertexValue w = valueOf(event.neighbour);
-      Say<Text::kReasonPushFirst>(out, {event.value, w});
-      break;
-    }
-    case kPushNext: {
-      // Always right after the pop of the same vertex's previous pair.
+      if (index == 0 || kindAt(index - 1) != WalkKind::kPop) {
+        // Right after the visit of event.value: its first neighbour.
+        Say<Text::kReasonPushFirst>(out, {event.value, w});
+        break;
+      }
+      // Right after the pop of the same vertex's previous pair: its next neighbour.
       const WalkEvent& pop = log[index - 1];
-      const VertexValue w = valueOf(event.neighbour);
       Say<Text::kReasonPushNext>(out, {event.value, valueOf(pop.neighbour), w});
       if (SkipsRepeats(graph, event.value, pop.neighbour, event.neighbour)) {
         Say<Text::kReasonRepeatSkipped>(out);
@@ -108,7 +128,7 @@ void PrintReason(console::Writer& out, const graph::ListDigraph& graph, const Wa
       Say<Text::kReasonPushed>(out);
       break;
     }
-    case kPopPair: {
+    case WalkKind::kPop: {
       // Right after its own push, the pair's neighbour had been visited before; right after the
       // neighbour's visit, the neighbour's list is empty; otherwise the walk has come back up
       // from the neighbour, its list used up.
@@ -118,28 +138,18 @@ void PrintReason(console::Writer& out, const graph::ListDigraph& graph, const Wa
       if (KindOf(previous.statement) == WalkKind::kPush && previous.value == v &&
           previous.neighbour == event.neighbour) {
         Say<Text::kReasonPopVisited>(out, {w, v});
-      } else if (previous.statement == kVisitNeighbour && previous.value == w) {
+      } else if (KindOf(previous.statement) == WalkKind::kVisit && previous.value == w) {
         Say<Text::kReasonPopEmpty>(out, {w, v, v});
       } else {
         Say<Text::kReasonPopDone>(out, {w, v, v});
       }
       break;
     }
-    case kTakeFront:
+    case WalkKind::kTake:
       Say<Text::kReasonTake>(out, {event.value});
       PrintList(out, graph, event.value);
       PrintAppended(out, log, index);
       break;
-    case kAppendNeighbour: {
-      std::size_t take = index;
-      while (log[take].statement != kTakeFront) {
-        --take;
-      }
-      Say<Text::kReasonFront>(out);
-      PrintList(out, graph, event.from);
-      PrintAppended(out, log, take);
-      break;
-    }
   }
 }
 
