@@ -416,6 +416,7 @@ window.graphDemo = {
   picture: () => state.picture?.dot ?? null,
   steps: () => state.steps.map((step) => step.line),
   step: () => state.step,
+  reason: (index) => state.steps[index]?.reason ?? null,
   practise: (options) => practise(options),
   exercise: () => (state.exercise === null ? null : exerciseSummary(state.exercise)),
   answer: async (value) => answer(value),

@@ -123,12 +123,15 @@ export class PractisePanel {
   vertexTyped() {
     const input = this.find('#practise-vertex');
     const vertices = readVertices(input.value);
-    if (vertices === null || vertices.length !== 1) {
+    if (vertices === null || vertices.length === 0) {
       this.message('请输入一个顶点的编号，或在图上点击顶点。');
       input.select();
       return;
     }
     input.value = '';
+    // As at the terminal: of several numbers only the first is graded, and the student is told.
+    this.note =
+      vertices.length > 1 ? `这一行有${vertices.length}个数，只评第一个: ${vertices[0]}` : '';
     this.emit('answer', vertices[0]);
   }
 
@@ -177,7 +180,8 @@ export class PractisePanel {
     }
     const result = lastResult(exercise);
     if (result !== null && exercise.answers !== before?.answers) {
-      this.message('');
+      this.message(this.note ?? '');
+      this.note = '';
       this.showResult(exercise, result);
     }
     this.showQuestion(exercise);
@@ -247,9 +251,16 @@ export class PractisePanel {
       this.explain(exercise, result.right ? null : wrong.at(-1));
     } else {
       verdict.className = result.right ? 'verdict right' : 'verdict wrong';
+      // An order of the wrong length is said so plainly, as at the terminal.
+      const lengths = exercise.answers
+        .filter(({ given, expected }) => given.length !== expected.length)
+        .map(
+          ({ walk, given, expected }) =>
+            `${WALK_NAMES[walk]}: 你写了 ${given.length} 个顶点，程序访问了 ${expected.length} 个。`,
+        );
       verdict.textContent = result.right
         ? '✓ 两个序列都正确。'
-        : `✗ ${wrong.map((step) => differenceText(step)).join(' ')}`;
+        : `✗ ${[...lengths, ...wrong.map((step) => differenceText(step))].join(' ')}`;
       this.explain(exercise, wrong[0] ?? null);
     }
   }
@@ -264,6 +275,7 @@ export class PractisePanel {
     }
     const view = stepView(exercise.steps, step.step);
     this.find('#practise-line').textContent = view.line;
+    this.find('#practise-reason').textContent = view.reason;
     showContainer(this.find('#practise-container'), view);
     this.listing.show(view);
     if (!exercise.done) {

@@ -37,7 +37,17 @@ function runConsole(input, options = []) {
       .filter((name) => /^graph-\d+\.dot$/.test(name))
       .sort((a, b) => parseInt(a.slice(6), 10) - parseInt(b.slice(6), 10))
       .map((name) => readFileSync(join(pictures, name), 'utf8'));
-    return { stdout: result.stdout, stderr: result.stderr, status: result.status, dots };
+    // With --steps: each step's sentence, the tenth field of its line, of every action in turn.
+    const reasons = readdirSync(pictures)
+      .filter((name) => /^graph-\d+\.steps$/.test(name))
+      .sort((a, b) => parseInt(a.slice(6), 10) - parseInt(b.slice(6), 10))
+      .flatMap((name) =>
+        readFileSync(join(pictures, name), 'utf8')
+          .split('\n')
+          .filter((line) => line !== '')
+          .map((line) => line.split('\t')[9]),
+      );
+    return { stdout: result.stdout, stderr: result.stderr, status: result.status, dots, reasons };
   } finally {
     rmSync(pictures, { recursive: true, force: true });
   }
@@ -313,6 +323,8 @@ async function stepThrough(page, button) {
       seen.push({
         index: window.graphDemo.step(),
         line: document.querySelector('#step-line').textContent,
+        reason: document.querySelector('#step-reason').textContent,
+        hookReason: window.graphDemo.reason(window.graphDemo.step()),
         code: document.querySelector('#step-code .code-line.current')?.textContent ?? '',
         vertex: title(document.querySelector('#picture g.node.current')),
         arcs: [...document.querySelectorAll('#picture g.edge.followed')].map(title),
@@ -391,6 +403,17 @@ describe('the walks step by step', () => {
           assert.equal(shown.index, index);
           assertStepShows(shown, expected[index], `${name}, step ${index + 1}`);
         });
+        // Under each step, the rule that made it: the program's sentence, also by reason(i).
+        const reasons = runConsole(action, ['--steps']).reasons;
+        assert.deepEqual(
+          forwards.map((shown) => shown.reason),
+          reasons,
+          `${name}: the sentences`,
+        );
+        assert.deepEqual(
+          forwards.map((shown) => shown.hookReason),
+          reasons,
+        );
         // The last step's picture is the one --dot writes: its tree arcs are the bold ones.
         const dot = runConsole(action).dots.at(-1);
         const bold = [...dot.matchAll(/^ {2}(\d+) -> (\d+) \[style=bold[^\]]*\];$/gm)].map(

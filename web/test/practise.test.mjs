@@ -290,12 +290,18 @@ describe('练习 on the page', () => {
       const feedback = await page.evaluate(() => ({
         verdict: document.querySelector('#practise-verdict').textContent,
         line: document.querySelector('#practise-line').textContent,
+        reason: document.querySelector('#practise-reason').textContent,
         statement: document.querySelector('#practise-code .current')?.textContent,
         stack: document.querySelector('#practise-container').textContent,
         exercise: window.graphDemo.exercise(),
       }));
       assert.match(feedback.verdict, new RegExp(`^✗ .*${orders.depth[1] + 1}.*${orders.depth[1]}`));
       assert.equal(feedback.line, visits.depth[1]);
+      // The rule that chose it, in the program's own sentence.
+      const [{ steps }] = consoleActions(exerciseSession('2-48213'));
+      const visit = steps.filter((step) => step.walk === 'depth' && step.kind === 'visit')[1];
+      assert.equal(feedback.reason, visit.reason);
+      assert.match(feedback.reason, new RegExp(`第一个未访问的是 ${orders.depth[1]}$`));
       assert.match(feedback.statement, /kVisit(Start|Neighbour)/);
       assert.equal(
         feedback.stack,
