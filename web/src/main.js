@@ -84,6 +84,7 @@ const picture = new PicturePanel(byId('picture'), byId('picture-legend'), {
   layout: byId('picture-layout'),
   saveSvg: byId('save-svg'),
   saveDot: byId('save-dot'),
+  listOrder: byId('list-order'),
 });
 const stepPanel = new StepPanel(byId('steps'), code);
 const practisePanel = new PractisePanel(byId('practise'), code);

@@ -370,6 +370,41 @@ function assertStepShows(shown, line, what) {
   }
 }
 
+// Each arc of a digraph carries, small at its tail, its place in its tail's list as the
+// console program prints the lists; 邻接表顺序 hides and shows them.
+test("the arcs' places in their lists, as the console prints the lists, and 邻接表顺序", () =>
+  onPage({}, async (page) => {
+    const action = exampleText('repeated-arcs.txt').replace(/0\n$/, '');
+    const printed = [...runConsole(action).stdout.matchAll(/^ +(\d+)→(\d+)$/gm)];
+    const count = {};
+    // The drawing may state the arcs in another order: compared as sorted lists.
+    const expected = printed
+      .map(([, tail, head]) => {
+        count[tail] = (count[tail] ?? 0) + 1;
+        return `${tail}->${head} ${count[tail]}`;
+      })
+      .sort();
+    await page.evaluate((text) => window.graphDemo.type(text), action);
+    await page.waitForSelector('#picture svg text.list-order');
+    const shown = () =>
+      page.evaluate(() =>
+        [...document.querySelectorAll('#picture g.edge')]
+          .filter((edge) => edge.querySelector('text.list-order'))
+          .map((edge) => {
+            const text = edge.querySelector('text.list-order');
+            const visible = getComputedStyle(text).display !== 'none';
+            return `${edge.querySelector('title').textContent} ${visible ? text.textContent : '-'}`;
+          })
+          .sort(),
+      );
+    assert.deepEqual(await shown(), expected);
+    assert.equal(await page.$eval('#list-order', (box) => box.checked), true);
+    await page.click('#list-order');
+    assert.ok((await shown()).every((arc) => arc.endsWith(' -')));
+    await page.click('#list-order');
+    assert.deepEqual(await shown(), expected);
+  }));
+
 describe('the walks step by step', () => {
   const digraphs = examples
     .map((name) => [name, exampleText(name)])
