@@ -175,7 +175,8 @@ export class PractisePanel {
     if (!running) {
       return;
     }
-    if (before?.input !== exercise.input || before?.questions !== exercise.questions) {
+    const fresh = before?.input !== exercise.input || before?.questions !== exercise.questions;
+    if (fresh) {
       this.started(exercise, link);
     }
     const result = lastResult(exercise);
@@ -185,6 +186,11 @@ export class PractisePanel {
       this.showResult(exercise, result);
     }
     this.showQuestion(exercise);
+    if (fresh) {
+      // Once its answer field is shown (a field still hidden takes no focus): at every start,
+      // after 放弃, by 再来一题 or by a link alike.
+      this.find(exercise.mode === 'step' ? '#practise-vertex' : '#practise-depth').focus();
+    }
     if (exercise.done) {
       // The score and the steps missed say it all now; each missed step shows in the step panel.
       this.find('#practise-feedback').hidden = true;
@@ -215,7 +221,6 @@ export class PractisePanel {
     this.find('#practise-end').hidden = true;
     this.explained = null;
     this.message('');
-    this.find(exercise.mode === 'step' ? '#practise-vertex' : '#practise-depth').focus();
   }
 
   showQuestion(exercise) {

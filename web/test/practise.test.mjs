@@ -413,6 +413,31 @@ describe('练习 on the page', () => {
       assert.equal(again.input, exerciseInput(`1-${again.seed}`));
     }));
 
+  test('every start of an exercise puts the focus in its answer field', () =>
+    onPage(`${url}#practise=1-5`, async (page) => {
+      // Once the new exercise asks its first question, and the page has settled.
+      const focusAfter = async (what) => {
+        await page.waitForFunction(() => window.graphDemo.exercise()?.done === false);
+        await page
+          .waitForFunction(() =>
+            ['practise-vertex', 'practise-depth'].includes(document.activeElement?.id),
+          )
+          .catch(() => {});
+        return [what, await page.evaluate(() => document.activeElement?.id)];
+      };
+      assert.deepEqual(await focusAfter('link'), ['link', 'practise-vertex']);
+      await page.click('#practise-give-up');
+      await page.select('#practise-mode', 'whole');
+      await page.click('#practise-start');
+      assert.deepEqual(await focusAfter('开始练习 after 放弃'), [
+        '开始练习 after 放弃',
+        'practise-depth',
+      ]);
+      await page.click('#practise-give-up');
+      await page.click('#practise-again');
+      assert.deepEqual(await focusAfter('再来一题'), ['再来一题', 'practise-depth']);
+    }));
+
   test('a link starts its exercise in step mode, and is the link the page hands out', () =>
     onPage(`${url}#practise=2-48213`, async (page) => {
       await page.waitForFunction(() => window.graphDemo.exercise()?.walk === 'depth');
