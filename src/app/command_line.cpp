@@ -1,5 +1,8 @@
 #include "app/command_line.h"
 
+#include <string>
+#include <utility>
+
 #include "app/menu.h"
 #include "console/texts.h"
 #include "containers/heap.h"
@@ -13,6 +16,7 @@ constexpr std::string_view kDotOptionWithValue = "--dot=";
 constexpr std::string_view kExerciseOption = "--exercise";
 constexpr std::string_view kExerciseOptionWithValue = "--exercise=";
 constexpr std::string_view kPractiseOptionWithValue = "--practise=";
+constexpr std::string_view kPracticeOption = "--practice";  // read as --practise
 
 // The value of an option given as "--name VALUE" or "--name=VALUE": empty when it is missing
 // (the option last, or followed by another option). Steps `i` past a separate value.
@@ -33,7 +37,12 @@ std::string_view OptionValue(std::span<const char* const> args, std::size_t& i,
 CommandLine ParseCommandLine(std::span<const char* const> args) {
   CommandLine line;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
+    std::string_view arg = args[i];
+    std::string respelled;  // "--practice..." as "--practise...", a common spelling of it
+    if (arg == kPracticeOption || arg.starts_with(std::string(kPracticeOption) + "=")) {
+      respelled = std::string("--practise") + std::string(arg.substr(kPracticeOption.size()));
+      arg = respelled;  // every --practise spelling is taken below, none kept as a view
+    }
     if (arg == "--trace") {
       line.session.trace = true;
     } else if (arg == "--steps") {
@@ -61,6 +70,9 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
     } else {
       line.session.ignoredArguments.push_back(arg);
     }
+  }
+  if (line.session.practise != PractiseMode::kOff) {
+    line.session.exercise = std::exchange(line.exercise, std::nullopt);
   }
   line.stepsWithoutDot =
       line.session.steps && line.session.dotDirectory.empty() && !line.dotWithoutDirectory;

@@ -34,6 +34,8 @@ struct SessionOptions {
   // The arguments that are no option, each named on standard error once the banner stands (a
   // screen cleared after them would hide them).
   std::vector<std::string_view> ignoredArguments;
+  // --practise with --exercise LEVEL-SEED: the session starts with key 2 on that exercise.
+  std::optional<ExerciseId> exercise;
 };
 
 struct CommandLine {
@@ -43,6 +45,7 @@ struct CommandLine {
   bool dotWithoutDirectory = false;    // --dot last, or --dot= with nothing after it
   bool stepsWithoutDot = false;        // --steps, but no --dot to say where
   std::optional<ExerciseId> exercise;  // --exercise LEVEL-SEED: print that exercise's input
+                                       // (without --practise; with it, session.exercise)
   bool exerciseMalformed = false;      // --exercise without a well-formed LEVEL-SEED
   bool practiseModeUnknown = false;    // --practise= with neither "step" nor "whole"
 };

@@ -84,15 +84,17 @@ std::string DigraphPicture(const graph::ListDigraph& graph, const traverse::Walk
     Say<Text::kDotRankedVertex>(out, {value, value, depthPlace[i], breadthPlace[i]});
   }
   for (VertexIndex i = 0; i < vertices; ++i) {
+    std::int32_t place = 0;  // the arc's place in its tail's list, from 1
     for (const graph::ArcLink* arc = graph.slots[i].firstArc; arc != nullptr; arc = arc->next) {
       const graph::VertexValue tail = graph.slots[i].value;
       const graph::VertexValue head = graph.slots[arc->headIndex].value;
+      ++place;
       bool& bold = treeArc[i][arc->headIndex];
       if (bold) {
-        Say<Text::kDotTreeArc>(out, {tail, head});
+        Say<Text::kDotTreeArc>(out, {tail, head, place});
         bold = false;  // only the first arc of a repeated pair
       } else {
-        Say<Text::kDotArc>(out, {tail, head});
+        Say<Text::kDotArc>(out, {tail, head, place});
       }
     }
   }

@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "app/dot_picture.h"
+#include "app/exercise.h"
 #include "app/practise.h"
 #include "app/walk_steps.h"
 #include "console/files.h"
@@ -123,10 +125,20 @@ ActionOutcome RunMenuChoice(console::Console& console, MenuChoice choice, Sessio
   }
 }
 
-ActionOutcome RunDigraphAction(console::Console& console, SessionState& session) {
+ActionOutcome RunDigraphAction(console::Console& console, SessionState& session,
+                               std::string_view given) {
   Say<Text::kDigraphActionHeading>(console.out);
   graph::ListDigraph graph;
-  if (!graph::BuildListDigraph(console, graph)) {
+  if (!given.empty()) {
+    // The console reads the given input for the digraph, then its own again.
+    console::Reader givenReader(given);
+    std::swap(console.in, givenReader);
+    const bool built = graph::BuildListDigraph(console, graph);
+    std::swap(console.in, givenReader);
+    if (!built) {
+      return ActionOutcome::kInputEnded;
+    }
+  } else if (!graph::BuildListDigraph(console, graph)) {
     return ActionOutcome::kInputEnded;
   }
   graph::PrintListDigraph(console.out, graph);
@@ -186,6 +198,14 @@ int RunSession(console::Console& console, const SessionOptions& options) {
   }
   MenuChoice choice = '\0';
   ActionOutcome outcome = ActionOutcome::kContinue;
+  if (options.exercise) {
+    std::string input;
+    {
+      console::Writer text(input, console::Encoding::kUtf8);
+      PrintExercise(text, MakeExercise(*options.exercise));
+    }
+    outcome = RunDigraphAction(console, session, input);
+  }
   while (outcome == ActionOutcome::kContinue) {
     ReadMenuChoice(console.in, choice);
     outcome = RunMenuChoice(console, choice, session);

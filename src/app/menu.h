@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "console/console.h"
@@ -54,9 +55,13 @@ ActionOutcome RunMenuChoice(console::Console& console, MenuChoice choice, Sessio
 // (with --trace, each followed by its walk step by step), and the menu again. With --practise
 // the orders are asked for and graded instead (see PractiseWalks), and the walks step by step
 // follow the score lines.
-ActionOutcome RunDigraphAction(console::Console& console, SessionState& session);
+// With `given` (an exercise's input) the digraph is read from it instead of the console, the
+// answers still from the console.
+ActionOutcome RunDigraphAction(console::Console& console, SessionState& session,
+                               std::string_view given = {});
 
-// Runs a whole session from the banner to its end and returns the process status: kExitNormal
+// Runs a whole session from the banner to its end (with session.exercise, key 2 on that exercise
+// first, as if typed after the banner) and returns the process status: kExitNormal
 // after key '0' or when the input ends at the menu, kExitInputEnded (with a complaint line) when
 // it ends inside an action; kExitPictureNotWritten instead of kExitNormal when a picture or a
 // steps file could not be written. With --dot, the folder is first created if missing and

@@ -4,12 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/texts.h"
-#include "graph/number_input.h"
 #include "traverse/breadth_first.h"
 #include "traverse/depth_first.h"
+#include "traverse/walk_reason.h"
 
 namespace app {
 
@@ -19,8 +21,9 @@ using traverse::WalkLog;
 
 namespace {
 
-// One question: the vertex the walk visited next, and the --trace line of the step that visited
-// it (in the console's encoding, its newline included).
+// One question: the vertex the walk visited next, and what a wrong answer is told: the --trace
+// line of the step that visited it, then the rule that chose it (in the console's encoding, each
+// with its newline).
 struct Visit {
   graph::VertexValue value;
   std::string traceLine;
@@ -38,6 +41,8 @@ std::vector<Visit> VisitsOf(const graph::ListDigraph& graph, const WalkLog& log,
     Visit& visit = visits.emplace_back(Visit{.value = state.event.value, .traceLine = {}});
     console::Writer line(visit.traceLine, encoding);
     traverse::PrintTraceLine(line, graph, state);
+    traverse::PrintReason(line, graph, log, static_cast<std::size_t>(&state.event - log.data()));
+    Say<Text::kNewline>(line);
   });
   return visits;
 }
@@ -47,18 +52,114 @@ struct Score {
   std::int32_t asked = 0;
 };
 
-// Asks for each visit in turn; false if the input ends first.
-bool AskStepByStep(console::Console& console, const std::vector<Visit>& visits, Score& score) {
+// One line of the student's answers, as typed: the numbers in it, or none when anything but
+// vertex numbers is in it.
+struct AnswerLine {
+  bool numbers = false;  // only vertex numbers (none at all for a blank line)
+  std::vector<std::int32_t> values;
+};
+
+// Reads the answers line by line. The lists are read as numbers, which leaves the end of the
+// last arc's line unread: when only white space is left on it, it is no answer and is dropped.
+class AnswerReader {
+ public:
+  explicit AnswerReader(console::Console& console) : console_(console) {
+    std::string rest;
+    if (ReadLine(rest) && !Parse(rest).values.empty()) {
+      pending_ = rest;
+      hasPending_ = true;
+    }
+  }
+
+  // Reads the next line; false if the input has ended before it.
+  bool Next(AnswerLine& line) {
+    std::string text;
+    if (hasPending_) {
+      text = std::move(pending_);
+      hasPending_ = false;
+    } else if (!ReadLine(text)) {
+      return false;
+    }
+    line = Parse(text);
+    return true;
+  }
+
+ private:
+  // Reads up to the next newline (dropped, with a CR before it); false if nothing was left.
+  bool ReadLine(std::string& text) {
+    int c = console_.in.GetChar();
+    if (c == console::Reader::kEnd) {
+      return false;
+    }
+    for (; c != console::Reader::kEnd && c != '\n'; c = console_.in.GetChar()) {
+      text.push_back(static_cast<char>(c));
+    }
+    if (!text.empty() && text.back() == '\r') {
+      text.pop_back();
+    }
+    return true;
+  }
+
+  // The vertex numbers of `text` as on paper: ASCII digits (at most nine a number), separated by
+  // white space, commas, full-width commas or 、 (in the console's encoding).
+  AnswerLine Parse(std::string_view text) const {
+    const bool utf8 = console_.encoding() == console::Encoding::kUtf8;
+    const std::string_view wideComma = utf8 ? "\xEF\xBC\x8C" : "\xA3\xAC";
+    const std::string_view pause = utf8 ? "\xE3\x80\x81" : "\xA1\xA2";
+    AnswerLine line{.numbers = true, .values = {}};
+    std::size_t i = 0;
+    while (i < text.size()) {
+      const char c = text[i];
+      if (c == ' ' || c == ',' || (c >= '\t' && c <= '\r')) {
+        ++i;
+      } else if (text.substr(i).starts_with(wideComma) || text.substr(i).starts_with(pause)) {
+        i += wideComma.size();
+      } else if (c >= '0' && c <= '9') {
+        std::int32_t value = 0;
+        std::size_t digits = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+          value = digits < 9 ? value * 10 + (text[i] - '0') : value;
+        }
+        if (digits > 9) {
+          return {};
+        }
+        line.values.push_back(value);
+      } else {
+        return {};
+      }
+    }
+    return line;
+  }
+
+  console::Console& console_;
+  std::string pending_;
+  bool hasPending_ = false;
+};
+
+// Asks for each visit in turn, one line each; false if the input ends first. A line that is not
+// vertex numbers, or none, is complained about and asked again; of several numbers only the
+// first is graded, and the student is told so.
+bool AskStepByStep(console::Console& console, AnswerReader& answers,
+                   const std::vector<Visit>& visits, Score& score) {
   console::Writer& out = console.out;
   Say<Text::kPractiseStepAsk>(out);
   for (const Visit& visit : visits) {
-    Say<Text::kPractiseStepPrompt>(out, {score.asked + 1});
-    std::array<std::int32_t, 1> answer{};
-    if (!graph::ReadNumberGroup(console, answer)) {
-      return false;
-    }
+    AnswerLine line;
+    do {
+      Say<Text::kPractiseStepPrompt>(out, {score.asked + 1});
+      if (!answers.Next(line)) {
+        return false;
+      }
+      if (!line.numbers || line.values.empty()) {
+        console::Complain(console, Text::kPractiseNotAVertex);
+      }
+    } while (!line.numbers || line.values.empty());
     ++score.asked;
-    if (answer[0] == visit.value) {
+    const std::int32_t answer = line.values[0];
+    if (line.values.size() > 1) {
+      Say<Text::kPractiseFirstOnly>(out, {static_cast<std::int32_t>(line.values.size()), answer});
+    }
+    if (answer == visit.value) {
       ++score.right;
       Say<Text::kPractiseRight>(out);
     } else {
@@ -69,27 +170,41 @@ bool AskStepByStep(console::Console& console, const std::vector<Visit>& visits, 
   return true;
 }
 
-// Asks for the whole order at once; false if the input ends first.
-bool AskWhole(console::Console& console, const std::vector<Visit>& visits, Score& score) {
+// Asks for the whole order on one line; false if the input ends first. An order of the wrong
+// length is said so and graded at its first difference like any other.
+bool AskWhole(console::Console& console, AnswerReader& answers, const std::vector<Visit>& visits,
+              Score& score) {
   console::Writer& out = console.out;
   const auto count = static_cast<std::int32_t>(visits.size());
-  Say<Text::kPractiseWholeAsk>(out, {count});
-  std::vector<std::int32_t> answer(visits.size());
-  if (!graph::ReadNumberGroup(console, answer)) {
-    return false;
-  }
+  AnswerLine line;
+  do {
+    Say<Text::kPractiseWholeAsk>(out, {count});
+    if (!answers.Next(line)) {
+      return false;
+    }
+    if (!line.numbers || line.values.empty()) {
+      console::Complain(console, Text::kPractiseNotAnOrder);
+    }
+  } while (!line.numbers || line.values.empty());
   ++score.asked;
+  const std::vector<std::int32_t>& answer = line.values;
   std::size_t first = 0;  // the first place where the answer differs
-  while (first < visits.size() && answer[first] == visits[first].value) {
+  while (first < visits.size() && first < answer.size() && answer[first] == visits[first].value) {
     ++first;
   }
-  if (first == visits.size()) {
+  if (first == visits.size() && answer.size() == visits.size()) {
     ++score.right;
     Say<Text::kPractiseRight>(out);
     return true;
   }
-  Say<Text::kPractiseWholeWrong>(out, {static_cast<std::int32_t>(first) + 1, visits[first].value});
-  out.Write(visits[first].traceLine);
+  if (answer.size() != visits.size()) {
+    Say<Text::kPractiseWrongLength>(out, {static_cast<std::int32_t>(answer.size()), count});
+  }
+  if (first < visits.size()) {
+    Say<Text::kPractiseWholeWrong>(out,
+                                   {static_cast<std::int32_t>(first) + 1, visits[first].value});
+    out.Write(visits[first].traceLine);
+  }
   Say<Text::kPractiseWholeOrder>(out);
   for (const Visit& visit : visits) {
     Say<Text::kValueAndTab>(out, {visit.value});
@@ -99,13 +214,13 @@ bool AskWhole(console::Console& console, const std::vector<Visit>& visits, Score
 }
 
 // Asks for one walk's order as `mode` says; a walk without visits asks nothing.
-bool Ask(console::Console& console, PractiseMode mode, const std::vector<Visit>& visits,
-         Score& score) {
+bool Ask(console::Console& console, AnswerReader& answers, PractiseMode mode,
+         const std::vector<Visit>& visits, Score& score) {
   if (visits.empty()) {
     return true;
   }
-  return mode == PractiseMode::kWhole ? AskWhole(console, visits, score)
-                                      : AskStepByStep(console, visits, score);
+  return mode == PractiseMode::kWhole ? AskWhole(console, answers, visits, score)
+                                      : AskStepByStep(console, answers, visits, score);
 }
 
 }  // namespace
@@ -124,12 +239,13 @@ bool PractiseWalks(console::Console& console, PractiseMode mode, const graph::Li
 
   Score depthFirstScore;
   Score breadthFirstScore;
+  AnswerReader answers(console);
   Say<Text::kDepthFirstHeading>(console.out);
-  if (!Ask(console, mode, depthFirstVisits, depthFirstScore)) {
+  if (!Ask(console, answers, mode, depthFirstVisits, depthFirstScore)) {
     return false;
   }
   Say<Text::kBreadthFirstHeading>(console.out);
-  if (!Ask(console, mode, breadthFirstVisits, breadthFirstScore)) {
+  if (!Ask(console, answers, mode, breadthFirstVisits, breadthFirstScore)) {
     return false;
   }
   Say<Text::kPractiseDepthFirstScore>(console.out, {depthFirstScore.right, depthFirstScore.asked});

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/output.h"
+#include "traverse/walk_reason.h"
 
 namespace app {
 
@@ -54,8 +55,9 @@ void WriteSpaced(console::Writer& out, std::span<const Item> items, Write write)
   }
 }
 
-// Writes one step's line.
-void WriteStepLine(console::Writer& out, const graph::ListDigraph& graph, const WalkState& state) {
+// Writes the line of step `index` of `log`, which left `state`.
+void WriteStepLine(console::Writer& out, const graph::ListDigraph& graph,
+                   const traverse::WalkLog& log, std::size_t index, const WalkState& state) {
   const WalkStatement statement = state.event.statement;
   const StatementWords words = WordsOf(statement);
   const traverse::WalkArc arc = traverse::ArcOf(graph, state.event);
@@ -81,6 +83,8 @@ void WriteStepLine(console::Writer& out, const graph::ListDigraph& graph, const 
   out.Write("\t");
   WriteSpaced(out, state.order, writeValue);
   out.Write("\t");
+  traverse::PrintReason(out, graph, log, index);
+  out.Write("\t");
   traverse::PrintTraceLine(out, graph, state);
 }
 
@@ -91,7 +95,9 @@ std::string DigraphSteps(const graph::ListDigraph& graph, const traverse::WalkLo
   std::string steps;  // UTF-8 whatever the terminal's encoding
   console::Writer out(steps, console::Encoding::kUtf8);
   for (const traverse::WalkLog* log : {&depthFirst, &breadthFirst}) {
-    traverse::ReplayWalk(*log, [&](const WalkState& state) { WriteStepLine(out, graph, state); });
+    std::size_t index = 0;
+    traverse::ReplayWalk(
+        *log, [&](const WalkState& state) { WriteStepLine(out, graph, *log, index++, state); });
   }
   out.Flush();
   return steps;

@@ -11,7 +11,7 @@ namespace app {
 
 // The events of both walks of a key-2 action, one line each (UTF-8, LF line ends), in the order
 // of the --trace blocks: first the depth-first events, then the breadth-first ones. Each line has
-// ten fields separated by tabs, the last of which holds a tab itself:
+// eleven fields separated by tabs, the last of which holds a tab itself:
 //   walk       "depth" or "breadth"
 //   kind       "visit", "push", "pop", "append" or "take"
 //   site       which call made it: "start" or "neighbour" for a visit or an append (a new walk,
@@ -24,8 +24,10 @@ namespace app {
 //   container  the stack after the step, bottom first, each pair as "v,w" (both values), or the
 //              queue, front first; pairs or values separated by spaces
 //   order      the vertices printed so far, separated by spaces
+//   reason     the rule that made the step, one sentence naming its vertices (no tab; see
+//              traverse/walk_reason.h)
 //   line       the step's line as --trace prints it
-// O(E·V) for E events, a stack or a queue of at most V entries each.
+// O(E·(E + V)) for E events, a stack or a queue of at most V entries each.
 std::string DigraphSteps(const graph::ListDigraph& graph, const traverse::WalkLog& depthFirst,
                          const traverse::WalkLog& breadthFirst);
 

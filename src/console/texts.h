@@ -83,6 +83,31 @@ enum class Text : std::uint8_t {
   kPractiseWholeOrder,
   kPractiseDepthFirstScore,
   kPractiseBreadthFirstScore,
+  kPractiseNotAVertex,
+  kPractiseFirstOnly,
+  kPractiseNotAnOrder,
+  kPractiseWrongLength,
+  // Why a step of a walk happened (the step panel, --practise on a wrong answer).
+  kReasonFirstStart,
+  kReasonNextStart,
+  kReasonFront,
+  kReasonList,
+  kReasonListArc,
+  kReasonListMore,
+  kReasonListEmpty,
+  kReasonFirstUnvisited,
+  kReasonPushFirst,
+  kReasonPushNext,
+  kReasonRepeatSkipped,
+  kReasonPushed,
+  kReasonPopEmpty,
+  kReasonPopDone,
+  kReasonPopVisited,
+  kReasonTake,
+  kReasonAppended,
+  kReasonAppendedFirst,
+  kReasonAppendedNext,
+  kReasonNoneAppended,
   // Pictures of the graphs (--dot), always written in UTF-8.
   kDotNetworkOpen,
   kDotDigraphOpen,
@@ -170,13 +195,37 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "正确的序列:\t",
     "\n深度优先遍历: 答对%d题, 共%d题\n",
     "广度优先遍历: 答对%d题, 共%d题\n",
+    "输入有误：此处应输入一个顶点的编号，请重新输入\n",
+    "这一行有%d个数，只评第一个: %d\n",
+    "输入有误：此处应在一行里输入顶点的编号(以空格作为间隔)，请重新输入这一行\n",
+    "你写了 %d 个顶点，程序访问了 %d 个\n",
+    "起点是尚未访问、编号最小的顶点 %d",
+    "从 %d 出发能到的顶点都已访问；下一个起点是尚未访问、编号最小的 %d",
+    "队头 ",
+    "%d 的邻接表(新输入的弧在前):",
+    " %d→%d",
+    " …",
+    " (空)",
+    "；第一个未访问的是 %d",
+    "刚访问的 %d 的邻接表不空，第一个邻接点是 %d，入栈",
+    "%d 的邻接表中 %d 之后的下一个邻接点是 %d",
+    "(重复的弧只看第一条)",
+    "，入栈",
+    "%d 的邻接表是空的，出栈，回到 %d，看 %d 的下一个邻接点",
+    "%d 的邻接表已走完，出栈，回到 %d，看 %d 的下一个邻接点",
+    "%d 已访问过，出栈，看 %d 的下一个邻接点",
+    "队列不空，取出队头 %d；",
+    "；未访问的依次入队:",
+    " %d",
+    ", %d",
+    "；其中没有未访问的顶点，没有顶点入队",
     "graph {\n",
     "digraph {\n",
     "  %d;\n",
     "  %d -- %d [label=\"%d\"];\n",
     "  %d [label=\"%d\\n深度%d 广度%d\"];\n",
-    "  %d -> %d;\n",
-    "  %d -> %d [style=bold, penwidth=3, color=\"#1f5fbf\"];\n",
+    "  %d -> %d [taillabel=\"%d\", labelfontsize=10];\n",
+    "  %d -> %d [style=bold, penwidth=3, color=\"#1f5fbf\", taillabel=\"%d\", labelfontsize=10];\n",
     "}\n",
     "用法: graph-demo [选项]\n"
     "\n"
@@ -193,7 +242,8 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "  --practise=whole 练习: 键 2 时请你写出整个遍历序列, 评判并指出第一处不同\n"
     "  --exercise 级别-种子\n"
     "                   显示一道练习题(键 2 之后要输入的顶点数、弧数和各条弧)并退出;\n"
-    "                   级别为 1、2 或 3, 种子为小于 4294967296 的十进制数, 如 2-48213\n"
+    "                   级别为 1、2 或 3, 种子为小于 4294967296 的十进制数, 如 2-48213;\n"
+    "                   与 --practise 同用时不显示, 而是立即以这道题做一次键 2 练习\n"
     "  --help           显示本说明并退出\n"
     "  --version        显示版本并退出\n"
     "\n"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -192,40 +193,55 @@ TEST(ExerciseCommand, PrintsTheSameTextForTheSameLevelAndSeed) {
   }
 }
 
-struct ParseCase {
-  const char* text;
+// The table of LEVEL-SEED texts the page's tests read too (tests/exercise-ids.tsv): each text
+// with the level and seed it names, or none.
+struct IdCase {
+  std::string text;
   std::optional<std::pair<std::int32_t, std::uint32_t>> id;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) {
-  *os << '"' << c.text << '"';
+std::vector<IdCase> ExerciseIdTable() {
+  std::ifstream file(std::string(EXAMPLES_DIR) + "/../tests/exercise-ids.tsv", std::ios::binary);
+  std::vector<IdCase> cases;
+  for (std::string line; std::getline(file, line);) {
+    if (line.starts_with("#")) {
+      continue;
+    }
+    const std::size_t tab = line.find('\t');
+    IdCase row{.text = line.substr(0, tab), .id = std::nullopt};
+    const std::string named = line.substr(tab + 1);
+    if (named != "-") {
+      const std::size_t space = named.find(' ');
+      row.id = std::pair{std::stoi(named.substr(0, space)),
+                         static_cast<std::uint32_t>(std::stoul(named.substr(space + 1)))};
+    }
+    cases.push_back(row);
+  }
+  return cases;
 }
 
-class ExerciseIdParse : public testing::TestWithParam<ParseCase> {};
-
-TEST_P(ExerciseIdParse, TakesALevelAndASeedBelow2To32) {
-  const ParseCase& c = GetParam();
-  const std::optional<ExerciseId> id = app::ParseExerciseId(c.text);
-  ASSERT_EQ(id.has_value(), c.id.has_value());
-  if (id) {
-    EXPECT_EQ(id->level, c.id->first);
-    EXPECT_EQ(id->seed, c.id->second);
+// Leading zeros are accepted, any number of them; the program says the same as its parser.
+TEST(ExerciseIdParse, TakesALevelAndASeedBelow2To32AsThePageDoes) {
+  const std::vector<IdCase> cases = ExerciseIdTable();
+  ASSERT_GT(cases.size(), 20U);
+  for (const IdCase& c : cases) {
+    SCOPED_TRACE('"' + c.text + '"');
+    const std::optional<ExerciseId> id = app::ParseExerciseId(c.text);
+    ASSERT_EQ(id.has_value(), c.id.has_value());
+    if (id) {
+      EXPECT_EQ(id->level, c.id->first);
+      EXPECT_EQ(id->seed, c.id->second);
+    }
+    const SessionResult result = RunProgram("", {"LC_ALL=C.UTF-8"}, {"--exercise=" + c.text});
+    EXPECT_EQ(result.status, c.id ? 0 : 2);
+    if (c.id) {
+      const SessionResult canonical = RunProgram(
+          "", {"LC_ALL=C.UTF-8"},
+          {"--exercise", std::to_string(c.id->first) + "-" + std::to_string(c.id->second)});
+      EXPECT_EQ(result.out, canonical.out);
+    }
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExerciseIdParse,
-    testing::Values(ParseCase{"2-48213", std::pair{2, 48213U}}, ParseCase{"1-0", std::pair{1, 0U}},
-                    ParseCase{"3-4294967295", std::pair{3, 4294967295U}},
-                    ParseCase{"3-007", std::pair{3, 7U}}, ParseCase{"", std::nullopt},
-                    ParseCase{"2", std::nullopt}, ParseCase{"2-", std::nullopt},
-                    ParseCase{"0-5", std::nullopt}, ParseCase{"4-5", std::nullopt},
-                    ParseCase{"2-4294967296", std::nullopt},
-                    ParseCase{"2-99999999999999999999", std::nullopt},
-                    ParseCase{"2--5", std::nullopt}, ParseCase{"2-+5", std::nullopt},
-                    ParseCase{"2-5x", std::nullopt}, ParseCase{"2-5 ", std::nullopt},
-                    ParseCase{" 2-5", std::nullopt}, ParseCase{"2_5", std::nullopt},
-                    ParseCase{"12-5", std::nullopt}, ParseCase{"2-\xef\xbc\x95", std::nullopt}));
 
 TEST(ExerciseCommand, MalformedLevelSeedIsAUsageError) {
   const std::string message =

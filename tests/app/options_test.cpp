@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <random>
 #include <regex>
@@ -457,7 +458,12 @@ PrintedAction ParseAction(const std::string& text) {
 }
 
 // How a picture draws an arc of the depth-first tree.
-const std::string kTreeArcAttributes = " [style=bold, penwidth=3, color=\"#1f5fbf\"]";
+const std::string kTreeArcAttributes = "style=bold, penwidth=3, color=\"#1f5fbf\"";
+
+// How a picture labels an arc with its place in its tail's list.
+std::string ListPlace(int place) {
+  return "taillabel=\"" + std::to_string(place) + "\", labelfontsize=10";
+}
 
 // Checks a picture against what the dialogue printed for its action.
 void ExpectPictureShows(const std::string& dot, const PrintedAction& action) {
@@ -501,6 +507,7 @@ void ExpectPictureShows(const std::string& dot, const PrintedAction& action) {
                                       "\"];");
     }
     std::vector<std::pair<int, int>> bold = action.reachedBy;
+    std::map<int, int> listed;  // per tail, its arcs printed so far
     for (const auto& [tail, head] : action.arcs) {
       const auto first = std::find(bold.begin(), bold.end(), std::pair{tail, head});
       const bool isBold = first != bold.end();
@@ -508,7 +515,8 @@ void ExpectPictureShows(const std::string& dot, const PrintedAction& action) {
         bold.erase(first);
       }
       EXPECT_EQ(lines.at(line++), "  " + std::to_string(tail) + " -> " + std::to_string(head) +
-                                      (isBold ? kTreeArcAttributes : "") + ";");
+                                      " [" + (isBold ? kTreeArcAttributes + ", " : "") +
+                                      ListPlace(++listed[tail]) + "];");
     }
     EXPECT_TRUE(bold.empty()) << "every arc that reached a vertex is bold";
   }
@@ -746,6 +754,57 @@ TEST(Steps, SayWhatEachStepOfTheExampleDid) {
   EXPECT_EQ(StepFields(ReadFile(scratch.path() / "graph-1.steps")), expected);
 }
 
+// The rule that made each kind of step, in the steps file's reason field. The digraph has a
+// repeated arc (1 2 twice), a self-loop (2 2), a vertex with an empty list (4) and a second walk
+// (5 6); its lists are 1: 2 3 2 4, 2: 2, 3: 2, 5: 6.
+TEST(Steps, SayTheRuleThatMadeEachKindOfStep) {
+  const ScratchDir scratch("steps-reason");
+  app::SessionOptions options = Traced(scratch.path());
+  options.steps = true;
+  const SessionResult result = RunInMemory("2\n6 7\n1 4\n1 2\n1 3\n1 2\n2 2\n3 2\n5 6\n0\n",
+                                           console::Encoding::kUtf8, options);
+  ASSERT_EQ(result.status, 0);
+  std::vector<std::string> reasons;
+  const std::string steps = ReadFile(scratch.path() / "graph-1.steps");
+  const std::regex reason("(?:[^\t\n]*\t){9}([^\t\n]*)\t[^\n]*\n");
+  for (auto it = std::sregex_iterator(steps.begin(), steps.end(), reason);
+       it != std::sregex_iterator(); ++it) {
+    reasons.push_back((*it)[1]);
+  }
+  const std::string list1 = "1 的邻接表(新输入的弧在前): 1→2 1→3 1→2 1→4";
+  const struct {
+    const char* what;
+    std::size_t step;
+    std::string reason;
+  } kRows[] = {
+      {"first start", 0, "起点是尚未访问、编号最小的顶点 1"},
+      {"first neighbour", 1, "刚访问的 1 的邻接表不空，第一个邻接点是 2，入栈"},
+      {"visit", 2, list1 + "；第一个未访问的是 2"},
+      {"self-loop, deeper", 3, "刚访问的 2 的邻接表不空，第一个邻接点是 2，入栈"},
+      {"pop of a visited neighbour", 4, "2 已访问过，出栈，看 2 的下一个邻接点"},
+      {"pop of a list used up", 5, "2 的邻接表已走完，出栈，回到 1，看 1 的下一个邻接点"},
+      {"next neighbour", 6, "1 的邻接表中 2 之后的下一个邻接点是 3，入栈"},
+      {"visit after a pop", 7, list1 + "；第一个未访问的是 3"},
+      {"next past a repeated arc", 11,
+       "1 的邻接表中 3 之后的下一个邻接点是 4(重复的弧只看第一条)，入栈"},
+      {"pop of an empty list", 13, "4 的邻接表是空的，出栈，回到 1，看 1 的下一个邻接点"},
+      {"new start", 14, "从 1 出发能到的顶点都已访问；下一个起点是尚未访问、编号最小的 5"},
+      {"breadth-first start", 18, "起点是尚未访问、编号最小的顶点 1"},
+      {"take", 19, "队列不空，取出队头 1；" + list1 + "；未访问的依次入队: 2, 3, 4"},
+      {"append", 21, "队头 " + list1 + "；未访问的依次入队: 2, 3, 4"},
+      {"take of a self-loop", 23,
+       "队列不空，取出队头 2；2 的邻接表(新输入的弧在前): 2→2；其中没有未访问的顶点，没有顶点入队"},
+      {"breadth-first new start", 26,
+       "从 1 出发能到的顶点都已访问；下一个起点是尚未访问、编号最小的 5"},
+      {"append of the second walk", 28,
+       "队头 5 的邻接表(新输入的弧在前): 5→6；未访问的依次入队: 6"},
+  };
+  ASSERT_EQ(reasons.size(), 30U) << steps;
+  for (const auto& row : kRows) {
+    EXPECT_EQ(reasons[row.step], row.reason) << row.what;
+  }
+}
+
 // Every key-2 action of `input`: its steps file holds the lines of its two --trace blocks, in
 // order, and its tree arcs are the picture's bold arcs; a key-1 action has no steps file.
 // Returns how many steps the session had.
@@ -773,16 +832,17 @@ std::size_t ExpectStepsMatchTraceAndPicture(const std::string& input) {
     const std::string text = ReadFile(steps);
     const std::regex step(
         "[a-z]+\t[a-z]+\t[a-z-]+\t-?[0-9]+\t(-?[0-9]+)\t(-?[0-9]+)\t([01])\t[^\t]*\t[^\t]*"
-        "\t([^\n]*)\n");
+        "\t[^\t\n]+\t([^\n]*)\n");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), step);
          it != std::sregex_iterator(); ++it) {
       stepped.push_back((*it)[4]);
       if ((*it)[3] == "1") {
-        treeArcs.insert("  " + (*it)[1].str() + " -> " + (*it)[2].str() + kTreeArcAttributes + ";");
+        treeArcs.insert("  " + (*it)[1].str() + " -> " + (*it)[2].str() + " [" +
+                        kTreeArcAttributes);
       }
     }
     std::multiset<std::string> boldArcs;
-    const std::regex bold("  [0-9]+ -> [0-9]+ \\[style=bold[^\n]*\\];");
+    const std::regex bold("  [0-9]+ -> [0-9]+ \\[style=bold[^\n]*?\"#1f5fbf\"");
     for (auto it = std::sregex_iterator(dot.begin(), dot.end(), bold); it != std::sregex_iterator();
          ++it) {
       boldArcs.insert(it->str());

@@ -34,8 +34,10 @@ const std::string kDepthFirst = "\n深度优先非递归遍历:\n";
 const std::string kBreadthFirst = "\n广度优先递归遍历:\n";
 const std::string kAskStep = "请依次输入访问的顶点(每行一个):\n";
 const std::string kRight = "正确\n";
-const std::string kNotInteger = "输入有误：此处应输入整数，请重新输入这一组数据\n";
 const std::string kInputEnded = "输入意外结束，程序退出\n";
+const std::string kNotAVertex = "输入有误：此处应输入一个顶点的编号，请重新输入\n";
+const std::string kNotAnOrder =
+    "输入有误：此处应在一行里输入顶点的编号(以空格作为间隔)，请重新输入这一行\n";
 
 std::string Prompt(int k) {
   return "第" + std::to_string(k) + "个顶点: ";
@@ -83,26 +85,35 @@ const PractiseCase kCases[] = {
          Prompt(3) + kRight + Prompt(4) + kRight + Score(4, 4, 4, 4),
      "",
      0},
-    // A wrong vertex (one that does not exist, one out of turn) is answered with the program's
-    // and the line of its step, and the walk goes on from the program's step.
+    // A wrong vertex (one that does not exist, one out of turn) is answered with the program's,
+    // the line of its step and the rule that chose it, and the walk goes on from the program's
+    // step.
     {"StepWrongAnswersShowTheProgramsStep",
      {"--practise=step"},
      kExample,
      "1\n99\n4\n2\n1\n3\n4\n4\n0\n",
      kDepthFirst + kAskStep + Prompt(1) + kRight + Prompt(2) +
-         "错误，应为3。程序的这一步：访问 3\t栈: (1,3)\n" + Prompt(3) + kRight + Prompt(4) +
-         kRight + kBreadthFirst + kAskStep + Prompt(1) + kRight + Prompt(2) + kRight + Prompt(3) +
-         "错误，应为2。程序的这一步：入队 2\t队列: 3 2\n" + Prompt(4) + kRight + Score(3, 4, 3, 4),
+         "错误，应为3。程序的这一步：访问 3\t栈: (1,3)\n"
+         "1 的邻接表(新输入的弧在前): 1→3 1→2；第一个未访问的是 3\n" +
+         Prompt(3) + kRight + Prompt(4) + kRight + kBreadthFirst + kAskStep + Prompt(1) + kRight +
+         Prompt(2) + kRight + Prompt(3) +
+         "错误，应为2。程序的这一步：入队 2\t队列: 3 2\n"
+         "队头 1 的邻接表(新输入的弧在前): 1→3 1→2；未访问的依次入队: 3, 2\n" +
+         Prompt(4) + kRight + Score(3, 4, 3, 4),
      "",
      0},
-    {"StepSomethingElseIsReadAgain",
+    // Anything but vertex numbers on a line (a word, a sign, a fraction, full-width digits, a
+    // number of ten digits, nothing at all) is complained about and the same question asked
+    // again; of several numbers only the first is graded, and the student is told so.
+    {"StepSomethingElseIsAskedAgain",
      {"--practise"},
      kExample,
-     "1\nx 7\n3\n4\n2\n1\n3\n2\n4\n0\n",
-     kDepthFirst + kAskStep + Prompt(1) + kRight + Prompt(2) + kRight + Prompt(3) + kRight +
-         Prompt(4) + kRight + kBreadthFirst + kAskStep + Prompt(1) + kRight + Prompt(2) + kRight +
-         Prompt(3) + kRight + Prompt(4) + kRight + Score(4, 4, 4, 4),
-     kNotInteger,
+     "1\nx 7\n-3\n\n1.5\n\xef\xbc\x93\n0000000003\n3 4 2\n4,\n2\n1\n3\n2\n4\n0\n",
+     kDepthFirst + kAskStep + Prompt(1) + kRight + Prompt(2) + Prompt(2) + Prompt(2) + Prompt(2) +
+         Prompt(2) + Prompt(2) + Prompt(2) + "这一行有3个数，只评第一个: 3\n" + kRight + Prompt(3) +
+         kRight + Prompt(4) + kRight + kBreadthFirst + kAskStep + Prompt(1) + kRight + Prompt(2) +
+         kRight + Prompt(3) + kRight + Prompt(4) + kRight + Score(4, 4, 4, 4),
+     kNotAVertex + kNotAVertex + kNotAVertex + kNotAVertex + kNotAVertex + kNotAVertex,
      0},
     {"WholeAllRight",
      {"--practise=whole"},
@@ -111,23 +122,40 @@ const PractiseCase kCases[] = {
      kDepthFirst + AskWhole(4) + kRight + kBreadthFirst + AskWhole(4) + kRight + Score(1, 1, 1, 1),
      "",
      0},
-    // An order may take more than one line; the first difference is shown with its step.
+    // Each order is one line; the first difference is shown with its step and its rule.
     {"WholeShowsTheFirstDifference",
      {"--practise=whole"},
      kExample,
-     "1 3\n2 4\n1 2 3 4\n0\n",
-     kDepthFirst + AskWhole(4) + "错误：第3个应为4。程序的这一步：访问 4\t栈: (1,3) (3,4)\n" +
+     "1 3 2 4\n1 2 3 4\n0\n",
+     kDepthFirst + AskWhole(4) +
+         "错误：第3个应为4。程序的这一步：访问 4\t栈: (1,3) (3,4)\n"
+         "3 的邻接表(新输入的弧在前): 3→4；第一个未访问的是 4\n" +
          "正确的序列:\t1\t3\t4\t2\t\n" + kBreadthFirst + AskWhole(4) +
-         "错误：第2个应为3。程序的这一步：入队 3\t队列: 3\n" + "正确的序列:\t1\t3\t2\t4\t\n" +
-         Score(0, 1, 0, 1),
+         "错误：第2个应为3。程序的这一步：入队 3\t队列: 3\n"
+         "队头 1 的邻接表(新输入的弧在前): 1→3 1→2；未访问的依次入队: 3, 2\n" +
+         "正确的序列:\t1\t3\t2\t4\t\n" + Score(0, 1, 0, 1),
      "",
      0},
-    {"WholeSomethingElseRejectsTheOrder",
+    // An order too short or too long is said so plainly and graded at its first difference;
+    // nothing of it spills into the next walk's answer.
+    {"WholeWrongLengthIsSaidAndNothingSpills",
      {"--practise=whole"},
      kExample,
-     "1 3 y 2\n1 3 4 2\n1 3 2 4\n0\n",
-     kDepthFirst + AskWhole(4) + kRight + kBreadthFirst + AskWhole(4) + kRight + Score(1, 1, 1, 1),
-     kNotInteger,
+     "1 3 4\n1 3 2 4 4\n0\n",
+     kDepthFirst + AskWhole(4) + "你写了 3 个顶点，程序访问了 4 个\n" +
+         "错误：第4个应为2。程序的这一步：访问 2\t栈: (1,2)\n"
+         "1 的邻接表(新输入的弧在前): 1→3 1→2；第一个未访问的是 2\n" +
+         "正确的序列:\t1\t3\t4\t2\t\n" + kBreadthFirst + AskWhole(4) +
+         "你写了 5 个顶点，程序访问了 4 个\n" + "正确的序列:\t1\t3\t2\t4\t\n" + Score(0, 1, 0, 1),
+     "",
+     0},
+    {"WholeSomethingElseRejectsTheLine",
+     {"--practise=whole"},
+     kExample,
+     "1 3 y 2\n\n1 3 4 2\n1 3 2 4\n0\n",
+     kDepthFirst + AskWhole(4) + AskWhole(4) + AskWhole(4) + kRight + kBreadthFirst + AskWhole(4) +
+         kRight + Score(1, 1, 1, 1),
+     kNotAnOrder + kNotAnOrder,
      0},
     // With --trace the walks step by step come after the score, and pictures as always.
     {"TraceFollowsTheScore",
@@ -135,8 +163,9 @@ const PractiseCase kCases[] = {
      "2 1\n1 2\n",
      "1 2\n2 1\n0\n",
      kDepthFirst + AskWhole(2) + kRight + kBreadthFirst + AskWhole(2) +
-         "错误：第1个应为1。程序的这一步：入队 1\t队列: 1\n" + "正确的序列:\t1\t2\t\n" +
-         Score(1, 1, 0, 1) +
+         "错误：第1个应为1。程序的这一步：入队 1\t队列: 1\n"
+         "起点是尚未访问、编号最小的顶点 1\n" +
+         "正确的序列:\t1\t2\t\n" + Score(1, 1, 0, 1) +
          "\n深度优先遍历过程(栈自底向顶):\n"
          "访问 1\t栈: 空\n"
          "入栈 (1,2)\t栈: (1,2)\n"
@@ -166,7 +195,7 @@ const PractiseCase kCases[] = {
     {"EndOfInputInsideTheWholeOrder",
      {"--practise=whole"},
      kExample,
-     "1 3 4 2\n1 3",
+     "1 3 4 2\n",
      kDepthFirst + AskWhole(4) + kRight + kBreadthFirst + AskWhole(4),
      kInputEnded,
      1},
@@ -228,11 +257,42 @@ TEST(PractiseOption, NamesAModeOrIsAUsageError) {
     EXPECT_EQ(result.err, AsWritten("命令行有误: --practise= 后面应为 step 或 whole\n", true));
     EXPECT_EQ(result.status, 2);
   }
+  // "--practice" is the same option.
+  EXPECT_EQ(mode("--practice"), PractiseMode::kStep);
+  EXPECT_EQ(mode("--practice=step"), PractiseMode::kStep);
+  EXPECT_EQ(mode("--practice=whole"), PractiseMode::kWhole);
+  EXPECT_TRUE(
+      app::ParseCommandLine(std::vector<const char*>{"--practice=all"}).practiseModeUnknown);
+  EXPECT_EQ(
+      app::ParseCommandLine(std::vector<const char*>{"--practicing"}).session.ignoredArguments,
+      std::vector<std::string_view>{"--practicing"});
   // Key 1 is as without the option.
   const std::string network = "1\n3 2\n1 2 5\n2 3 7\n0\n";
   app::SessionOptions options;
   options.practise = PractiseMode::kStep;
   EXPECT_EQ(RunInMemory(network, console::Encoding::kUtf8, options).out, RunInMemory(network).out);
+}
+
+// With --practise, --exercise starts the session with key 2 on that exercise, then the menu as
+// usual; the answers and the menu keys come from the input. Without it, the exercise is printed.
+TEST(PractiseOption, WithAnExerciseStartsWithItsKey2Action) {
+  std::string graph;
+  {
+    console::Writer out(graph, console::Encoding::kUtf8);
+    app::PrintExercise(out, app::MakeExercise({.level = 2, .seed = 48213}));
+  }
+  const std::string typed = "2\n" + graph + "1 2 3\n\n1 2 3 4 5 6 7 8 9\n0\n";
+  const std::string expected = RunProgram(typed, {"LC_ALL=C.UTF-8"}, {"--practise=whole"}).out;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--practise=whole", "--exercise", "2-48213"},
+        std::vector<std::string>{"--exercise=2-048213", "--practice=whole"}}) {
+    SCOPED_TRACE(args[0]);
+    const SessionResult result =
+        RunProgram(typed.substr(2 + graph.size()), {"LC_ALL=C.UTF-8"}, args);
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.status, 0);
+  }
+  EXPECT_EQ(RunProgram("", {"LC_ALL=C.UTF-8"}, {"--exercise", "2-48213"}).out, graph);
 }
 
 std::vector<std::int32_t> Numbers(const std::string& line) {

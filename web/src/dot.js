@@ -45,7 +45,8 @@ export function withMeasuredLabels(dot, measure) {
 // them: in each vertex's labels every number other than its own name becomes "?" (its places in
 // the two orders, beside it or on a second line inside it: a place of two digits would say that
 // the vertex comes late), so that the layout stays close to the picture's; each arc loses its
-// attributes (the depth-first tree's arcs are drawn bold).
+// attributes (the depth-first tree's arcs are drawn bold) but its place in its tail's list (a
+// fact of the input, not of the walks).
 export function withoutAnswers(dot) {
   return dot
     .replace(/^(\s+(\S+) \[)([^\]]*)(\];)$/gm, (whole, open, name, attributes, close) => {
@@ -55,7 +56,10 @@ export function withoutAnswers(dot) {
       });
       return open + hidden + close;
     })
-    .replace(/^(\s+\S+ -> \S+) \[[^\]]*\];$/gm, '$1;');
+    .replace(/^(\s+\S+ -> \S+) \[([^\]]*)\];$/gm, (whole, arc, attributes) => {
+      const place = attributes.match(/\btaillabel="\d+", labelfontsize=\d+/);
+      return place ? `${arc} [${place[0]}];` : `${arc};`;
+    });
 }
 
 // What to type after key 2 to build a digraph with the same adjacency lists as the one in `dot`:

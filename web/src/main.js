@@ -84,6 +84,7 @@ const picture = new PicturePanel(byId('picture'), byId('picture-legend'), {
   layout: byId('picture-layout'),
   saveSvg: byId('save-svg'),
   saveDot: byId('save-dot'),
+  listOrder: byId('list-order'),
 });
 const stepPanel = new StepPanel(byId('steps'), code);
 const practisePanel = new PractisePanel(byId('practise'), code);
@@ -416,6 +417,7 @@ window.graphDemo = {
   picture: () => state.picture?.dot ?? null,
   steps: () => state.steps.map((step) => step.line),
   step: () => state.step,
+  reason: (index) => state.steps[index]?.reason ?? null,
   practise: (options) => practise(options),
   exercise: () => (state.exercise === null ? null : exerciseSummary(state.exercise)),
   answer: async (value) => answer(value),

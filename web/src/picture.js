@@ -48,7 +48,8 @@ function paragraph(text) {
 
 export class PicturePanel {
   // `element` holds the drawing, `legend` says how to read it; `tools` are the panel's
-  // controls: { zoomIn, zoomOut, fit, layout (a select), saveSvg, saveDot }.
+  // controls: { zoomIn, zoomOut, fit, layout (a select), saveSvg, saveDot, listOrder (a checkbox:
+  // the arcs' places in their lists shown) }.
   constructor(element, legend, tools) {
     this.element = element;
     this.legend = legend;
@@ -75,6 +76,10 @@ export class PicturePanel {
 
     tools.saveSvg.addEventListener('click', () => this.save('svg'));
     tools.saveDot.addEventListener('click', () => this.save('dot'));
+    // Each arc's place in its tail's list (the program's taillabel): shown or hidden at once.
+    const showListOrder = () => element.classList.toggle('no-list-order', !tools.listOrder.checked);
+    tools.listOrder.addEventListener('change', showListOrder);
+    showListOrder();
     tools.zoomIn.addEventListener('click', () => this.zoom(ZOOM_STEP));
     tools.zoomOut.addEventListener('click', () => this.zoom(1 / ZOOM_STEP));
     tools.fit.addEventListener('click', () => this.fit(1));
@@ -209,6 +214,10 @@ export class PicturePanel {
     for (const edge of svg.querySelectorAll('g.edge')) {
       const arc = this.arcs[Number(edge.id.replace(/^edge/, '')) - 1];
       edge.classList.toggle('tree-arc', arc?.bold === true);
+      // A digraph's arcs have no label but their place in their tail's list.
+      for (const text of directed ? edge.querySelectorAll('text') : []) {
+        text.classList.add('list-order');
+      }
     }
     this.drawn = picture;
     this.element.classList.remove('empty');

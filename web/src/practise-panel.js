@@ -11,6 +11,7 @@ import {
   exerciseId,
   lastResult,
   missed,
+  readExerciseId,
   readVertices,
   scores,
 } from './practise.js';
@@ -110,23 +111,27 @@ export class PractisePanel {
       this.emit('start', { level, seed: null, mode });
       return;
     }
-    if (!/^\d{1,10}$/.test(seedText) || Number(seedText) >= 2 ** 32) {
+    const id = readExerciseId(`${level}-${seedText}`);
+    if (id === null) {
       this.message('种子应为小于 4294967296 的十进制数；不填则随机出题。');
       this.find('#practise-seed').focus();
       return;
     }
-    this.emit('start', { level, seed: Number(seedText), mode });
+    this.emit('start', { level, seed: id.seed, mode });
   }
 
   vertexTyped() {
     const input = this.find('#practise-vertex');
     const vertices = readVertices(input.value);
-    if (vertices === null || vertices.length !== 1) {
+    if (vertices === null || vertices.length === 0) {
       this.message('请输入一个顶点的编号，或在图上点击顶点。');
       input.select();
       return;
     }
     input.value = '';
+    // As at the terminal: of several numbers only the first is graded, and the student is told.
+    this.note =
+      vertices.length > 1 ? `这一行有${vertices.length}个数，只评第一个: ${vertices[0]}` : '';
     this.emit('answer', vertices[0]);
   }
 
@@ -170,15 +175,22 @@ export class PractisePanel {
     if (!running) {
       return;
     }
-    if (before?.input !== exercise.input || before?.questions !== exercise.questions) {
+    const fresh = before?.input !== exercise.input || before?.questions !== exercise.questions;
+    if (fresh) {
       this.started(exercise, link);
     }
     const result = lastResult(exercise);
     if (result !== null && exercise.answers !== before?.answers) {
-      this.message('');
+      this.message(this.note ?? '');
+      this.note = '';
       this.showResult(exercise, result);
     }
     this.showQuestion(exercise);
+    if (fresh) {
+      // Once its answer field is shown (a field still hidden takes no focus): at every start,
+      // after 放弃, by 再来一题 or by a link alike.
+      this.find(exercise.mode === 'step' ? '#practise-vertex' : '#practise-depth').focus();
+    }
     if (exercise.done) {
       // The score and the steps missed say it all now; each missed step shows in the step panel.
       this.find('#practise-feedback').hidden = true;
@@ -209,7 +221,6 @@ export class PractisePanel {
     this.find('#practise-end').hidden = true;
     this.explained = null;
     this.message('');
-    this.find(exercise.mode === 'step' ? '#practise-vertex' : '#practise-depth').focus();
   }
 
   showQuestion(exercise) {
@@ -245,9 +256,16 @@ export class PractisePanel {
       this.explain(exercise, result.right ? null : wrong.at(-1));
     } else {
       verdict.className = result.right ? 'verdict right' : 'verdict wrong';
+      // An order of the wrong length is said so plainly, as at the terminal.
+      const lengths = exercise.answers
+        .filter(({ given, expected }) => given.length !== expected.length)
+        .map(
+          ({ walk, given, expected }) =>
+            `${WALK_NAMES[walk]}: 你写了 ${given.length} 个顶点，程序访问了 ${expected.length} 个。`,
+        );
       verdict.textContent = result.right
         ? '✓ 两个序列都正确。'
-        : `✗ ${wrong.map((step) => differenceText(step)).join(' ')}`;
+        : `✗ ${[...lengths, ...wrong.map((step) => differenceText(step))].join(' ')}`;
       this.explain(exercise, wrong[0] ?? null);
     }
   }
@@ -262,6 +280,7 @@ export class PractisePanel {
     }
     const view = stepView(exercise.steps, step.step);
     this.find('#practise-line').textContent = view.line;
+    this.find('#practise-reason').textContent = view.reason;
     showContainer(this.find('#practise-container'), view);
     this.listing.show(view);
     if (!exercise.done) {

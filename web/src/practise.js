@@ -25,11 +25,12 @@ export function exerciseId(level, seed) {
   return `${level}-${seed}`;
 }
 
-// {level, seed} from LEVEL-SEED text (a level digit 1 to 3, '-', the seed in at most ten
-// decimal digits with a value below 2^32), or null. The program checks it again when it draws
-// the exercise; this check only keeps a bad address from starting anything.
+// {level, seed} from LEVEL-SEED text (a level digit 1 to 3, '-', the seed in ASCII decimal
+// digits, leading zeros accepted however many, with a value below 2^32), or null: the rule of the
+// program's --exercise, both checked against one table (tests/exercise-ids.tsv). A whole number
+// of 2^32 or more never rounds below 2^32, so Number() decides it exactly.
 export function readExerciseId(text) {
-  const match = /^([123])-(\d{1,10})$/.exec(text);
+  const match = /^([123])-(\d+)$/.exec(text);
   if (match === null || Number(match[2]) >= SEED_LIMIT) {
     return null;
   }

@@ -1,5 +1,5 @@
 // The step panel (#steps): after a key-2 action, one step of the walks at a time, as stepView
-// gives it (walk-steps.js): its trace line, the stack or the queue as boxes, the order so far,
+// gives it (walk-steps.js): its trace line and the rule that made it, the stack or the queue as boxes, the order so far,
 // where it stands, and the statement of the code that made it, highlighted in the function's
 // source. It owns the panel's elements and nothing else; what to show comes from render(), and
 // what the user asks for goes out through bind().
@@ -99,9 +99,10 @@ export class StepPanel {
     this.find('#step-position').textContent =
       `${WALK_NAMES[view.walk]} ${view.number}/${view.count}`;
     this.find('#step-line').textContent = view.line;
+    this.find('#step-reason').textContent = view.reason;
     // Said by a screen reader as it changes: where the step stands and its line.
     this.find('#step-announce').textContent =
-      `${WALK_NAMES[view.walk]} 第 ${view.number} 步，共 ${view.count} 步：${view.line}`;
+      `${WALK_NAMES[view.walk]} 第 ${view.number} 步，共 ${view.count} 步：${view.line}。${view.reason}`;
     this.find('#step-first').disabled = view.first;
     this.find('#step-prev').disabled = view.first;
     this.find('#step-next').disabled = view.last;

@@ -1,17 +1,15 @@
 // The walks' steps as the program logs them (its --steps file), and what the page shows of one
 // step. Pure functions of the program's text: nothing here walks a graph or touches the page.
 
-// The steps file (src/app/walk_steps.h writes it): one line a step, ten fields separated by
-// tabs (the walk, the kind, the statement that made it, the vertex, the arc's tail and head,
-// whether it reached a vertex along a depth-first tree arc, the stack or the queue, the order so
-// far, the trace line). Returns one record a line, in order.
+// The steps file, one line a step, its fields as src/app/walk_steps.h describes them. Returns one
+// record a line, in order.
 export function parseSteps(text) {
   return text
     .split('\n')
     .filter((line) => line !== '')
     .map((line) => {
       const fields = line.split('\t');
-      const [walk, kind, site, vertex, tail, head, tree, container, order] = fields;
+      const [walk, kind, site, vertex, tail, head, tree, container, order, reason] = fields;
       return {
         walk,
         kind,
@@ -22,7 +20,8 @@ export function parseSteps(text) {
         tree: tree === '1',
         container: container === '' ? [] : container.split(' '),
         order: order === '' ? [] : order.split(' ').map(Number),
-        line: fields.slice(9).join('\t'),
+        reason,
+        line: fields.slice(10).join('\t'),
       };
     });
 }
@@ -31,6 +30,7 @@ export function parseSteps(text) {
 //   walk, kind, site   the step's walk ('depth', 'breadth'), kind and statement
 //   number, count      its place in its walk, from 1, and how many steps the walk has
 //   line               its trace line
+//   reason             the rule that made it, in one sentence (the program's)
 //   container          the stack's pairs ('v,w', bottom first) or the queue (front first)
 //   order              the order printed so far; `visited` is the same vertices
 //   current            the vertex visited, appended or taken, or whose list the pair follows
@@ -53,6 +53,7 @@ export function stepView(steps, index) {
     number: index - first + 1,
     count,
     line: step.line,
+    reason: step.reason,
     container: step.container,
     order: step.order,
     visited: step.order,

@@ -37,7 +37,17 @@ function runConsole(input, options = []) {
       .filter((name) => /^graph-\d+\.dot$/.test(name))
       .sort((a, b) => parseInt(a.slice(6), 10) - parseInt(b.slice(6), 10))
       .map((name) => readFileSync(join(pictures, name), 'utf8'));
-    return { stdout: result.stdout, stderr: result.stderr, status: result.status, dots };
+    // With --steps: each step's sentence, the tenth field of its line, of every action in turn.
+    const reasons = readdirSync(pictures)
+      .filter((name) => /^graph-\d+\.steps$/.test(name))
+      .sort((a, b) => parseInt(a.slice(6), 10) - parseInt(b.slice(6), 10))
+      .flatMap((name) =>
+        readFileSync(join(pictures, name), 'utf8')
+          .split('\n')
+          .filter((line) => line !== '')
+          .map((line) => line.split('\t')[9]),
+      );
+    return { stdout: result.stdout, stderr: result.stderr, status: result.status, dots, reasons };
   } finally {
     rmSync(pictures, { recursive: true, force: true });
   }
@@ -313,6 +323,8 @@ async function stepThrough(page, button) {
       seen.push({
         index: window.graphDemo.step(),
         line: document.querySelector('#step-line').textContent,
+        reason: document.querySelector('#step-reason').textContent,
+        hookReason: window.graphDemo.reason(window.graphDemo.step()),
         code: document.querySelector('#step-code .code-line.current')?.textContent ?? '',
         vertex: title(document.querySelector('#picture g.node.current')),
         arcs: [...document.querySelectorAll('#picture g.edge.followed')].map(title),
@@ -358,6 +370,41 @@ function assertStepShows(shown, line, what) {
   }
 }
 
+// Each arc of a digraph carries, small at its tail, its place in its tail's list as the
+// console program prints the lists; 邻接表顺序 hides and shows them.
+test("the arcs' places in their lists, as the console prints the lists, and 邻接表顺序", () =>
+  onPage({}, async (page) => {
+    const action = exampleText('repeated-arcs.txt').replace(/0\n$/, '');
+    const printed = [...runConsole(action).stdout.matchAll(/^ +(\d+)→(\d+)$/gm)];
+    const count = {};
+    // The drawing may state the arcs in another order: compared as sorted lists.
+    const expected = printed
+      .map(([, tail, head]) => {
+        count[tail] = (count[tail] ?? 0) + 1;
+        return `${tail}->${head} ${count[tail]}`;
+      })
+      .sort();
+    await page.evaluate((text) => window.graphDemo.type(text), action);
+    await page.waitForSelector('#picture svg text.list-order');
+    const shown = () =>
+      page.evaluate(() =>
+        [...document.querySelectorAll('#picture g.edge')]
+          .filter((edge) => edge.querySelector('text.list-order'))
+          .map((edge) => {
+            const text = edge.querySelector('text.list-order');
+            const visible = getComputedStyle(text).display !== 'none';
+            return `${edge.querySelector('title').textContent} ${visible ? text.textContent : '-'}`;
+          })
+          .sort(),
+      );
+    assert.deepEqual(await shown(), expected);
+    assert.equal(await page.$eval('#list-order', (box) => box.checked), true);
+    await page.click('#list-order');
+    assert.ok((await shown()).every((arc) => arc.endsWith(' -')));
+    await page.click('#list-order');
+    assert.deepEqual(await shown(), expected);
+  }));
+
 describe('the walks step by step', () => {
   const digraphs = examples
     .map((name) => [name, exampleText(name)])
@@ -391,6 +438,17 @@ describe('the walks step by step', () => {
           assert.equal(shown.index, index);
           assertStepShows(shown, expected[index], `${name}, step ${index + 1}`);
         });
+        // Under each step, the rule that made it: the program's sentence, also by reason(i).
+        const reasons = runConsole(action, ['--steps']).reasons;
+        assert.deepEqual(
+          forwards.map((shown) => shown.reason),
+          reasons,
+          `${name}: the sentences`,
+        );
+        assert.deepEqual(
+          forwards.map((shown) => shown.hookReason),
+          reasons,
+        );
         // The last step's picture is the one --dot writes: its tree arcs are the bold ones.
         const dot = runConsole(action).dots.at(-1);
         const bold = [...dot.matchAll(/^ {2}(\d+) -> (\d+) \[style=bold[^\]]*\];$/gm)].map(

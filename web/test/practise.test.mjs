@@ -290,12 +290,18 @@ describe('练习 on the page', () => {
       const feedback = await page.evaluate(() => ({
         verdict: document.querySelector('#practise-verdict').textContent,
         line: document.querySelector('#practise-line').textContent,
+        reason: document.querySelector('#practise-reason').textContent,
         statement: document.querySelector('#practise-code .current')?.textContent,
         stack: document.querySelector('#practise-container').textContent,
         exercise: window.graphDemo.exercise(),
       }));
       assert.match(feedback.verdict, new RegExp(`^✗ .*${orders.depth[1] + 1}.*${orders.depth[1]}`));
       assert.equal(feedback.line, visits.depth[1]);
+      // The rule that chose it, in the program's own sentence.
+      const [{ steps }] = consoleActions(exerciseSession('2-48213'));
+      const visit = steps.filter((step) => step.walk === 'depth' && step.kind === 'visit')[1];
+      assert.equal(feedback.reason, visit.reason);
+      assert.match(feedback.reason, new RegExp(`第一个未访问的是 ${orders.depth[1]}$`));
       assert.match(feedback.statement, /kVisit(Start|Neighbour)/);
       assert.equal(
         feedback.stack,
@@ -405,6 +411,31 @@ describe('练习 on the page', () => {
       assert.deepEqual([again.level, again.mode, again.asked], [1, 'whole', 0]);
       await page.waitForFunction(() => window.graphDemo.steps().length > 0);
       assert.equal(again.input, exerciseInput(`1-${again.seed}`));
+    }));
+
+  test('every start of an exercise puts the focus in its answer field', () =>
+    onPage(`${url}#practise=1-5`, async (page) => {
+      // Once the new exercise asks its first question, and the page has settled.
+      const focusAfter = async (what) => {
+        await page.waitForFunction(() => window.graphDemo.exercise()?.done === false);
+        await page
+          .waitForFunction(() =>
+            ['practise-vertex', 'practise-depth'].includes(document.activeElement?.id),
+          )
+          .catch(() => {});
+        return [what, await page.evaluate(() => document.activeElement?.id)];
+      };
+      assert.deepEqual(await focusAfter('link'), ['link', 'practise-vertex']);
+      await page.click('#practise-give-up');
+      await page.select('#practise-mode', 'whole');
+      await page.click('#practise-start');
+      assert.deepEqual(await focusAfter('开始练习 after 放弃'), [
+        '开始练习 after 放弃',
+        'practise-depth',
+      ]);
+      await page.click('#practise-give-up');
+      await page.click('#practise-again');
+      assert.deepEqual(await focusAfter('再来一题'), ['再来一题', 'practise-depth']);
     }));
 
   test('a link starts its exercise in step mode, and is the link the page hands out', () =>

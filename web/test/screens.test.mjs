@@ -162,6 +162,7 @@ describe('by keyboard alone', () => {
     'zoom-fit',
     'zoom-in',
     'picture-layout',
+    'list-order',
     'full-screen',
     'save-svg',
     'save-dot',

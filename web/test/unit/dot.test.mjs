@@ -76,6 +76,12 @@ describe('withoutAnswers', () => {
       '  12 [label="12\\n深度? 广度?"];\n  12 -> 1;',
     ],
     ['a vertex without labels stays', '  3;', '  3;'],
+    [
+      "an arc's place in its tail's list stays",
+      '  1 -> 2 [style=bold, penwidth=3, color="#1f5fbf", taillabel="1", labelfontsize=10];\n' +
+        '  1 -> 3 [taillabel="2", labelfontsize=10];',
+      '  1 -> 2 [taillabel="1", labelfontsize=10];\n  1 -> 3 [taillabel="2", labelfontsize=10];',
+    ],
   ];
   for (const [name, dot, expected] of cases) {
     test(name, () => assert.equal(withoutAnswers(dot), expected));

@@ -2,6 +2,7 @@
 // arcs (examples/repeated-arcs.txt) as the program logs them: depth-first order 1 3 2 4,
 // breadth-first order 1 3 2 4 (the visits at steps 0, 2, 5, 7 and 12, 14, 15, 18).
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 import {
   currentQuestion,
@@ -154,24 +155,16 @@ describe('whole mode', () => {
 });
 
 describe('reading what is typed', () => {
-  const ids = [
-    ['2-48213', { level: 2, seed: 48213 }],
-    ['1-0', { level: 1, seed: 0 }],
-    ['3-4294967295', { level: 3, seed: 4294967295 }],
-    ['3-0004294967', { level: 3, seed: 4294967 }],
-    ['3-4294967296', null],
-    ['4-1', null],
-    ['0-1', null],
-    ['2-', null],
-    ['-1', null],
-    ['2-1 ', null],
-    ['2-+1', null],
-    ['2-1e3', null],
-    ['2-１２', null],
-    ['2-99999999999', null],
-    ['<img src=x>', null],
-    ['', null],
-  ];
+  // The table the program's parser is tested against too.
+  const ids = readFileSync(new URL('../../../tests/exercise-ids.tsv', import.meta.url), 'utf8')
+    .split('\n')
+    .filter((line) => line !== '' && !line.startsWith('#'))
+    .map((line) => {
+      const [text, named] = line.split('\t');
+      const [level, seed] = named.split(' ').map(Number);
+      return [text, named === '-' ? null : { level, seed }];
+    });
+  test('the table of exercise ids is there', () => assert.ok(ids.length > 20));
   for (const [text, expected] of ids) {
     test(`exercise id ${JSON.stringify(text)}`, () =>
       assert.deepEqual(readExerciseId(text), expected));

@@ -1,24 +1,24 @@
 // The steps file of the digraph with repeated arcs (examples/repeated-arcs.txt: arcs 1 2, 1 3,
 // 1 2, 2 4, 4 1, 1 3, 2 4), as the program writes it: depth-first order 1 3 2 4, breadth-first
 // order 1 3 2 4.
-export const STEPS = `depth	visit	start	1	0	0	0		1	访问 1	栈: 空
-depth	push	first	1	1	3	0	1,3	1	入栈 (1,3)	栈: (1,3)
-depth	visit	neighbour	3	1	3	1	1,3	1 3	访问 3	栈: (1,3)
-depth	pop	-	1	1	3	0		1 3	出栈 (1,3)	栈: 空
-depth	push	next	1	1	2	0	1,2	1 3	入栈 (1,2)	栈: (1,2)
-depth	visit	neighbour	2	1	2	1	1,2	1 3 2	访问 2	栈: (1,2)
-depth	push	deeper	2	2	4	0	1,2 2,4	1 3 2	入栈 (2,4)	栈: (1,2) (2,4)
-depth	visit	neighbour	4	2	4	1	1,2 2,4	1 3 2 4	访问 4	栈: (1,2) (2,4)
-depth	push	deeper	4	4	1	0	1,2 2,4 4,1	1 3 2 4	入栈 (4,1)	栈: (1,2) (2,4) (4,1)
-depth	pop	-	4	4	1	0	1,2 2,4	1 3 2 4	出栈 (4,1)	栈: (1,2) (2,4)
-depth	pop	-	2	2	4	0	1,2	1 3 2 4	出栈 (2,4)	栈: (1,2)
-depth	pop	-	1	1	2	0		1 3 2 4	出栈 (1,2)	栈: 空
-breadth	append	start	1	0	0	0	1	1	入队 1	队列: 1
-breadth	take	-	1	0	0	0		1	出队 1	队列: 空
-breadth	append	neighbour	3	1	3	0	3	1 3	入队 3	队列: 3
-breadth	append	neighbour	2	1	2	0	3 2	1 3 2	入队 2	队列: 3 2
-breadth	take	-	3	0	0	0	2	1 3 2	出队 3	队列: 2
-breadth	take	-	2	0	0	0		1 3 2	出队 2	队列: 空
-breadth	append	neighbour	4	2	4	0	4	1 3 2 4	入队 4	队列: 4
-breadth	take	-	4	0	0	0		1 3 2 4	出队 4	队列: 空
+export const STEPS = `depth	visit	start	1	0	0	0		1	起点是尚未访问、编号最小的顶点 1	访问 1	栈: 空
+depth	push	first	1	1	3	0	1,3	1	刚访问的 1 的邻接表不空，第一个邻接点是 3，入栈	入栈 (1,3)	栈: (1,3)
+depth	visit	neighbour	3	1	3	1	1,3	1 3	1 的邻接表(新输入的弧在前): 1→3 1→2 1→3 1→2；第一个未访问的是 3	访问 3	栈: (1,3)
+depth	pop	-	1	1	3	0		1 3	3 的邻接表是空的，出栈，回到 1，看 1 的下一个邻接点	出栈 (1,3)	栈: 空
+depth	push	next	1	1	2	0	1,2	1 3	1 的邻接表中 3 之后的下一个邻接点是 2，入栈	入栈 (1,2)	栈: (1,2)
+depth	visit	neighbour	2	1	2	1	1,2	1 3 2	1 的邻接表(新输入的弧在前): 1→3 1→2 1→3 1→2；第一个未访问的是 2	访问 2	栈: (1,2)
+depth	push	deeper	2	2	4	0	1,2 2,4	1 3 2	刚访问的 2 的邻接表不空，第一个邻接点是 4，入栈	入栈 (2,4)	栈: (1,2) (2,4)
+depth	visit	neighbour	4	2	4	1	1,2 2,4	1 3 2 4	2 的邻接表(新输入的弧在前): 2→4 2→4；第一个未访问的是 4	访问 4	栈: (1,2) (2,4)
+depth	push	deeper	4	4	1	0	1,2 2,4 4,1	1 3 2 4	刚访问的 4 的邻接表不空，第一个邻接点是 1，入栈	入栈 (4,1)	栈: (1,2) (2,4) (4,1)
+depth	pop	-	4	4	1	0	1,2 2,4	1 3 2 4	1 已访问过，出栈，看 4 的下一个邻接点	出栈 (4,1)	栈: (1,2) (2,4)
+depth	pop	-	2	2	4	0	1,2	1 3 2 4	4 的邻接表已走完，出栈，回到 2，看 2 的下一个邻接点	出栈 (2,4)	栈: (1,2)
+depth	pop	-	1	1	2	0		1 3 2 4	2 的邻接表已走完，出栈，回到 1，看 1 的下一个邻接点	出栈 (1,2)	栈: 空
+breadth	append	start	1	0	0	0	1	1	起点是尚未访问、编号最小的顶点 1	入队 1	队列: 1
+breadth	take	-	1	0	0	0		1	队列不空，取出队头 1；1 的邻接表(新输入的弧在前): 1→3 1→2 1→3 1→2；未访问的依次入队: 3, 2	出队 1	队列: 空
+breadth	append	neighbour	3	1	3	0	3	1 3	队头 1 的邻接表(新输入的弧在前): 1→3 1→2 1→3 1→2；未访问的依次入队: 3, 2	入队 3	队列: 3
+breadth	append	neighbour	2	1	2	0	3 2	1 3 2	队头 1 的邻接表(新输入的弧在前): 1→3 1→2 1→3 1→2；未访问的依次入队: 3, 2	入队 2	队列: 3 2
+breadth	take	-	3	0	0	0	2	1 3 2	队列不空，取出队头 3；3 的邻接表(新输入的弧在前): (空)；其中没有未访问的顶点，没有顶点入队	出队 3	队列: 2
+breadth	take	-	2	0	0	0		1 3 2	队列不空，取出队头 2；2 的邻接表(新输入的弧在前): 2→4 2→4；未访问的依次入队: 4	出队 2	队列: 空
+breadth	append	neighbour	4	2	4	0	4	1 3 2 4	队头 2 的邻接表(新输入的弧在前): 2→4 2→4；未访问的依次入队: 4	入队 4	队列: 4
+breadth	take	-	4	0	0	0		1 3 2 4	队列不空，取出队头 4；4 的邻接表(新输入的弧在前): 4→1；其中没有未访问的顶点，没有顶点入队	出队 4	队列: 空
 `;

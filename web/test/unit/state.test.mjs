@@ -22,9 +22,9 @@ import {
 
 // Three steps of a depth-first walk, as the steps file gives them.
 const STEPS = [
-  'depth\tvisit\tstart\t1\t0\t0\t0\t\t1\t访问 1\t栈: 空',
-  'depth\tpush\tfirst\t1\t1\t2\t0\t1,2\t1\t入栈 (1,2)\t栈: (1,2)',
-  'depth\tvisit\tneighbour\t2\t1\t2\t1\t1,2\t1 2\t访问 2\t栈: (1,2)',
+  'depth\tvisit\tstart\t1\t0\t0\t0\t\t1\t起点是尚未访问、编号最小的顶点 1\t访问 1\t栈: 空',
+  'depth\tpush\tfirst\t1\t1\t2\t0\t1,2\t1\t刚访问的 1 的邻接表不空，第一个邻接点是 2，入栈\t入栈 (1,2)\t栈: (1,2)',
+  'depth\tvisit\tneighbour\t2\t1\t2\t1\t1,2\t1 2\t1 的邻接表(新输入的弧在前): 1→2；第一个未访问的是 2\t访问 2\t栈: (1,2)',
 ].join('\n');
 
 const withSteps = (changes = {}) => ({

@@ -20,6 +20,7 @@ describe('parseSteps', () => {
       tree: false,
       container: ['1,2', '2,4'],
       order: [1, 3, 2],
+      reason: '刚访问的 2 的邻接表不空，第一个邻接点是 4，入栈',
       line: '入栈 (2,4)\t栈: (1,2) (2,4)',
     });
     assert.deepEqual(parseSteps(''), []);
@@ -28,7 +29,7 @@ describe('parseSteps', () => {
   test('an empty stack or queue and an empty order are empty lists', () => {
     assert.deepEqual(steps[0].container, []);
     assert.deepEqual(
-      parseSteps('depth\tvisit\tstart\t1\t0\t0\t0\t\t\t访问 1\t栈: 空\n')[0].order,
+      parseSteps('depth\tvisit\tstart\t1\t0\t0\t0\t\t\t起点\t访问 1\t栈: 空\n')[0].order,
       [],
     );
   });
