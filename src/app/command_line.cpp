@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "app/grade.h"
 #include "app/menu.h"
 #include "console/texts.h"
 #include "containers/heap.h"
@@ -70,6 +71,9 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
 int RunProgram(console::Console& console, std::span<const char* const> args) {
   using console::Text;
   containers::EndProcessWhenNewFails();
+  if (IsGradeCommand(args)) {
+    return RunGrade(console, args);  // a mode of its own, with options of its own
+  }
   const CommandLine line = ParseCommandLine(args);
   if (line.dotWithoutDirectory) {
     console::Complain(console, Text::kDotWithoutDirectory);

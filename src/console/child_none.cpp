@@ -1,0 +1,37 @@
+// Platforms where the grader cannot run programs (the web page; Windows for now).
+#include "console/child.h"
+
+namespace console {
+
+bool IsRunnable(const std::filesystem::path& program, std::string& reason) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(program, error)) {
+    reason = "no such file";
+    return false;
+  }
+  return true;
+}
+
+bool SandboxAvailable() {
+  return false;
+}
+
+std::uint64_t UserProcessCount() {
+  return 0;
+}
+
+ChildRun RunContained(const std::filesystem::path&, std::string_view, const ChildLimits&) {
+  ChildRun run;
+  run.startError = "running programs is not supported on this platform";
+  return run;
+}
+
+void StopStrayChildren() {}
+
+void AdoptOrphans() {}
+
+bool ErrorIsTerminal() {
+  return false;
+}
+
+}  // namespace console
