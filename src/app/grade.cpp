@@ -281,12 +281,19 @@ std::string DescribeFailure(const GradingSession& session, const SessionResult& 
   if (comparison.firstDifference) {
     const FirstDifference& difference = *comparison.firstDifference;
     const Transcript transcript = EchoedTranscript(session.input);
-    // The dialogue's last lines before the differing one, typed lines marked.
+    // The dialogue before the differing line, typed lines marked.
     std::size_t end = 0;
     while (end < transcript.lines.size() && transcript.outputLine[end] != difference.line) {
       ++end;
     }
-    const std::size_t begin = end > 6 ? end - 6 : 0;
+    // From the menu key of the action it lies in, or the last few lines.
+    std::size_t begin = end > 6 ? end - 6 : 0;
+    for (std::size_t i = end; i-- > 0;) {
+      if (transcript.typed[i] && (transcript.lines[i] == "1" || transcript.lines[i] == "2")) {
+        begin = i;
+        break;
+      }
+    }
     for (std::size_t i = begin; i < end; ++i) {
       out += Format(transcript.typed[i] ? Text::kGradeTypedLine : Text::kGradeContextLine,
                     {transcript.lines[i]});
