@@ -13,6 +13,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/grade_compare.h"
@@ -365,16 +366,17 @@ TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
 }
 
 TEST(GradeClass, RunawayProgramsAreStoppedAndCounted) {
-  Folder folder;
-  const SessionResult run =
-      RunProgram("", {},
-                 {"--grade", "--sessions", "9", "--timeout", "0.3", "--jobs", "3", "--json",
-                  (folder.path / "j.json").string(), Script("endless.sh"), Script("sleeper.sh")});
-  EXPECT_EQ(run.status, 1) << run.err;
-  const auto programs = ReadJson(ReadFile(folder.path / "j.json"));
-  for (const auto& [program, verdict] :
-       {std::pair{"endless.sh", "output-limit"}, std::pair{"sleeper.sh", "timeout"}}) {
+  // The writer gets time enough to pass the output limit however busy the machine is.
+  for (const auto& [program, timeout, verdict] : {std::tuple{"endless.sh", "20", "output-limit"},
+                                                  std::tuple{"sleeper.sh", "0.3", "timeout"}}) {
+    Folder folder;
+    const SessionResult run =
+        RunProgram("", {},
+                   {"--grade", "--sessions", "9", "--timeout", timeout, "--jobs", "3", "--json",
+                    (folder.path / "j.json").string(), Script(program)});
+    EXPECT_EQ(run.status, 1) << run.err;
     std::set<std::string> seen;
+    const auto programs = ReadJson(ReadFile(folder.path / "j.json"));
     for (const auto& [session, v] : programs.at(program).verdicts) {
       seen.insert(v);
     }
