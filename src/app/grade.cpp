@@ -6,6 +6,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,6 +44,8 @@ struct GradeOptions {
   SandboxUse sandbox = SandboxUse::kAuto;
   std::vector<std::string> programs;
   std::string malformed;  // the option that is wrong; empty: none
+  // --check INPUT OUTPUT: one session's input and a program's output for it, compared alone
+  std::vector<std::string> check;
 };
 
 template <typename Number>
@@ -96,6 +99,12 @@ GradeOptions ParseGradeOptions(std::span<const char* const> args) {
     }
     bool good = true;
     if (name == "--grade" && !value) {
+    } else if (name == "--check" && !value) {
+      good = i + 2 < args.size() && options.check.empty();
+      if (good) {
+        options.check = {args[i + 1], args[i + 2]};
+        i += 2;
+      }
     } else if (name == "--verbose" && !value) {
       options.verbose = true;
     } else if (name == "--help" && !value) {
@@ -356,6 +365,24 @@ std::string FullReport(const GradeOptions& options, const std::vector<GradingSes
   return out;
 }
 
+std::string ComparisonJson(const Comparison& comparison) {
+  std::string out =
+      "\"verdict\": \"" + std::string(VerdictToken(comparison.verdict)) + "\", \"diagnosis\": [";
+  for (std::size_t d = 0; d < comparison.diagnosis.size(); ++d) {
+    out += (d == 0 ? "\"" : ", \"") + std::string(WalkMistakeToken(comparison.diagnosis[d])) + "\"";
+  }
+  out += "], \"first_difference\": ";
+  if (comparison.firstDifference) {
+    const FirstDifference& difference = *comparison.firstDifference;
+    out += "{\"line\": " + std::to_string(difference.line) +
+           ", \"expected\": " + JsonString(difference.expected) +
+           ", \"actual\": " + JsonString(difference.actual) + "}";
+  } else {
+    out += "null";
+  }
+  return out;
+}
+
 std::string Json(const GradeOptions& options, const std::vector<GradingSession>& sessions,
                  const std::vector<ProgramResult>& results) {
   std::string out = "{\"sessions\": [";
@@ -380,21 +407,8 @@ std::string Json(const GradeOptions& options, const std::vector<GradingSession>&
     for (std::size_t s = 0; s < sessions.size(); ++s) {
       const SessionResult& session = result.sessions[s];
       out += s == 0 ? "\n    " : ",\n    ";
-      out += "{\"session\": " + JsonString(sessions[s].name) + ", \"verdict\": \"" +
-             std::string(VerdictToken(session.comparison.verdict)) + "\", \"diagnosis\": [";
-      for (std::size_t d = 0; d < session.comparison.diagnosis.size(); ++d) {
-        out += (d == 0 ? "\"" : ", \"") +
-               std::string(WalkMistakeToken(session.comparison.diagnosis[d])) + "\"";
-      }
-      out += "], \"first_difference\": ";
-      if (session.comparison.firstDifference) {
-        const FirstDifference& difference = *session.comparison.firstDifference;
-        out += "{\"line\": " + std::to_string(difference.line) +
-               ", \"expected\": " + JsonString(difference.expected) +
-               ", \"actual\": " + JsonString(difference.actual) + "}";
-      } else {
-        out += "null";
-      }
+      out += "{\"session\": " + JsonString(sessions[s].name) + ", " +
+             ComparisonJson(session.comparison);
       out += ", \"exit_status\": " + std::to_string(session.run.exitStatus) +
              ", \"signal\": " + std::to_string(session.run.signal) +
              ", \"stderr\": " + JsonString(DecodeOutput(session.run.err)) + "}";
@@ -462,6 +476,26 @@ void Say(console::Console& console, std::string_view utf8) {
   console.out.Write(EncodeForTerminal(utf8, console.encoding()));
 }
 
+// The page's self-check: one session's input and the output a student pasted for it, compared
+// as text with this program's output (in UTF-8, as the page shows it); one JSON object out.
+int CheckOne(console::Console& console, const fs::path& inputFile, const fs::path& outputFile) {
+  std::string texts[2];
+  const fs::path* files[2] = {&inputFile, &outputFile};
+  for (int k = 0; k < 2; ++k) {
+    std::ifstream file(*files[k], std::ios::binary);
+    texts[k].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (!file.is_open() || file.bad()) {
+      console::ComplainWords(console, Text::kGradeFileUnreadable,
+                             {files[k]->string(), std::generic_category().message(errno)});
+      return kExitUsage;
+    }
+  }
+  const std::string expected = ExpectedOutput(texts[0], console::Encoding::kUtf8);
+  console.out.Write("{" + ComparisonJson(CompareSession(texts[0], expected, texts[1])) + "}\n");
+  console.out.Flush();
+  return kExitNormal;
+}
+
 }  // namespace
 
 bool IsGradeCommand(std::span<const char* const> args) {
@@ -479,6 +513,9 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
     console::SayWords(console.out, Text::kGradeHelp, {});
     console.out.Flush();
     return kExitNormal;
+  }
+  if (!options.check.empty()) {
+    return CheckOne(console, options.check[0], options.check[1]);
   }
   if (options.programs.empty() && options.sessionsDirectory.empty()) {
     console::Complain(console, Text::kGradeNoPrograms);

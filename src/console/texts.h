@@ -113,6 +113,7 @@ enum class Text : std::uint8_t {
   kGradeNoPrograms,
   kGradeProgramUnusable,
   kGradeNoSandbox,
+  kGradeFileUnreadable,
   kGradeProgress,
   kGradeProgramLine,
   kGradeProgramDiagnosis,
@@ -265,12 +266,14 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "  --sessions-out 目录  把每个会话写成 目录/名称.in 和 目录/名称.expected\n"
     "  --sandbox=auto|require|none\n"
     "                       有 bwrap 时在其中运行(默认 auto); require: 没有就不运行\n"
+    "  --check 输入 输出    只比较一个会话: 输入文件与学生程序对它的输出, 结果为一行 JSON\n"
     "\n"
     "退出状态: 0 全部通过, 1 有未通过的计分会话, 2 命令行有误或程序无法运行\n",
     "命令行有误: --grade 的参数 %s 有误\n",
     "命令行有误: --grade 后面缺少要评判的程序\n",
     "无法运行 %s: %s\n",
     "--sandbox=require: 没有可用的 bwrap, 不运行任何程序\n",
+    "无法读取文件 %s: %s\n",
     "\r评判中 %s/%s",
     "%s  得分 %s/%s  %s\n",
     "  诊断: %s\n",

@@ -409,4 +409,29 @@ TEST(GradeClass, AProgramThatCannotRunIsAUsageErrorBeforeAnythingRuns) {
             app::ExpectedOutput(kExample));
 }
 
+// The page's self-check: one session's input and a pasted output, compared as text.
+TEST(GradeClass, CheckComparesOnePastedOutput) {
+  Folder folder;
+  const std::string utf8 = app::ExpectedOutput(kExample, console::Encoding::kUtf8);
+  std::ofstream(folder.path / "in") << kExample;
+  // Both walks by ascending value, which on this example is also what lists in typed order give.
+  std::ofstream(folder.path / "out")
+      << Replace(Replace(utf8, "1\t3\t4\t2\t", "1\t2\t4\t3\t"), "1\t3\t2\t4\t", "1\t2\t3\t4\t");
+  std::ofstream(folder.path / "right") << utf8;
+  const auto check = [&](const char* output) {
+    return RunProgram(
+        "", {},
+        {"--grade", "--check", (folder.path / "in").string(), (folder.path / output).string()});
+  };
+  const SessionResult wrong = check("out");
+  EXPECT_EQ(wrong.status, 0) << wrong.err;
+  EXPECT_NE(wrong.out.find(R"("verdict": "different", "diagnosis": ["ascending", "typed-order"], )"
+                           R"("first_difference": {"line": )"),
+            std::string::npos)
+      << wrong.out;
+  EXPECT_EQ(check("right").out,
+            "{\"verdict\": \"exact\", \"diagnosis\": [], \"first_difference\": null}\n");
+  EXPECT_EQ(check("missing").status, 2);
+}
+
 }  // namespace
