@@ -603,6 +603,7 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
       threads.emplace_back(work);
     }
     while (progress && done < taskCount) {
+      console.err.Write("\r");  // back to the start of the progress line
       console.err.Write(EncodeForTerminal(
           Format(Text::kGradeProgress, {std::to_string(done.load()), std::to_string(taskCount)}),
           console.encoding()));

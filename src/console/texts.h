@@ -274,7 +274,7 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "无法运行 %s: %s\n",
     "--sandbox=require: 没有可用的 bwrap, 不运行任何程序\n",
     "无法读取文件 %s: %s\n",
-    "\r评判中 %s/%s",
+    "评判中 %s/%s",
     "%s  得分 %s/%s  %s\n",
     "  诊断: %s\n",
     "评判报告: %s\n种子 %s, 共 %s 个会话, 算作通过的最宽层: %s\n",
