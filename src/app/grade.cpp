@@ -597,7 +597,7 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
   };
   const bool progress = console::ErrorIsTerminal();
   {
-    std::vector<std::jthread> threads;
+    std::vector<std::thread> threads;
     const auto threadCount = std::min<std::size_t>(static_cast<std::size_t>(jobs), taskCount);
     for (std::size_t t = 0; t < threadCount; ++t) {
       threads.emplace_back(work);
@@ -609,6 +609,9 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
           console.encoding()));
       console.err.Flush();
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    for (std::thread& thread : threads) {
+      thread.join();
     }
   }
   if (progress) {
