@@ -3,13 +3,9 @@
 
 namespace console {
 
-bool IsRunnable(const std::filesystem::path& program, std::string& reason) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(program, error)) {
-    reason = "no such file";
-    return false;
-  }
-  return true;
+bool IsRunnable(const std::filesystem::path&, std::string& reason) {
+  reason = "running programs is not supported on this platform";
+  return false;
 }
 
 bool SandboxAvailable() {
