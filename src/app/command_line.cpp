@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "app/grade.h"
 #include "app/menu.h"
 #include "console/texts.h"
 #include "containers/heap.h"
@@ -82,6 +83,9 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
 int RunProgram(console::Console& console, std::span<const char* const> args) {
   using console::Text;
   containers::EndProcessWhenNewFails();
+  if (IsGradeCommand(args)) {
+    return RunGrade(console, args);  // a mode of its own, with options of its own
+  }
   const CommandLine line = ParseCommandLine(args);
   if (line.dotWithoutDirectory) {
     console::Complain(console, Text::kDotWithoutDirectory);

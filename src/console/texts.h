@@ -132,6 +132,32 @@ enum class Text : std::uint8_t {
   kExerciseLine,
   kOutputNotWritten,
   kInputNotRead,
+  // Grading a class (--grade).
+  kGradeHelp,
+  kGradeOptionMalformed,
+  kGradeNoPrograms,
+  kGradeProgramUnusable,
+  kGradeNoSandbox,
+  kGradeFileUnreadable,
+  kGradeProgress,
+  kGradeProgramLine,
+  kGradeProgramDiagnosis,
+  kGradeReportHeading,
+  kGradeSessionLine,
+  kGradeContextLine,
+  kGradeTypedLine,
+  kGradeDifferenceAt,
+  kGradeExpectedLine,
+  kGradeActualLine,
+  kGradeActualEnded,
+  kGradeCaretLine,
+  kGradeDiagnosisLine,
+  kGradeErrorOutput,
+  kGradeExitStatus,
+  kGradeMistakeAscending,
+  kGradeMistakeTypedOrder,
+  kGradeMistakePopMarking,
+  kGradeMistakeNoRestart,
   kCount
 };
 
@@ -244,6 +270,8 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "                   显示一道练习题(键 2 之后要输入的顶点数、弧数和各条弧)并退出;\n"
     "                   级别为 1、2 或 3, 种子为小于 4294967296 的十进制数, 如 2-48213;\n"
     "                   与 --practise 同用时不显示, 而是立即以这道题做一次键 2 练习\n"
+    "  --grade [选项] 程序...\n"
+    "                   评判学生的程序: 详见 graph-demo --grade --help\n"
     "  --help           显示本说明并退出\n"
     "  --version        显示版本并退出\n"
     "\n"
@@ -269,6 +297,52 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "%d %d\n",
     "无法写入标准输出: %s\n",
     "无法读取标准输入: %s\n",
+    // Grading a class (--grade).
+    "用法: graph-demo --grade [选项] 程序...\n"
+    "\n"
+    "用每个学生的程序(可执行文件或脚本)运行一组会话, 把它的标准输出与本程序对同一输入的\n"
+    "输出逐层比较, 指出第一处不同和写错的遍历方式。\n"
+    "\n"
+    "选项:\n"
+    "  --seed 种子          会话的种子(默认 2024: 全班用同一组会话)\n"
+    "  --sessions 个数      会话个数(默认 40; 课程列出的情形总在其中)\n"
+    "  --timeout 秒         每次运行的时限(默认 2)\n"
+    "  --accept 层          算作通过的最宽层: exact, line-ends, encoding(默认), spacing, orders\n"
+    "  --jobs 个数          同时运行的个数(默认为处理器个数)\n"
+    "  --verbose            每个程序都显示未通过会话的第一处不同\n"
+    "  --report 目录        为每个程序写一份报告(以程序的路径命名)\n"
+    "  --csv 文件           每个程序一行: 程序, 得分, 计分会话数, 各结论的个数\n"
+    "  --json 文件          全部结果\n"
+    "  --sessions-out 目录  把每个会话写成 目录/名称.in 和 目录/名称.expected\n"
+    "  --sandbox=auto|require|none\n"
+    "                       有 bwrap 时在其中运行(默认 auto); require: 没有就不运行\n"
+    "  --check 输入 输出    只比较一个会话: 输入文件与学生程序对它的输出, 结果为一行 JSON\n"
+    "\n"
+    "退出状态: 0 全部通过, 1 有未通过的计分会话, 2 命令行有误或程序无法运行\n",
+    "命令行有误: --grade 的参数 %s 有误\n",
+    "命令行有误: --grade 后面缺少要评判的程序\n",
+    "无法运行 %s: %s\n",
+    "--sandbox=require: 没有可用的 bwrap, 不运行任何程序\n",
+    "无法读取文件 %s: %s\n",
+    "评判中 %s/%s",
+    "%s  得分 %s/%s  %s\n",
+    "  诊断: %s\n",
+    "评判报告: %s\n种子 %s, 共 %s 个会话, 算作通过的最宽层: %s\n",
+    "会话 %s (%s): %s\n",
+    "    | %s\n",
+    "    > %s\n",
+    "  第%s行第一处不同:\n",
+    "    应为: %s\n",
+    "    实际: %s\n",
+    "    实际: (输出到此结束)\n",
+    "          %s^\n",
+    "  %s: %s\n",
+    "  标准错误: %s\n",
+    "  退出状态: %s\n",
+    "每个顶点的邻接点按顶点值从小到大访问, 而不是按邻接表中的顺序(两种遍历)",
+    "邻接表按弧的输入顺序保存(插在表尾而不是表头), 两种遍历和邻接表的显示都随之改变",
+    "深度优先遍历用顶点栈: 出栈时才标记访问, 并把所有未访问的邻接点按表中顺序入栈",
+    "只从顶点1出发遍历, 没有从第一个未访问的顶点重新开始(两种遍历)",
 };
 
 inline constexpr auto kTextsGbk = EncodeGbk<GbkPoolSize(kTextsUtf8)>(kTextsUtf8);

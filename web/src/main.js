@@ -36,6 +36,7 @@ import {
   vertexAnswered,
 } from './practise.js';
 import { PractisePanel } from './practise-panel.js';
+import { checkOutput } from './self-check.js';
 import {
   SIZES,
   exampleAnswered,
@@ -421,6 +422,8 @@ window.graphDemo = {
   practise: (options) => practise(options),
   exercise: () => (state.exercise === null ? null : exerciseSummary(state.exercise)),
   answer: async (value) => answer(value),
+  // 自测: the verdict, diagnosis and first difference for an output pasted for `input`.
+  check: (input, output) => checkOutput(input, output),
 };
 
 render();

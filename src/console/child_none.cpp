@@ -1,0 +1,33 @@
+// Platforms where the grader cannot run programs (the web page; Windows for now).
+#include "console/child.h"
+
+namespace console {
+
+bool IsRunnable(const std::filesystem::path&, std::string& reason) {
+  reason = "running programs is not supported on this platform";
+  return false;
+}
+
+bool SandboxAvailable() {
+  return false;
+}
+
+std::uint64_t UserProcessCount() {
+  return 0;
+}
+
+ChildRun RunContained(const std::filesystem::path&, std::string_view, const ChildLimits&) {
+  ChildRun run;
+  run.startError = "running programs is not supported on this platform";
+  return run;
+}
+
+void StopStrayChildren() {}
+
+void AdoptOrphans() {}
+
+bool ErrorIsTerminal() {
+  return false;
+}
+
+}  // namespace console

@@ -1,0 +1,437 @@
+// Grading a class (--grade): the comparator's layers and first difference on hand-made outputs,
+// the what-if walks on the course's own example, and the whole grader on students' programs
+// written for these tests (tests/grade/students), each of which must get its verdicts and its
+// diagnosis; nothing a student's program starts may outlive the grading.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/grade_compare.h"
+#include "app/grade_sessions.h"
+#include "app/grade_walks.h"
+#include "support/session.h"
+
+namespace {
+
+using app::CompareSession;
+using app::Verdict;
+using app::WalkMistake;
+using testing_support::IconvToGbk;
+using testing_support::RunProgram;
+using testing_support::SessionResult;
+
+constexpr std::string_view kExample = "2\n4 4\n1 2\n1 3\n2 4\n3 4\n0\n";
+
+std::string Replace(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// Outputs a student might write for the course's 4-vertex example, made by hand from the
+// program's own (UTF-8) output, and the verdict each must get.
+TEST(GradeCompare, EachLayerForgivesOnlyItsOwnDifference) {
+  const std::string utf8 = app::ExpectedOutput(kExample, console::Encoding::kUtf8);
+  const std::string gbk = app::ExpectedOutput(kExample);
+  ASSERT_EQ(gbk, IconvToGbk(utf8));
+  struct Case {
+    const char* name;
+    std::string actual;
+    Verdict verdict;
+  };
+  const Case cases[] = {
+      {"same bytes", gbk, Verdict::kExact},
+      {"CR LF", Replace(gbk, "\n", "\r\n"), Verdict::kLineEnds},
+      {"UTF-8", utf8, Verdict::kEncoding},
+      {"UTF-8 with a byte-order mark and CR LF", "\xef\xbb\xbf" + Replace(utf8, "\n", "\r\n"),
+       Verdict::kEncoding},
+      {"tabs as spaces", Replace(gbk, "\t", "   "), Verdict::kSpacing},
+      {"trailing blanks and lines", Replace(gbk, "\n", "  \n") + "\n\n", Verdict::kSpacing},
+      {"another banner", Replace(utf8, "Tolvane", "Zhang San"), Verdict::kOrders},
+      {"orders swapped", Replace(utf8, "1\t3\t4\t2\t", "1\t2\t4\t3\t"), Verdict::kDifferent},
+      {"a matrix-free session still needs its orders",
+       Replace(utf8, "1\t3\t4\t2\t\n", "1\t3\t4\t2\tx\n"), Verdict::kDifferent},
+      {"nothing", "", Verdict::kDifferent},
+      {"a tab lost inside a line, the results the same",
+       Replace(gbk, IconvToGbk("\t顶点:\t"), IconvToGbk("\t顶点:")), Verdict::kOrders},
+      {"an order's heading missing", Replace(utf8, "广度优先递归遍历", "BFS"), Verdict::kDifferent},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(app::VerdictToken(CompareSession(kExample, gbk, c.actual).verdict),
+              app::VerdictToken(c.verdict))
+        << c.name;
+  }
+}
+
+TEST(GradeCompare, KeyOneMatricesAreResultsToo) {
+  const std::string input = "1\n3 2\n1 2 5\n2 3 -1\n0\n";
+  const std::string utf8 = app::ExpectedOutput(input, console::Encoding::kUtf8);
+  const std::string gbk = app::ExpectedOutput(input);
+  EXPECT_EQ(CompareSession(input, gbk, Replace(utf8, "Tolvane", "Li")).verdict, Verdict::kOrders);
+  // Only one cell of the edge 2 3 filled.
+  EXPECT_EQ(CompareSession(input, gbk, Replace(utf8, "\t3   888    -1", "\t3   888   888")).verdict,
+            Verdict::kDifferent);
+}
+
+TEST(GradeCompare, FirstDifferenceNamesLineColumnAndBothLines) {
+  const std::string gbk = app::ExpectedOutput(kExample);
+  const std::string utf8 = app::ExpectedOutput(kExample, console::Encoding::kUtf8);
+  const auto lines = [&] {
+    std::vector<std::string> all;
+    std::size_t start = 0;
+    for (std::size_t end; (end = utf8.find('\n', start)) != std::string::npos; start = end + 1) {
+      all.push_back(utf8.substr(start, end - start));
+    }
+    return all;
+  }();
+  const std::size_t depthLine =
+      std::find(lines.begin(), lines.end(), "深度优先非递归遍历:") - lines.begin() + 2;
+  const app::Comparison wrong =
+      CompareSession(kExample, gbk, Replace(utf8, "1\t3\t4\t2\t", "1\t3\t2\t4\t"));
+  ASSERT_TRUE(wrong.firstDifference.has_value());
+  EXPECT_EQ(wrong.firstDifference->line, static_cast<std::int32_t>(depthLine));
+  EXPECT_EQ(wrong.firstDifference->expected, "1\\t3\\t4\\t2\\t");
+  EXPECT_EQ(wrong.firstDifference->actual, "1\\t3\\t2\\t4\\t");
+  EXPECT_EQ(wrong.firstDifference->column, 6U);
+
+  const app::Comparison crlf = CompareSession(kExample, gbk, Replace(gbk, "\n", "\r\n"));
+  ASSERT_TRUE(crlf.firstDifference.has_value());
+  EXPECT_EQ(crlf.firstDifference->line, 1);
+  EXPECT_EQ(crlf.firstDifference->actual, crlf.firstDifference->expected + "\\r");
+
+  const app::Comparison cut =
+      CompareSession(kExample, gbk, gbk.substr(0, gbk.find("\n") + 1), Verdict::kTimeout);
+  EXPECT_EQ(cut.verdict, Verdict::kTimeout);
+  ASSERT_TRUE(cut.firstDifference.has_value());
+  EXPECT_EQ(cut.firstDifference->line, 2);
+  EXPECT_TRUE(cut.firstDifference->actualEnded);
+  EXPECT_FALSE(CompareSession(kExample, gbk, gbk).firstDifference.has_value());
+}
+
+// The typed lines stand after the prompts that asked for them, as on a terminal.
+TEST(GradeCompare, TranscriptEchoesEachTypedLineAfterItsPrompt) {
+  const app::Transcript transcript = app::EchoedTranscript(kExample);
+  std::vector<std::string> typedAfter;  // "prompt line -> typed line"
+  for (std::size_t i = 1; i < transcript.lines.size(); ++i) {
+    if (transcript.typed[i]) {
+      std::size_t prompt = i - 1;
+      while (prompt > 0 && (transcript.typed[prompt] || transcript.lines[prompt].empty())) {
+        --prompt;
+      }
+      typedAfter.push_back(transcript.lines[prompt] + " -> " + transcript.lines[i]);
+    }
+  }
+  const std::vector<std::string> expected = {
+      "================================================================="
+      " -> 2",
+      "请输入图的顶点数(<20),弧数(以空格作为间隔): -> 4 4",
+      "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 1 2",
+      "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 1 3",
+      "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 2 4",
+      "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 3 4",
+      "================================================================="
+      " -> 0",
+  };
+  // Consecutive arcs follow one another: the prompt search skips typed lines.
+  EXPECT_EQ(typedAfter, expected);
+}
+
+// The course's example, lists 1: 3 2, 2: 4, 3: 4, walked by each mistake (worked by hand).
+TEST(GradeWalks, EachMistakeOnTheCourseExample) {
+  const app::TypedDigraph example{4, {{1, 2}, {1, 3}, {2, 4}, {3, 4}}};
+  using Orders = std::vector<graph::VertexValue>;
+  struct Case {
+    WalkMistake mistake;
+    Orders depthFirst;
+    Orders breadthFirst;
+  };
+  const Case cases[] = {
+      {WalkMistake::kAscending, {1, 2, 4, 3}, {1, 2, 3, 4}},
+      {WalkMistake::kTypedOrder, {1, 2, 4, 3}, {1, 2, 3, 4}},
+      {WalkMistake::kPopMarking, {1, 2, 4, 3}, {1, 3, 2, 4}},
+      {WalkMistake::kNoRestart, {1, 3, 4, 2}, {1, 3, 2, 4}},
+  };
+  for (const Case& c : cases) {
+    const app::WalkOrders orders = app::WhatIfOrders(example, c.mistake);
+    EXPECT_EQ(orders.depthFirst, c.depthFirst) << app::WalkMistakeToken(c.mistake);
+    EXPECT_EQ(orders.breadthFirst, c.breadthFirst) << app::WalkMistakeToken(c.mistake);
+  }
+  // Two separate arcs 2 1 and 3 4: without restarting, only vertex 1 is reached.
+  const app::WalkOrders alone = app::WhatIfOrders({4, {{2, 1}, {3, 4}}}, WalkMistake::kNoRestart);
+  EXPECT_EQ(alone.depthFirst, Orders{1});
+  EXPECT_EQ(alone.breadthFirst, Orders{1});
+  // Pop-marking differs from the right walk on the 5-cycle: 1 2 4 5 3 against 1 3 4 5 2.
+  const app::WalkOrders cycle = app::WhatIfOrders(
+      {5, {{1, 2}, {1, 3}, {2, 4}, {3, 4}, {4, 5}, {5, 1}}}, WalkMistake::kPopMarking);
+  EXPECT_EQ(cycle.depthFirst, (Orders{1, 2, 4, 5, 3}));
+}
+
+TEST(GradeSessions, CourseCasesAlwaysThenSeededWellFormedSessions) {
+  const auto sessions = app::MakeGradingSessions(app::kDefaultGradingSeed, 40);
+  ASSERT_EQ(sessions.size(), 40U);
+  EXPECT_EQ(sessions[0].input, kExample);
+  EXPECT_EQ(app::MakeGradingSessions(7, 3).size(), 9U);  // the course's cases, whatever the count
+  std::set<std::string> names;
+  int open = 0;
+  for (const auto& session : sessions) {
+    EXPECT_TRUE(names.insert(session.name).second) << session.name;
+    EXPECT_TRUE(session.input.ends_with("\n0\n")) << session.name;
+    open += session.kind == app::SessionKind::kOpen ? 1 : 0;
+    // Repeated arcs only in open sessions; every vertex named exists (at most 20).
+    for (const auto& digraph : app::SessionDigraphs(session.input)) {
+      EXPECT_LE(digraph.vertexCount, 20);
+      std::set<std::pair<int, int>> arcs;
+      bool repeated = false;
+      for (const auto& [tail, head] : digraph.arcs) {
+        EXPECT_TRUE(tail >= 1 && tail <= digraph.vertexCount && head >= 1 &&
+                    head <= digraph.vertexCount)
+            << session.name;
+        repeated = repeated || !arcs.insert({tail, head}).second;
+      }
+      EXPECT_EQ(repeated, session.kind == app::SessionKind::kOpen) << session.name;
+    }
+  }
+  EXPECT_GT(open, 0);
+  EXPECT_EQ(app::MakeGradingSessions(5, 30)[20].input, app::MakeGradingSessions(5, 30)[20].input);
+}
+
+// --- The whole grader on the students' programs -------------------------------------------
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+struct Folder {
+  std::filesystem::path path;
+  Folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "grade-test-XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~Folder() { std::filesystem::remove_all(path); }
+};
+
+// One program's part of the JSON file: score, graded, the program's diagnosis, and each
+// session's verdict by session name.
+struct Graded {
+  int score = -1;
+  int graded = -1;
+  std::string diagnosis;
+  std::map<std::string, std::string> verdicts;
+};
+
+std::map<std::string, Graded> ReadJson(const std::string& json) {
+  std::map<std::string, Graded> programs;
+  const std::regex program(
+      R"re(\{"program": "([^"]*)", "score": (\d+), "graded": (\d+), "accept": "[a-z-]+", "diagnosis": \[([^\]]*)\])re");
+  const std::regex result(R"re(\{"session": "([^"]*)", "verdict": "([a-z-]+)")re");
+  std::size_t at = json.find("\"programs\"");
+  std::smatch match;
+  std::string rest = json.substr(at);
+  Graded* current = nullptr;
+  std::istringstream lines(rest);
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, match, program)) {
+      current = &programs[std::filesystem::path(match[1].str()).filename().string()];
+      current->score = std::stoi(match[2]);
+      current->graded = std::stoi(match[3]);
+      current->diagnosis = match[4];
+    }
+    if (current != nullptr && std::regex_search(line, match, result)) {
+      current->verdicts[match[1]] = match[2];
+    }
+  }
+  return programs;
+}
+
+bool SleepersLeft() {
+  // The process table: any of outlive.sh's sleepers still there?
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string command = ReadFile(entry.path() / "cmdline");
+    if (command.find("31415") != std::string::npos || command.find("31416") != std::string::npos) {
+      if (command.starts_with("sleep")) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::string Students(std::string_view name) {
+  return std::string(GRADE_STUDENTS_DIR "/") += name;
+}
+std::string Script(std::string_view name) {
+  return std::string(GRADE_SCRIPTS_DIR "/") += name;
+}
+
+// Each student's program with what it must get. `all` is the verdict every graded session must
+// have; otherwise `some` must be among them.
+TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
+  Folder folder;
+  const std::vector<std::string> names = {
+      "right",       "ascending",      "typed-order", "pop-marking",   "no-restart",    "crlf",
+      "utf8-output", "tabs-as-spaces", "half-matrix", "crash-on-zero", "loop-on-repeat"};
+  std::vector<std::string> args = {"--grade",
+                                   "--sessions",
+                                   "24",
+                                   "--timeout",
+                                   "2",
+                                   "--json",
+                                   (folder.path / "class.json").string(),
+                                   "--csv",
+                                   (folder.path / "class.csv").string(),
+                                   "--report",
+                                   (folder.path / "reports").string()};
+  for (const std::string& name : names) {
+    args.push_back(Students(name));
+  }
+  args.push_back(Script("outlive.sh"));
+  const SessionResult run = RunProgram("", {}, args);
+  EXPECT_EQ(run.status, 1) << run.err;
+  const auto programs = ReadJson(ReadFile(folder.path / "class.json"));
+
+  struct Row {
+    const char* program;
+    bool fullMarks;
+    const char* all;   // every graded session's verdict, or ""
+    const char* some;  // a verdict some graded session has, or ""
+    const char* diagnosis;
+  };
+  const Row rows[] = {
+      {"right", true, "exact", "", ""},
+      {"ascending", false, "", "different", "\"ascending\""},
+      {"typed-order", false, "", "different", "\"typed-order\""},
+      {"pop-marking", false, "", "different", "\"pop-marking\""},
+      {"no-restart", false, "", "different", "\"no-restart\""},
+      {"crlf", true, "line-ends", "", ""},
+      {"utf8-output", true, "encoding", "", ""},
+      {"tabs-as-spaces", false, "spacing", "", ""},
+      {"half-matrix", false, "", "different", ""},
+      {"crash-on-zero", false, "", "crash", ""},
+      {"loop-on-repeat", true, "exact", "", ""},
+      {"outlive.sh", false, "different", "", ""},
+  };
+  const auto sessions = app::MakeGradingSessions(app::kDefaultGradingSeed, 24);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.program);
+    ASSERT_EQ(programs.count(row.program), 1U);
+    const Graded& graded = programs.at(row.program);
+    EXPECT_EQ(graded.graded, 23);
+    EXPECT_EQ(graded.score == graded.graded, row.fullMarks) << graded.score;
+    EXPECT_EQ(graded.diagnosis, row.diagnosis);
+    std::set<std::string> seen;
+    for (const auto& session : sessions) {
+      if (session.kind == app::SessionKind::kGraded) {
+        seen.insert(graded.verdicts.at(session.name));
+      }
+    }
+    if (*row.all != '\0') {
+      EXPECT_EQ(seen, std::set<std::string>{row.all});
+    } else {
+      EXPECT_TRUE(seen.contains(row.some));
+    }
+  }
+  // Where the course leaves repeated arcs open: a program that loops on them runs out of time
+  // there and only there, and is not marked down for it.
+  for (const auto& session : sessions) {
+    if (session.kind == app::SessionKind::kOpen) {
+      EXPECT_EQ(programs.at("loop-on-repeat").verdicts.at(session.name), "timeout");
+    }
+  }
+  EXPECT_EQ(programs.at("crash-on-zero").verdicts.at("course-0-vertices"), "crash");
+  EXPECT_EQ(programs.at("half-matrix").verdicts.at("course-4-vertices"), "exact");
+  EXPECT_EQ(programs.at("half-matrix").verdicts.at("course-network"), "different");
+  EXPECT_FALSE(SleepersLeft());
+
+  // A report per program, named after its path; a CSV row per program after the header.
+  const std::string report = ReadFile(
+      folder.path / "reports" / (Replace(Students("pop-marking"), "/", "_").substr(1) + ".txt"));
+  EXPECT_NE(report.find("pop-marking: 深度优先遍历用顶点栈"), std::string::npos) << report;
+  EXPECT_NE(report.find("    > 4 4"), std::string::npos) << report;
+  const std::string csv = ReadFile(folder.path / "class.csv");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 13);
+  EXPECT_NE(csv.find("/right,23,23,24,0,0,0,0,0,0,0,0\n"), std::string::npos) << csv;
+}
+
+TEST(GradeClass, RunawayProgramsAreStoppedAndCounted) {
+  // The writer gets time enough to pass the output limit however busy the machine is.
+  for (const auto& [program, timeout, verdict] : {std::tuple{"endless.sh", "20", "output-limit"},
+                                                  std::tuple{"sleeper.sh", "0.3", "timeout"}}) {
+    Folder folder;
+    const SessionResult run =
+        RunProgram("", {},
+                   {"--grade", "--sessions", "9", "--timeout", timeout, "--jobs", "3", "--json",
+                    (folder.path / "j.json").string(), Script(program)});
+    EXPECT_EQ(run.status, 1) << run.err;
+    std::set<std::string> seen;
+    const auto programs = ReadJson(ReadFile(folder.path / "j.json"));
+    for (const auto& [session, v] : programs.at(program).verdicts) {
+      seen.insert(v);
+    }
+    EXPECT_EQ(seen, std::set<std::string>{verdict}) << program;
+  }
+}
+
+TEST(GradeClass, AProgramThatCannotRunIsAUsageErrorBeforeAnythingRuns) {
+  Folder folder;
+  std::ofstream(folder.path / "not-executable") << "#!/bin/sh\n";
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--grade", Students("right"), (folder.path / "missing").string()},
+           {"--grade", (folder.path / "not-executable").string()},
+           {"--grade", folder.path.string()},
+           {"--grade"},
+           {"--grade", "--accept", "different", Students("right")},
+           {"--grade", "--jobs", "0", Students("right")},
+           {"--grade", "--timeout", "soon", Students("right")},
+           {"--grade", "--sandbox=maybe", Students("right")}}) {
+    const SessionResult run = RunProgram("", {"LC_ALL=C.UTF-8"}, args);
+    EXPECT_EQ(run.status, 2) << args.back();
+    EXPECT_EQ(run.out, "") << args.back();
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  const SessionResult run =
+      RunProgram("", {}, {"--grade", "--sessions-out", (folder.path / "s").string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadFile(folder.path / "s" / "course-4-vertices.in"), kExample);
+  EXPECT_EQ(ReadFile(folder.path / "s" / "course-4-vertices.expected"),
+            app::ExpectedOutput(kExample));
+}
+
+// The page's self-check: one session's input and a pasted output, compared as text.
+TEST(GradeClass, CheckComparesOnePastedOutput) {
+  Folder folder;
+  const std::string utf8 = app::ExpectedOutput(kExample, console::Encoding::kUtf8);
+  std::ofstream(folder.path / "in") << kExample;
+  // Both walks by ascending value, which on this example is also what lists in typed order give.
+  std::ofstream(folder.path / "out")
+      << Replace(Replace(utf8, "1\t3\t4\t2\t", "1\t2\t4\t3\t"), "1\t3\t2\t4\t", "1\t2\t3\t4\t");
+  std::ofstream(folder.path / "right") << utf8;
+  const auto check = [&](const char* output) {
+    return RunProgram(
+        "", {},
+        {"--grade", "--check", (folder.path / "in").string(), (folder.path / output).string()});
+  };
+  const SessionResult wrong = check("out");
+  EXPECT_EQ(wrong.status, 0) << wrong.err;
+  EXPECT_NE(wrong.out.find(R"("verdict": "different", "diagnosis": ["ascending", "typed-order"], )"
+                           R"("first_difference": {"line": )"),
+            std::string::npos)
+      << wrong.out;
+  EXPECT_EQ(check("right").out,
+            "{\"verdict\": \"exact\", \"diagnosis\": [], \"first_difference\": null}\n");
+  EXPECT_EQ(check("missing").status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#!/bin/sh
+# Sleeps past any time limit.
+exec sleep 30
