@@ -423,17 +423,23 @@ std::string Json(const GradeOptions& options, const std::vector<GradingSession>&
 
 std::string Csv(const std::vector<ProgramResult>& results) {
   std::string out = "program,score,graded";
+  // Piece by piece: g++ 12 at -O3 warns wrongly of overlapping copies in "," + a temporary.
   for (int v = 0; v < kVerdictCount; ++v) {
-    out += "," + std::string(VerdictToken(static_cast<Verdict>(v)));
+    out += ',';
+    out += VerdictToken(static_cast<Verdict>(v));
   }
-  out += "\n";
+  out += '\n';
   for (const ProgramResult& result : results) {
-    out += CsvField(result.program) + "," + std::to_string(result.score) + "," +
-           std::to_string(result.graded);
+    out += CsvField(result.program);
+    out += ',';
+    out += std::to_string(result.score);
+    out += ',';
+    out += std::to_string(result.graded);
     for (const std::int32_t count : result.counts) {
-      out += "," + std::to_string(count);
+      out += ',';
+      out += std::to_string(count);
     }
-    out += "\n";
+    out += '\n';
   }
   return out;
 }
