@@ -12,7 +12,7 @@
 #   the user may write in but not list takes the pictures;
 # - two runs writing into one folder at once, many times: every file is one run's whole file;
 # - the folder renamed and a link put in its place mid-session: nothing goes through the link.
-# Usage: shared_folder.sh PROGRAM. Run as root where setpriv can switch to the user nobody, the
+# Usage: shared_folder.sh PROGRAM FIXED_RANDOM_LIBRARY. Run as root where setpriv can switch to the user nobody, the
 # table runs both as root (among things nobody planted) and as nobody (among root's); otherwise
 # only as the user running it, among its own.
 set -uo pipefail
@@ -22,6 +22,10 @@ chmod 755 "$work"
 program=$work/graph-demo
 cp "$1" "$program"
 chmod 755 "$program"
+# The library that makes the program's random bytes all 0 (see below), where every user can load it.
+fixed=$work/fixed-random.so
+cp "$2" "$fixed"
+chmod 755 "$fixed"
 mounted=
 failures=0
 cleanup() {
@@ -72,37 +76,60 @@ describe() {
   else echo nothing; fi
 }
 
-# --- things planted at every name the program writes through
-names=(.graph-1.dot.part .graph-1.steps.part .graph-demo-probe graph-1.dot graph-1.steps
-  .graph-1.dot.0a1b2c3d4e5f .graph-demo.0a1b2c3d4e5f)
+# --- things planted at every name the program writes through. With fixed-random loaded, every
+# random byte is 0, so the hidden name each file is written under is known: ".graph-1.dot." and
+# twelve 0s, tried again and again. Something planted there must end the run with 3 (2 for the
+# start-up check of the folder): the program took the name it was meant to, found it taken and
+# wrote nothing through it. A row: the status expected ("any" for 0 or 3), then the names planted
+# at, each a thing of the row's kind, in one run.
+hidden=000000000000
+plantings=(
+  "2 .graph-demo.$hidden"
+  "3 .graph-1.dot.$hidden"
+  "3 .graph-1.steps.$hidden"
+  "any graph-1.dot"
+  "any graph-1.steps"
+  "any .graph-1.dot.part .graph-1.steps.part .graph-demo-probe .graph-1.dot.0a1b2c3d4e5f .graph-demo.0a1b2c3d4e5f"
+)
 cases=0
 for user in "${users[@]}"; do
   planter=$(other "$user")
   for mode in 1777 0777; do
-    for name in "${names[@]}"; do
-      for kind in link pipe folder; do
+    for planting in "${plantings[@]}"; do
+      read -r expect planted_names <<<"$planting"
+      read -r -a planted_names <<<"$planted_names"
+      for kind in link pipe folder "hard link"; do
         cases=$((cases + 1))
-        case="as $user, $kind planted by $planter at $name in a folder of mode $mode"
+        case="as $user, $kind planted by $planter at ${planted_names[*]} in a folder of mode $mode"
         dir=$work/case-$cases
         mkdir "$dir"
         chmod "$mode" "$dir"
-        # A file of the user who runs the program, which a followed link would overwrite.
+        # A file of the user who runs the program, which a followed link or a file opened
+        # through a planted hard link would overwrite.
         mine=$work/mine-$cases
         echo "my own file" >"$mine"
         chmod 600 "$mine"
         chown "$user" "$mine"
-        case $kind in
-          link) ln -s "$mine" "$dir/$name" ;;
-          pipe) mkfifo "$dir/$name" ;;
-          folder) mkdir "$dir/$name" ;;
-        esac
-        chown -h "$planter" "$dir/$name"
-        planted=$(describe "$dir/$name")
-        printf '%s' "$session" |
-          as "$user" timeout 10 "$program" --dot "$dir" --steps >"$work/out" 2>"$work/err"
+        declare -A planted=()
+        for name in "${planted_names[@]}"; do
+          case $kind in
+            link) ln -s "$mine" "$dir/$name" ;;
+            pipe) mkfifo "$dir/$name" ;;
+            folder) mkdir "$dir/$name" ;;
+            # Made by root alone where the planter could not link a file of mode 600: which
+            # user made a hard link is nowhere to be seen.
+            "hard link") ln "$mine" "$dir/$name" ;;
+          esac
+          [ "$kind" = "hard link" ] || chown -h "$planter" "$dir/$name"
+          planted[$name]=$(describe "$dir/$name")
+        done
+        printf '%s' "$session" | as "$user" env LD_PRELOAD="$fixed" timeout 10 \
+          "$program" --dot "$dir" --steps >"$work/out" 2>"$work/err"
         status=$?
-        [ "$(cat "$mine")" = "my own file" ] || fail "$case: the file the link points to was written"
-        [ "$(stat -c %a "$mine")" = 600 ] || fail "$case: the file the link points to changed mode"
+        [ "$(cat "$mine")" = "my own file" ] || fail "$case: the file planted there was written"
+        [ "$(stat -c %a "$mine")" = 600 ] || fail "$case: the file planted there changed mode"
+        [ "$expect" = any ] || [ "$status" -eq "$expect" ] ||
+          fail "$case: status $status, expected $expect: $(cat "$work/err")"
         case $status in
           0)
             cmp -s "$dir/graph-1.dot" "$work/reference/graph-1.dot" ||
@@ -110,22 +137,27 @@ for user in "${users[@]}"; do
             cmp -s "$dir/graph-1.steps" "$work/reference/graph-1.steps" ||
               fail "$case: status 0 but graph-1.steps is not the steps"
             ;;
-          3)
-            [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "graph-1\.\(dot\|steps\): " "$work/err" ||
-              fail "$case: status 3 without one line naming the file: $(cat "$work/err")"
+          2 | 3)
+            if [ "$status" -eq 2 ]; then named="$dir"; else named="$dir/graph-1\.\(dot\|steps\)"; fi
+            [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "$named: " "$work/err" ||
+              fail "$case: status $status without one line naming the file: $(cat "$work/err")"
             for final in graph-1.dot graph-1.steps; do
-              [ "$final" = "$name" ] || [ ! -e "$dir/$final" ] ||
-                fail "$case: status 3 but $final was written"
+              [ -n "${planted[$final]:-}" ] || [ ! -e "$dir/$final" ] ||
+                fail "$case: status $status but $final was written"
             done
             ;;
           124) fail "$case: the program hung" ;;
           *) fail "$case: status $status: $(cat "$work/err")" ;;
         esac
-        if [ "$status" -ne 0 ] || [[ $name != graph-1.* ]]; then
-          [ "$(describe "$dir/$name")" = "$planted" ] || fail "$case: what was planted changed"
-        fi
-        left=$(ls -A "$dir" | grep -v -x -e graph-1.dot -e graph-1.steps -e "$name")
+        for name in "${planted_names[@]}"; do
+          if [ "$status" -ne 0 ] || [[ $name != graph-1.* ]]; then
+            [ "$(describe "$dir/$name")" = "${planted[$name]}" ] ||
+              fail "$case: what was planted at $name changed"
+          fi
+        done
+        left=$(ls -A "$dir" | grep -v -x -e graph-1.dot -e graph-1.steps "${planted_names[@]/#/-e}")
         [ -z "$left" ] || fail "$case: left behind: $left"
+        unset planted
       done
     done
   done
