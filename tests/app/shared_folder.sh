@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # Pictures in a folder that others can write to (a shared /tmp, a class share):
-# - a symbolic link (to a file of the user running the program), a named pipe or a folder planted
-#   by another user at any name the program writes through (the hidden names earlier versions
-#   used, the final names, a temporary-looking name), in a world-writable folder with and without
-#   the sticky bit: what was planted and what a link points to stay as they were, the run never
-#   hangs, and it ends with 0 and whole files or with 3, one line naming the file, and neither
-#   file of the pair written;
+# - a symbolic link (to a file of the user running the program), a named pipe, a folder or a hard
+#   link (to a file of the user's) planted by another user at any name the program writes through
+#   (the hidden names it writes each file under, made known by fixed-random, the final names, and
+#   the names earlier versions used), in a world-writable folder with and without the sticky bit:
+#   what was planted and what a link points to stay as they were, the run never hangs, and it
+#   ends with 0 and whole files or with 3, one line naming the file, and neither file of the pair
+#   written; a thing at a hidden name always ends it with 3 (2 for the start-up check);
 # - a pair whose second file cannot be replaced: the first keeps its earlier content;
 # - a file another user left at a picture's name, or a hard link planted there to a file of the
-#   user's own, hands on none of its permission bits; a folder
-#   the user may write in but not list takes the pictures;
+#   user's own, hands on none of its permission bits; a folder the user may write in but not list
+#   takes the pictures;
 # - two runs writing into one folder at once, many times: every file is one run's whole file;
 # - the folder renamed and a link put in its place mid-session: nothing goes through the link.
-# Usage: shared_folder.sh PROGRAM FIXED_RANDOM_LIBRARY. Run as root where setpriv can switch to the user nobody, the
-# table runs both as root (among things nobody planted) and as nobody (among root's); otherwise
-# only as the user running it, among its own.
+# Usage: shared_folder.sh PROGRAM FIXED_RANDOM_LIBRARY. Run as root where setpriv can switch to
+# the user nobody, the table runs both as root (among things nobody planted) and as nobody (among
+# root's); otherwise only as the user running it, among its own.
 set -uo pipefail
 work=$(mktemp -d)
 chmod 755 "$work"
@@ -88,8 +89,8 @@ plantings=(
   "3 .graph-1.dot.$hidden"
   "3 .graph-1.steps.$hidden"
   "any graph-1.dot"
-  "any graph-1.steps"
-  "any .graph-1.dot.part .graph-1.steps.part .graph-demo-probe .graph-1.dot.0a1b2c3d4e5f .graph-demo.0a1b2c3d4e5f"
+  # With the names earlier versions used, and names that look like the hidden ones.
+  "any graph-1.steps .graph-1.dot.part .graph-1.steps.part .graph-demo-probe .graph-1.dot.0a1b2c3d4e5f .graph-demo.0a1b2c3d4e5f"
 )
 cases=0
 for user in "${users[@]}"; do
@@ -290,7 +291,9 @@ done
 shared=$work/together
 mkdir "$shared"
 torn=0
-for round in $(seq 40); do
+# Runs whose hidden names were alike (every random byte 0, O_EXCL dropped) tore or failed in 3
+# rounds of 10: 20 rounds miss that about once in a thousand.
+for round in $(seq 20); do
   "$program" --dot "$shared" --steps <"$work/a.in" >/dev/null 2>"$work/err-a" &
   first=$!
   "$program" --dot "$shared" --steps <"$work/b.in" >/dev/null 2>"$work/err-b"
