@@ -17,6 +17,7 @@
 # the user nobody, the table runs both as root (among things nobody planted) and as nobody (among
 # root's); otherwise only as the user running it, among its own.
 set -uo pipefail
+shopt -s nullglob
 work=$(mktemp -d)
 chmod 755 "$work"
 # A copy every user can run, wherever the build lies.
@@ -51,7 +52,8 @@ mkdir "$work/reference"
 printf '%s' "$session" | "$program" --dot "$work/reference" --steps >/dev/null ||
   { echo "FAIL: the reference run"; exit 1; }
 
-users=("$(id -un)")
+me=$(id -un)
+users=("$me")
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
   users=(root nobody)
 fi
@@ -77,6 +79,12 @@ describe() {
   else echo nothing; fi
 }
 
+# look_at DIR NAME...: what stands at each name, a line each (a link's target, a file's inode and
+# size), in one call for the many cases below.
+look_at() {
+  (cd "$1" && shift && stat -c '%N %F %i %s %a %U' -- "$@" 2>&1)
+}
+
 # --- things planted at every name the program writes through. With fixed-random loaded, every
 # random byte is 0, so the hidden name each file is written under is known: ".graph-1.dot." and
 # twelve 0s, tried again and again. Something planted there must end the run with 3 (2 for the
@@ -99,19 +107,22 @@ for user in "${users[@]}"; do
     for planting in "${plantings[@]}"; do
       read -r expect planted_names <<<"$planting"
       read -r -a planted_names <<<"$planted_names"
-      for kind in link pipe folder "hard link"; do
+      # A hard link at a final name is replaced like a file: the hard links below.
+      kinds=(link pipe folder)
+      [[ ${planted_names[0]} != .* ]] || kinds+=("hard link")
+      for kind in "${kinds[@]}"; do
         cases=$((cases + 1))
         case="as $user, $kind planted by $planter at ${planted_names[*]} in a folder of mode $mode"
         dir=$work/case-$cases
-        mkdir "$dir"
-        chmod "$mode" "$dir"
+        mkdir -m "$mode" "$dir"
         # A file of the user who runs the program, which a followed link or a file opened
-        # through a planted hard link would overwrite.
+        # through a planted hard link would overwrite (made with no more commands than needed:
+        # the table is long).
         mine=$work/mine-$cases
+        umask 077
         echo "my own file" >"$mine"
-        chmod 600 "$mine"
-        chown "$user" "$mine"
-        declare -A planted=()
+        umask 022
+        [ "$user" = "$me" ] || chown "$user" "$mine"
         for name in "${planted_names[@]}"; do
           case $kind in
             link) ln -s "$mine" "$dir/$name" ;;
@@ -121,13 +132,13 @@ for user in "${users[@]}"; do
             # user made a hard link is nowhere to be seen.
             "hard link") ln "$mine" "$dir/$name" ;;
           esac
-          [ "$kind" = "hard link" ] || chown -h "$planter" "$dir/$name"
-          planted[$name]=$(describe "$dir/$name")
         done
-        printf '%s' "$session" | as "$user" env LD_PRELOAD="$fixed" timeout 10 \
-          "$program" --dot "$dir" --steps >"$work/out" 2>"$work/err"
+        [ "$kind" = "hard link" ] || chown -h "$planter" "${planted_names[@]/#/$dir/}"
+        mapfile -t planted < <(look_at "$dir" "${planted_names[@]}")
+        LD_PRELOAD=$fixed as "$user" timeout 10 "$program" --dot "$dir" --steps \
+          <<<"$session" >"$work/out" 2>"$work/err"
         status=$?
-        [ "$(cat "$mine")" = "my own file" ] || fail "$case: the file planted there was written"
+        [ "$(<"$mine")" = "my own file" ] || fail "$case: the file planted there was written"
         [ "$(stat -c %a "$mine")" = 600 ] || fail "$case: the file planted there changed mode"
         [ "$expect" = any ] || [ "$status" -eq "$expect" ] ||
           fail "$case: status $status, expected $expect: $(cat "$work/err")"
@@ -143,22 +154,24 @@ for user in "${users[@]}"; do
             [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "$named: " "$work/err" ||
               fail "$case: status $status without one line naming the file: $(cat "$work/err")"
             for final in graph-1.dot graph-1.steps; do
-              [ -n "${planted[$final]:-}" ] || [ ! -e "$dir/$final" ] ||
+              [[ " ${planted_names[*]} " == *" $final "* ]] || [ ! -e "$dir/$final" ] ||
                 fail "$case: status $status but $final was written"
             done
             ;;
           124) fail "$case: the program hung" ;;
           *) fail "$case: status $status: $(cat "$work/err")" ;;
         esac
-        for name in "${planted_names[@]}"; do
-          if [ "$status" -ne 0 ] || [[ $name != graph-1.* ]]; then
-            [ "$(describe "$dir/$name")" = "${planted[$name]}" ] ||
-              fail "$case: what was planted at $name changed"
+        mapfile -t now < <(look_at "$dir" "${planted_names[@]}")
+        for i in "${!planted_names[@]}"; do
+          if [ "$status" -ne 0 ] || [[ ${planted_names[i]} != graph-1.* ]]; then
+            [ "${now[i]}" = "${planted[i]}" ] || fail "$case: what was planted changed: ${now[i]}"
           fi
         done
-        left=$(ls -A "$dir" | grep -v -x -e graph-1.dot -e graph-1.steps "${planted_names[@]/#/-e}")
-        [ -z "$left" ] || fail "$case: left behind: $left"
-        unset planted
+        for left in "$dir"/.* "$dir"/*; do
+          left=${left##*/}
+          [[ " . .. graph-1.dot graph-1.steps ${planted_names[*]} " == *" $left "* ]] ||
+            fail "$case: left behind: $left"
+        done
       done
     done
   done
