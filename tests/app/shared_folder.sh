@@ -1,27 +1,33 @@
 #!/usr/bin/env bash
 # Pictures in a folder that others can write to (a shared /tmp, a class share):
-# - a symbolic link (to a file of the user running the program), a named pipe or a folder planted
-#   by another user at any name the program writes through (the hidden names earlier versions
-#   used, the final names, a temporary-looking name), in a world-writable folder with and without
-#   the sticky bit: what was planted and what a link points to stay as they were, the run never
-#   hangs, and it ends with 0 and whole files or with 3, one line naming the file, and neither
-#   file of the pair written;
+# - a symbolic link (to a file of the user running the program), a named pipe, a folder or a hard
+#   link (to a file of the user's) planted by another user at any name the program writes through
+#   (the hidden names it writes each file under, made known by fixed-random, the final names, and
+#   the names earlier versions used), in a world-writable folder with and without the sticky bit:
+#   what was planted and what a link points to stay as they were, the run never hangs, and it
+#   ends with 0 and whole files or with 3, one line naming the file, and neither file of the pair
+#   written; a thing at a hidden name always ends it with 3 (2 for the start-up check);
 # - a pair whose second file cannot be replaced: the first keeps its earlier content;
 # - a file another user left at a picture's name, or a hard link planted there to a file of the
-#   user's own, hands on none of its permission bits; a folder
-#   the user may write in but not list takes the pictures;
+#   user's own, hands on none of its permission bits; a folder the user may write in but not list
+#   takes the pictures;
 # - two runs writing into one folder at once, many times: every file is one run's whole file;
 # - the folder renamed and a link put in its place mid-session: nothing goes through the link.
-# Usage: shared_folder.sh PROGRAM. Run as root where setpriv can switch to the user nobody, the
-# table runs both as root (among things nobody planted) and as nobody (among root's); otherwise
-# only as the user running it, among its own.
+# Usage: shared_folder.sh PROGRAM FIXED_RANDOM_LIBRARY. Run as root where setpriv can switch to
+# the user nobody, the table runs both as root (among things nobody planted) and as nobody (among
+# root's); otherwise only as the user running it, among its own.
 set -uo pipefail
+shopt -s nullglob
 work=$(mktemp -d)
 chmod 755 "$work"
 # A copy every user can run, wherever the build lies.
 program=$work/graph-demo
 cp "$1" "$program"
 chmod 755 "$program"
+# The library that makes the program's random bytes all 0 (see below), where every user can load it.
+fixed=$work/fixed-random.so
+cp "$2" "$fixed"
+chmod 755 "$fixed"
 mounted=
 failures=0
 cleanup() {
@@ -46,7 +52,8 @@ mkdir "$work/reference"
 printf '%s' "$session" | "$program" --dot "$work/reference" --steps >/dev/null ||
   { echo "FAIL: the reference run"; exit 1; }
 
-users=("$(id -un)")
+me=$(id -un)
+users=("$me")
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
   users=(root nobody)
 fi
@@ -72,37 +79,69 @@ describe() {
   else echo nothing; fi
 }
 
-# --- things planted at every name the program writes through
-names=(.graph-1.dot.part .graph-1.steps.part .graph-demo-probe graph-1.dot graph-1.steps
-  .graph-1.dot.0a1b2c3d4e5f .graph-demo.0a1b2c3d4e5f)
+# look_at DIR NAME...: what stands at each name, a line each (a link's target, a file's inode and
+# size), in one call for the many cases below.
+look_at() {
+  (cd "$1" && shift && stat -c '%N %F %i %s %a %U' -- "$@" 2>&1)
+}
+
+# --- things planted at every name the program writes through. With fixed-random loaded, every
+# random byte is 0, so the hidden name each file is written under is known: ".graph-1.dot." and
+# twelve 0s, tried again and again. Something planted there must end the run with 3 (2 for the
+# start-up check of the folder): the program took the name it was meant to, found it taken and
+# wrote nothing through it. A row: the status expected ("any" for 0 or 3), then the names planted
+# at, each a thing of the row's kind, in one run.
+hidden=000000000000
+plantings=(
+  "2 .graph-demo.$hidden"
+  "3 .graph-1.dot.$hidden"
+  "3 .graph-1.steps.$hidden"
+  "any graph-1.dot"
+  # With the names earlier versions used, and names that look like the hidden ones.
+  "any graph-1.steps .graph-1.dot.part .graph-1.steps.part .graph-demo-probe .graph-1.dot.0a1b2c3d4e5f .graph-demo.0a1b2c3d4e5f"
+)
 cases=0
 for user in "${users[@]}"; do
   planter=$(other "$user")
   for mode in 1777 0777; do
-    for name in "${names[@]}"; do
-      for kind in link pipe folder; do
+    for planting in "${plantings[@]}"; do
+      read -r expect planted_names <<<"$planting"
+      read -r -a planted_names <<<"$planted_names"
+      # A hard link at a final name is replaced like a file: the hard links below.
+      kinds=(link pipe folder)
+      [[ ${planted_names[0]} != .* ]] || kinds+=("hard link")
+      for kind in "${kinds[@]}"; do
         cases=$((cases + 1))
-        case="as $user, $kind planted by $planter at $name in a folder of mode $mode"
+        case="as $user, $kind planted by $planter at ${planted_names[*]} in a folder of mode $mode"
         dir=$work/case-$cases
-        mkdir "$dir"
-        chmod "$mode" "$dir"
-        # A file of the user who runs the program, which a followed link would overwrite.
+        mkdir -m "$mode" "$dir"
+        # A file of the user who runs the program, which a followed link or a file opened
+        # through a planted hard link would overwrite (made with no more commands than needed:
+        # the table is long).
         mine=$work/mine-$cases
+        umask 077
         echo "my own file" >"$mine"
-        chmod 600 "$mine"
-        chown "$user" "$mine"
-        case $kind in
-          link) ln -s "$mine" "$dir/$name" ;;
-          pipe) mkfifo "$dir/$name" ;;
-          folder) mkdir "$dir/$name" ;;
-        esac
-        chown -h "$planter" "$dir/$name"
-        planted=$(describe "$dir/$name")
-        printf '%s' "$session" |
-          as "$user" timeout 10 "$program" --dot "$dir" --steps >"$work/out" 2>"$work/err"
+        umask 022
+        [ "$user" = "$me" ] || chown "$user" "$mine"
+        for name in "${planted_names[@]}"; do
+          case $kind in
+            link) ln -s "$mine" "$dir/$name" ;;
+            pipe) mkfifo "$dir/$name" ;;
+            folder) mkdir "$dir/$name" ;;
+            # Made by root alone where the planter could not link a file of mode 600: which
+            # user made a hard link is nowhere to be seen.
+            "hard link") ln "$mine" "$dir/$name" ;;
+          esac
+        done
+        [ "$kind" = "hard link" ] || chown -h "$planter" "${planted_names[@]/#/$dir/}"
+        mapfile -t planted < <(look_at "$dir" "${planted_names[@]}")
+        LD_PRELOAD=$fixed as "$user" timeout 10 "$program" --dot "$dir" --steps \
+          <<<"$session" >"$work/out" 2>"$work/err"
         status=$?
-        [ "$(cat "$mine")" = "my own file" ] || fail "$case: the file the link points to was written"
-        [ "$(stat -c %a "$mine")" = 600 ] || fail "$case: the file the link points to changed mode"
+        [ "$(<"$mine")" = "my own file" ] || fail "$case: the file planted there was written"
+        [ "$(stat -c %a "$mine")" = 600 ] || fail "$case: the file planted there changed mode"
+        [ "$expect" = any ] || [ "$status" -eq "$expect" ] ||
+          fail "$case: status $status, expected $expect: $(cat "$work/err")"
         case $status in
           0)
             cmp -s "$dir/graph-1.dot" "$work/reference/graph-1.dot" ||
@@ -110,22 +149,29 @@ for user in "${users[@]}"; do
             cmp -s "$dir/graph-1.steps" "$work/reference/graph-1.steps" ||
               fail "$case: status 0 but graph-1.steps is not the steps"
             ;;
-          3)
-            [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "graph-1\.\(dot\|steps\): " "$work/err" ||
-              fail "$case: status 3 without one line naming the file: $(cat "$work/err")"
+          2 | 3)
+            if [ "$status" -eq 2 ]; then named="$dir"; else named="$dir/graph-1\.\(dot\|steps\)"; fi
+            [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "$named: " "$work/err" ||
+              fail "$case: status $status without one line naming the file: $(cat "$work/err")"
             for final in graph-1.dot graph-1.steps; do
-              [ "$final" = "$name" ] || [ ! -e "$dir/$final" ] ||
-                fail "$case: status 3 but $final was written"
+              [[ " ${planted_names[*]} " == *" $final "* ]] || [ ! -e "$dir/$final" ] ||
+                fail "$case: status $status but $final was written"
             done
             ;;
           124) fail "$case: the program hung" ;;
           *) fail "$case: status $status: $(cat "$work/err")" ;;
         esac
-        if [ "$status" -ne 0 ] || [[ $name != graph-1.* ]]; then
-          [ "$(describe "$dir/$name")" = "$planted" ] || fail "$case: what was planted changed"
-        fi
-        left=$(ls -A "$dir" | grep -v -x -e graph-1.dot -e graph-1.steps -e "$name")
-        [ -z "$left" ] || fail "$case: left behind: $left"
+        mapfile -t now < <(look_at "$dir" "${planted_names[@]}")
+        for i in "${!planted_names[@]}"; do
+          if [ "$status" -ne 0 ] || [[ ${planted_names[i]} != graph-1.* ]]; then
+            [ "${now[i]}" = "${planted[i]}" ] || fail "$case: what was planted changed: ${now[i]}"
+          fi
+        done
+        for left in "$dir"/.* "$dir"/*; do
+          left=${left##*/}
+          [[ " . .. graph-1.dot graph-1.steps ${planted_names[*]} " == *" $left "* ]] ||
+            fail "$case: left behind: $left"
+        done
       done
     done
   done
@@ -258,7 +304,9 @@ done
 shared=$work/together
 mkdir "$shared"
 torn=0
-for round in $(seq 40); do
+# Runs whose hidden names were alike (every random byte 0, O_EXCL dropped) tore or failed in 3
+# rounds of 10: 20 rounds miss that about once in a thousand.
+for round in $(seq 20); do
   "$program" --dot "$shared" --steps <"$work/a.in" >/dev/null 2>"$work/err-a" &
   first=$!
   "$program" --dot "$shared" --steps <"$work/b.in" >/dev/null 2>"$work/err-b"
