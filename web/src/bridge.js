@@ -7,6 +7,7 @@
 //   onWaiting()        // called when the program has read everything sent and waits for more
 //
 //   const text = await drawExercise('2-48213');   // what `graph-demo --exercise 2-48213` prints
+//   const out = await runOnce(['--grade', '--check', '/in', '/out'], { '/in': a, '/out': b });
 //
 // Every run is a fresh instance: a suspended one cannot be cancelled, so a restart drops the old
 // run (`run.drop()`), whose later calls are then ignored.
@@ -214,10 +215,10 @@ export function startRun(handlers) {
   };
 }
 
-// The input of exercise `id` (LEVEL-SEED): the program run once with --exercise, in an instance
-// of its own. Resolves to what it prints; rejects with what it complains of when it refuses the
-// id.
-export function drawExercise(id) {
+// The program run once with `args`, in an instance of its own, with `files` (path: text) written
+// into its file system first. Resolves to what it prints when it ends with status 0; rejects with
+// what it complains of otherwise.
+export function runOnce(args, files = {}) {
   return new Promise((resolve, reject) => {
     const decoders = { 1: new TextDecoder('utf-8'), 2: new TextDecoder('utf-8') };
     let stdout = '';
@@ -238,7 +239,10 @@ export function drawExercise(id) {
     createGraphDemo({ graphDemo: programSide, print: () => {}, printErr: () => {} }).then(
       (instance) => {
         try {
-          instance.callMain(['--exercise', id]);
+          for (const [path, text] of Object.entries(files)) {
+            instance.FS.writeFile(path, text);
+          }
+          instance.callMain(args);
         } catch (error) {
           reject(error);
         }
@@ -246,4 +250,10 @@ export function drawExercise(id) {
       reject,
     );
   });
+}
+
+// The input of exercise `id` (LEVEL-SEED): what `graph-demo --exercise ID` prints; rejects with
+// what the program complains of when it refuses the id.
+export function drawExercise(id) {
+  return runOnce(['--exercise', id]);
 }

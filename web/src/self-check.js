@@ -4,42 +4,17 @@
 //
 //   const result = await checkOutput('2\n4 4\n1 2\n...\n0\n', pastedText);
 //   // { verdict: 'different', diagnosis: ['ascending'], first_difference: { line, expected, actual } }
-import createGraphDemo from 'graph-demo-program';
+import { runOnce } from './bridge.js';
 
 const INPUT = '/self-check.in';
 const OUTPUT = '/self-check.out';
 
 // Resolves to the comparator's result for `output` (text) against the program's output for
 // `input`; rejects with what the program complains of.
-export function checkOutput(input, output) {
-  return new Promise((resolve, reject) => {
-    const decoders = { 1: new TextDecoder('utf-8'), 2: new TextDecoder('utf-8') };
-    let stdout = '';
-    let stderr = '';
-    const programSide = {
-      read: async () => 0,
-      write(stream, bytes) {
-        const text = decoders[stream].decode(bytes, { stream: true });
-        if (stream === 1) stdout += text;
-        else stderr += text;
-      },
-      clear() {},
-      exit(status) {
-        if (status === 0) resolve(JSON.parse(stdout));
-        else reject(new Error(stderr.trim() || `status ${status}`));
-      },
-    };
-    createGraphDemo({ graphDemo: programSide, print: () => {}, printErr: () => {} }).then(
-      (instance) => {
-        try {
-          instance.FS.writeFile(INPUT, input);
-          instance.FS.writeFile(OUTPUT, output);
-          instance.callMain(['--grade', '--check', INPUT, OUTPUT]);
-        } catch (error) {
-          reject(error);
-        }
-      },
-      reject,
-    );
+export async function checkOutput(input, output) {
+  const printed = await runOnce(['--grade', '--check', INPUT, OUTPUT], {
+    [INPUT]: input,
+    [OUTPUT]: output,
   });
+  return JSON.parse(printed);
 }
