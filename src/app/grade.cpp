@@ -340,9 +340,15 @@ std::string DescribeFailure(const GradingSession& session, const SessionResult& 
   return out;
 }
 
+// A program's path as a terminal or a report shows it: its control characters made visible, so
+// that a folder's name cannot move the cursor or fake a line.
+std::string ShownPath(std::string_view program) {
+  return console::VisibleControls(program, console::Encoding::kUtf8);
+}
+
 std::string ProgramLine(const ProgramResult& result) {
   std::string out =
-      Format(Text::kGradeProgramLine, {result.program, std::to_string(result.score),
+      Format(Text::kGradeProgramLine, {ShownPath(result.program), std::to_string(result.score),
                                        std::to_string(result.graded), CountsLine(result)});
   if (!result.diagnosis.empty()) {
     out += Format(Text::kGradeProgramDiagnosis, {DiagnosisTokens(result.diagnosis)});
@@ -353,7 +359,7 @@ std::string ProgramLine(const ProgramResult& result) {
 std::string FullReport(const GradeOptions& options, const std::vector<GradingSession>& sessions,
                        const ProgramResult& result) {
   std::string out = Format(Text::kGradeReportHeading,
-                           {result.program, std::to_string(options.seed),
+                           {ShownPath(result.program), std::to_string(options.seed),
                             std::to_string(sessions.size()), VerdictToken(options.accept)});
   out += ProgramLine(result);
   for (const WalkMistake mistake : result.diagnosis) {
@@ -430,7 +436,7 @@ std::string Csv(const std::vector<ProgramResult>& results) {
   }
   out += '\n';
   for (const ProgramResult& result : results) {
-    out += CsvField(result.program);
+    out += CsvField(ShownPath(result.program));
     out += ',';
     out += std::to_string(result.score);
     out += ',';
@@ -449,7 +455,8 @@ std::string Csv(const std::vector<ProgramResult>& results) {
 std::string ReportName(std::string_view program, std::vector<std::string>& taken) {
   std::string name;
   for (const char c : program) {
-    name += (c == '/' || c == '\\' || c == ':') ? '_' : c;
+    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    name += (c == '/' || c == '\\' || c == ':' || control) ? '_' : c;
   }
   while (name.starts_with('.') || name.starts_with('_')) {
     name.erase(0, 1);
@@ -575,6 +582,7 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
   const std::uint64_t running = console::UserProcessCount();
   limits.processes = running > 0 ? running + 64 * static_cast<std::uint64_t>(jobs) + 64 : 0;
   console::AdoptOrphans();
+  console::StopRunsOnSignals();
 
   // Every (program, session) pair is one task; threads take the next until none is left.
   std::vector<ProgramResult> results(programs.size());
@@ -586,7 +594,7 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> done{0};
   const auto work = [&] {
-    for (std::size_t task = next++; task < taskCount; task = next++) {
+    for (std::size_t task = next++; task < taskCount && console::StopSignal() == 0; task = next++) {
       const std::size_t p = task / sessions.size();
       const std::size_t s = task % sessions.size();
       SessionResult& result = results[p].sessions[s];
@@ -611,7 +619,7 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
     for (std::size_t t = 0; t < threadCount; ++t) {
       threads.emplace_back(work);
     }
-    while (progress && done < taskCount) {
+    while (progress && done < taskCount && console::StopSignal() == 0) {
       console.err.Write("\r");  // back to the start of the progress line
       console.err.Write(EncodeForTerminal(
           Format(Text::kGradeProgress, {std::to_string(done.load()), std::to_string(taskCount)}),
@@ -628,6 +636,10 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
     console.err.Flush();
   }
   console::StopStrayChildren();
+  if (const int stop = console::StopSignal(); stop != 0) {
+    console::Complain(console, Text::kGradeStopped, {stop});
+    return 128 + stop;  // as a shell reports a program ended by the signal
+  }
 
   bool allPassed = true;
   std::vector<std::string> taken;

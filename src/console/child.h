@@ -53,6 +53,15 @@ ChildRun RunContained(const std::filesystem::path& program, std::string_view inp
 // called once grading is done. Does nothing where there is no such thing.
 void StopStrayChildren();
 
+// From here on SIGINT, SIGTERM and SIGHUP no longer end this process at once: each stops every
+// run in progress (its whole process group) and every later one before it starts, and
+// StopSignal tells which came, so that the caller can clean up (StopStrayChildren; each run's
+// folder goes with it) and end. Called once, before any thread is started.
+void StopRunsOnSignals();
+
+// The signal that asked the runs to stop, or 0.
+int StopSignal();
+
 // Whether standard error is a terminal (where a progress line may be drawn).
 bool ErrorIsTerminal();
 

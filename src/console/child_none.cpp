@@ -26,6 +26,12 @@ void StopStrayChildren() {}
 
 void AdoptOrphans() {}
 
+void StopRunsOnSignals() {}
+
+int StopSignal() {
+  return 0;
+}
+
 bool ErrorIsTerminal() {
   return false;
 }

@@ -16,12 +16,15 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "console/child.h"
@@ -162,6 +165,10 @@ Command MakeCommand(const std::filesystem::path& program, const std::filesystem:
 [[noreturn]] void ExecChild(const Command& command, const std::filesystem::path& folder,
                             const ChildLimits& limits, int in, int out, int err) {
   setpgid(0, 0);
+  // The signals the grader holds back (StopRunsOnSignals) are the program's own again.
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
   if (dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 ||
       chdir(folder.c_str()) != 0) {
     _exit(127);
@@ -263,6 +270,65 @@ std::uint64_t UserProcessCount() {
   return count;
 }
 
+namespace {
+
+// The process groups of the runs in progress, so that a signal to stop can stop them all.
+std::mutex runningMutex;
+std::vector<pid_t> runningGroups;
+std::atomic<int> stopSignal{0};
+
+// A run's group, known to the stop signals for as long as this lives; stopped at once if the
+// signal came before.
+class RunningGroup {
+ public:
+  explicit RunningGroup(pid_t group) : group_(group) {
+    const std::lock_guard lock(runningMutex);
+    runningGroups.push_back(group_);
+    if (stopSignal != 0) {
+      kill(-group_, SIGKILL);
+    }
+  }
+  RunningGroup(const RunningGroup&) = delete;
+  RunningGroup& operator=(const RunningGroup&) = delete;
+  ~RunningGroup() {
+    const std::lock_guard lock(runningMutex);
+    std::erase(runningGroups, group_);
+  }
+
+ private:
+  pid_t group_;
+};
+
+}  // namespace
+
+void StopRunsOnSignals() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+    sigaddset(&stops, stop);
+  }
+  // Held back in this thread and every thread it starts; one thread of its own takes them.
+  pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+  std::thread([stops] {
+    for (;;) {
+      int taken = 0;
+      if (sigwait(&stops, &taken) != 0) {
+        continue;
+      }
+      int none = 0;
+      stopSignal.compare_exchange_strong(none, taken);
+      const std::lock_guard lock(runningMutex);
+      for (const pid_t group : runningGroups) {
+        kill(-group, SIGKILL);
+      }
+    }
+  }).detach();
+}
+
+int StopSignal() {
+  return stopSignal;
+}
+
 ChildRun RunContained(const std::filesystem::path& program, std::string_view input,
                       const ChildLimits& limits) {
   ChildRun run;
@@ -301,6 +367,7 @@ ChildRun RunContained(const std::filesystem::path& program, std::string_view inp
   run.started = true;
   // Also here, so that a kill of the group cannot come before the child has made it.
   setpgid(child, child);
+  const RunningGroup group(child);
   inRead.Close();
   outWrite.Close();
   errWrite.Close();

@@ -140,6 +140,7 @@ enum class Text : std::uint8_t {
   kGradeNoSandbox,
   kGradeFileUnreadable,
   kGradeProgress,
+  kGradeStopped,
   kGradeProgramLine,
   kGradeProgramDiagnosis,
   kGradeReportHeading,
@@ -318,13 +319,15 @@ inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
     "                       有 bwrap 时在其中运行(默认 auto); require: 没有就不运行\n"
     "  --check 输入 输出    只比较一个会话: 输入文件与学生程序对它的输出, 结果为一行 JSON\n"
     "\n"
-    "退出状态: 0 全部通过, 1 有未通过的计分会话, 2 命令行有误或程序无法运行\n",
+    "退出状态: 0 全部通过, 1 有未通过的计分会话, 2 命令行有误或程序无法运行,\n"
+    "          128+N 被信号 N 中止(如 Ctrl-C 为 130), 所有学生程序随之停止\n",
     "命令行有误: --grade 的参数 %s 有误\n",
     "命令行有误: --grade 后面缺少要评判的程序\n",
     "无法运行 %s: %s\n",
     "--sandbox=require: 没有可用的 bwrap, 不运行任何程序\n",
     "无法读取文件 %s: %s\n",
     "评判中 %s/%s",
+    "评判被信号 %d 中止: 所有学生程序已停止, 没有结果\n",
     "%s  得分 %s/%s  %s\n",
     "  诊断: %s\n",
     "评判报告: %s\n种子 %s, 共 %s 个会话, 算作通过的最宽层: %s\n",

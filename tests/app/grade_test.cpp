@@ -3,7 +3,9 @@
 // written for these tests (tests/grade/students), each of which must get its verdicts and its
 // diagnosis; nothing a student's program starts may outlive the grading.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -382,6 +384,58 @@ TEST(GradeClass, RunawayProgramsAreStoppedAndCounted) {
     }
     EXPECT_EQ(seen, std::set<std::string>{verdict}) << program;
   }
+}
+
+// Ctrl-C (or SIGTERM, SIGHUP) while programs run: the grader stops every one of them and what
+// they started, removes their folders, and ends with 128 + the signal after one line.
+TEST(GradeClass, AStopSignalStopsEveryProgramAndLeavesNothing) {
+  Folder folder;
+  const auto running = [] {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      if (ReadFile(entry.path() / "cmdline") == std::string("sleep\0"
+                                                            "30\0",
+                                                            9)) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const testing_support::ProgramCommand command(
+      {"LC_ALL=C.UTF-8", "TMPDIR=" + folder.path.string()},
+      {"--grade", "--sessions", "9", "--timeout", "20", "--jobs", "2", Script("sleeper.sh"),
+       Script("outlive.sh")});
+  const pid_t grader = fork();
+  if (grader == 0) {
+    command.Exec();
+  }
+  for (int tries = 0; tries < 200 && !running(); ++tries) {
+    usleep(50'000);
+  }
+  kill(grader, SIGINT);
+  int status = 0;
+  waitpid(grader, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+  EXPECT_FALSE(running());
+  EXPECT_FALSE(SleepersLeft());
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path));
+}
+
+// A program's path is shown with its control characters visible, on the terminal, in its
+// report's name and heading and in the CSV: a student's folder name cannot fake a line.
+TEST(GradeClass, ControlCharactersInAPathAreShownNotObeyed) {
+  Folder folder;
+  const std::filesystem::path program = folder.path / "a\x1b[2J\n得分 99.sh";
+  std::filesystem::copy_file(Script("sleeper.sh"), program);
+  const SessionResult run = RunProgram(
+      "", {"LC_ALL=C.UTF-8"},
+      {"--grade", "--sessions", "9", "--timeout", "0.1", "--report", (folder.path / "r").string(),
+       "--csv", (folder.path / "c.csv").string(), program.string()});
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("a^[[2J^J得分 99.sh"), std::string::npos) << run.out;
+  EXPECT_EQ(ReadFile(folder.path / "c.csv").find('\x1b'), std::string::npos);
+  const auto report = *std::filesystem::directory_iterator(folder.path / "r");
+  EXPECT_EQ(report.path().filename().string().find_first_of("\x1b\n"), std::string::npos);
+  EXPECT_EQ(ReadFile(report.path()).find('\x1b'), std::string::npos);
 }
 
 TEST(GradeClass, AProgramThatCannotRunIsAUsageErrorBeforeAnythingRuns) {
