@@ -76,25 +76,45 @@ void Console::ComplainWords(std::string_view pattern, std::span<const std::strin
 
 std::string VisibleControls(std::string_view text, Encoding encoding) {
   constexpr unsigned char kDelete = 0x7f;
-  constexpr unsigned char kC1Lead = 0xc2;  // UTF-8 of U+0080 to U+00BF
-  constexpr unsigned char kC1Last = 0x9f;
   constexpr std::string_view kHex = "0123456789ABCDEF";
+  const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  // How many bytes the UTF-8 sequence at `i` has, or 0 when it is not one.
+  const auto sequenceAt = [&](std::size_t i) -> std::size_t {
+    const unsigned char lead = byteAt(i);
+    const std::size_t length = lead >= 0xc2 && lead <= 0xdf   ? 2
+                               : lead >= 0xe0 && lead <= 0xef ? 3
+                               : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                              : 0;
+    if (length == 0 || i + length > text.size()) {
+      return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((byteAt(i + k) & 0xc0U) != 0x80) {
+        return 0;
+      }
+    }
+    return length;
+  };
+  const auto hexOf = [&](unsigned char byte) {
+    return std::string{kHex[byte >> 4U], kHex[byte & 0xfU]};
+  };
   std::string shown;
   shown.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
+    const unsigned char byte = byteAt(i);
     if (byte < 0x20 || byte == kDelete) {
       shown += '^';
       shown += static_cast<char>(byte ^ 0x40U);  // 0x1b is ^[, 0x7f is ^?
-    } else if (encoding == Encoding::kUtf8 && byte == kC1Lead && i + 1 < text.size() &&
-               static_cast<unsigned char>(text[i + 1]) <= kC1Last) {
-      const auto code = static_cast<unsigned char>(text[++i]);
-      shown += "<U+00";
-      shown += kHex[code >> 4U];
-      shown += kHex[code & 0xfU];
-      shown += '>';
+    } else if (byte < 0x80 || encoding != Encoding::kUtf8) {
+      shown += static_cast<char>(byte);  // GBK's bytes above 0x7f belong to its characters
+    } else if (const std::size_t length = sequenceAt(i); length == 0) {
+      shown += "<" + hexOf(byte) + ">";  // not UTF-8: a terminal might take 0x9b for CSI
+    } else if (length == 2 && byte == 0xc2 && byteAt(i + 1) <= 0x9f) {
+      shown += "<U+00" + hexOf(byteAt(i + 1)) + ">";  // a C1 control, U+0080 to U+009F
+      ++i;
     } else {
-      shown += static_cast<char>(byte);
+      shown.append(text.substr(i, length));
+      i += length - 1;
     }
   }
   return shown;

@@ -51,8 +51,9 @@ class Console {
 
 // `text` with its control characters made visible, so that a terminal shows them instead of
 // obeying them: C0 controls as ^@ to ^_ (ESC as ^[), DEL as ^?, and in UTF-8 text the C1 controls
-// (U+0080 to U+009F) as <U+0080> to <U+009F>. Every other byte is kept (in GBK text the bytes
-// 0x80 to 0x9F belong to its characters).
+// (U+0080 to U+009F) as <U+0080> to <U+009F> and a byte that is no part of a UTF-8 character as
+// its value (<9B>). Every other byte is kept (in GBK text the bytes above 0x7F belong to its
+// characters).
 std::string VisibleControls(std::string_view text, Encoding encoding);
 
 // Whether the program should wait for a key press before it ends, so that its last lines can be

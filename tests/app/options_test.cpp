@@ -207,10 +207,13 @@ TEST(CommandLine, ControlCharactersInComplaintsAreShownNotObeyed) {
   EXPECT_EQ(argument.err, AsWritten(std::string("未知参数 --x^[]0;title^G^?") +
                                         (windows ? "" : "<U+009B>") + ", 已忽略\n",
                                     true));
+  // A byte that is no part of a UTF-8 character, where a path can hold one (not on Windows).
+  const std::string stray = windows ? "" : "\x9b";
   const SessionResult path =
-      RunProgram("0\n", {"LC_ALL=C.UTF-8"}, {"--dot", (file / "a\x1b[2Jb\tc").string()});
-  EXPECT_TRUE(path.err.starts_with(
-      AsWritten("无法使用目录 " + (file / "a^[[2Jb^Ic").string() + ": ", true)))
+      RunProgram("0\n", {"LC_ALL=C.UTF-8"}, {"--dot", (file / ("a\x1b[2Jb\tc" + stray)).string()});
+  const std::string shown = windows ? "a^[[2Jb^Ic" : "a^[[2Jb^Ic<9B>";
+  EXPECT_TRUE(
+      path.err.starts_with(AsWritten("无法使用目录 " + (file / shown).string() + ": ", true)))
       << path.err;
   EXPECT_EQ(path.status, 2);
 }
