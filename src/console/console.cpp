@@ -95,8 +95,13 @@ std::string VisibleControls(std::string_view text, Encoding encoding) {
     }
     return length;
   };
-  const auto hexOf = [&](unsigned char byte) {
-    return std::string{kHex[byte >> 4U], kHex[byte & 0xfU]};
+  // Appends `prefix`, the byte in two hexadecimal digits, and '>' (piece by piece: g++ 12 at -O3
+  // warns wrongly of overlapping copies in "<" + a temporary).
+  const auto showByte = [&](std::string& out, std::string_view prefix, unsigned char byte) {
+    out += prefix;
+    out += kHex[byte >> 4U];
+    out += kHex[byte & 0xfU];
+    out += '>';
   };
   std::string shown;
   shown.reserve(text.size());
@@ -108,9 +113,9 @@ std::string VisibleControls(std::string_view text, Encoding encoding) {
     } else if (byte < 0x80 || encoding != Encoding::kUtf8) {
       shown += static_cast<char>(byte);  // GBK's bytes above 0x7f belong to its characters
     } else if (const std::size_t length = sequenceAt(i); length == 0) {
-      shown += "<" + hexOf(byte) + ">";  // not UTF-8: a terminal might take 0x9b for CSI
+      showByte(shown, "<", byte);  // not UTF-8: a terminal might take 0x9b for CSI
     } else if (length == 2 && byte == 0xc2 && byteAt(i + 1) <= 0x9f) {
-      shown += "<U+00" + hexOf(byteAt(i + 1)) + ">";  // a C1 control, U+0080 to U+009F
+      showByte(shown, "<U+00", byteAt(i + 1));  // a C1 control, U+0080 to U+009F
       ++i;
     } else {
       shown.append(text.substr(i, length));
