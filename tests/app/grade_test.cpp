@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -390,33 +391,45 @@ TEST(GradeClass, RunawayProgramsAreStoppedAndCounted) {
 // they started, removes their folders, and ends with 128 + the signal after one line.
 TEST(GradeClass, AStopSignalStopsEveryProgramAndLeavesNothing) {
   Folder folder;
-  const auto running = [] {
+  // The processes whose working folder lies in this test's TMPDIR (the runs' folders are made
+  // there): those of this grading alone, whatever other tests run beside it. Their command lines.
+  const auto inFolder = [&] {
+    std::vector<std::string> commands;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-      if (ReadFile(entry.path() / "cmdline") == std::string("sleep\0"
-                                                            "30\0",
-                                                            9)) {
-        return true;
+      std::error_code error;
+      const auto cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
+      if (!error && cwd.string().starts_with(folder.path.string())) {
+        commands.push_back(ReadFile(entry.path() / "cmdline"));
       }
     }
-    return false;
+    return commands;
   };
+  const auto sleeping = [&] {
+    const auto commands = inFolder();
+    return std::find(commands.begin(), commands.end(),
+                     std::string("sleep\0"
+                                 "30\0",
+                                 9)) != commands.end();
+  };
+  // outlive.sh's sessions first (each leaves a sleeper that escaped with setsid), then
+  // sleeper.sh's, which run until they are stopped.
   const testing_support::ProgramCommand command(
       {"LC_ALL=C.UTF-8", "TMPDIR=" + folder.path.string()},
-      {"--grade", "--sessions", "9", "--timeout", "20", "--jobs", "2", Script("sleeper.sh"),
-       Script("outlive.sh")});
+      {"--grade", "--sessions", "9", "--timeout", "20", "--jobs", "2", Script("outlive.sh"),
+       Script("sleeper.sh")});
   const pid_t grader = fork();
   if (grader == 0) {
     command.Exec();
   }
-  for (int tries = 0; tries < 200 && !running(); ++tries) {
+  for (int tries = 0; tries < 400 && !sleeping(); ++tries) {
     usleep(50'000);
   }
+  EXPECT_TRUE(sleeping()) << "sleeper.sh never ran";
   kill(grader, SIGINT);
   int status = 0;
   waitpid(grader, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
-  EXPECT_FALSE(running());
-  EXPECT_FALSE(SleepersLeft());
+  EXPECT_TRUE(inFolder().empty());
   EXPECT_TRUE(std::filesystem::is_empty(folder.path));
 }
 
