@@ -411,11 +411,16 @@ TEST(GradeClass, AStopSignalStopsEveryProgramAndLeavesNothing) {
                                  "30\0",
                                  9)) != commands.end();
   };
-  // outlive.sh's sessions first (each leaves a sleeper that escaped with setsid), then
-  // sleeper.sh's, which run until they are stopped.
+  // First a program whose every session leaves a sleeper that escaped with setsid (not
+  // outlive.sh, whose sleepers other tests look for), then sleeper.sh, which runs until it is
+  // stopped.
+  Folder scripts;
+  const std::filesystem::path escaper = scripts.path / "escaper.sh";
+  std::ofstream(escaper) << "#!/bin/sh\nsetsid sleep 27182 &\ncat >/dev/null\necho done\n";
+  std::filesystem::permissions(escaper, std::filesystem::perms::owner_all);
   const testing_support::ProgramCommand command(
       {"LC_ALL=C.UTF-8", "TMPDIR=" + folder.path.string()},
-      {"--grade", "--sessions", "9", "--timeout", "20", "--jobs", "2", Script("outlive.sh"),
+      {"--grade", "--sessions", "9", "--timeout", "20", "--jobs", "2", escaper.string(),
        Script("sleeper.sh")});
   const pid_t grader = fork();
   if (grader == 0) {
