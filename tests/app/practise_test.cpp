@@ -3,7 +3,9 @@
 // many exercises answered with the orders the program prints without the option.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -374,6 +376,64 @@ TEST(PractiseGrading, TheProgramsOwnOrdersScoreFullMarks) {
           << result.out;
       EXPECT_NE(result.out.find(Score(1, 1, 0, 1)), std::string::npos) << result.out;
     }
+  }
+}
+
+// The table of answer lines the page's tests read too (tests/practise-inputs.tsv): each line as
+// typed, the vertex it grades (none when refused) and what the student is told besides.
+struct InputCase {
+  std::string typed;
+  std::string graded;   // the vertex number, or "-"
+  std::string message;  // "-", "first-only" or "not-a-vertex"
+};
+
+std::vector<InputCase> PractiseInputTable() {
+  std::ifstream file(std::string(EXAMPLES_DIR) + "/../tests/practise-inputs.tsv", std::ios::binary);
+  std::vector<InputCase> cases;
+  for (std::string line; std::getline(file, line);) {
+    if (line.starts_with("#")) {
+      continue;
+    }
+    const std::size_t first = line.find('\t');
+    const std::size_t second = line.find('\t', first + 1);
+    InputCase row{.typed = line.substr(0, first),
+                  .graded = line.substr(first + 1, second - first - 1),
+                  .message = line.substr(second + 1)};
+    for (std::size_t at = row.typed.find("\\t"); at != std::string::npos;
+         at = row.typed.find("\\t", at)) {
+      row.typed.replace(at, 2, "\t");
+    }
+    cases.push_back(row);
+  }
+  return cases;
+}
+
+// Each line answers the first depth-first question of the 4-vertex example (its answer 1), the
+// rest answered right: a refused line is complained about and the question asked again; a graded
+// one scores as its vertex does, with a note when only its first number counts.
+TEST(PractiseInputs, EachLineIsGradedOrRefusedAsThePageDoes) {
+  const std::vector<InputCase> cases = PractiseInputTable();
+  ASSERT_GT(cases.size(), 20U);
+  app::SessionOptions step;
+  step.practise = app::PractiseMode::kStep;
+  const std::string rest = "3\n4\n2\n1\n3\n2\n4\n0\n";
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE('"' + c.typed + '"');
+    const bool refused = c.graded == "-";
+    ASSERT_EQ(refused, c.message == "not-a-vertex");
+    const SessionResult result =
+        RunInMemory("2\n" + kExample + c.typed + "\n" + (refused ? "1\n" : "") + rest,
+                    console::Encoding::kUtf8, step);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, refused ? kNotAVertex : "");
+    const int right = refused || c.graded == "1" ? 4 : 3;
+    EXPECT_NE(result.out.find(Score(right, 4, 4, 4)), std::string::npos) << result.out;
+    if (!refused && right == 3) {
+      EXPECT_NE(result.out.find("错误，应为1。"), std::string::npos) << result.out;
+    }
+    EXPECT_EQ(result.out.find("只评第一个: " + c.graded + "\n") != std::string::npos,
+              c.message == "first-only")
+        << result.out;
   }
 }
 

@@ -41,6 +41,27 @@ export function withMeasuredLabels(dot, measure) {
   });
 }
 
+// How large a digraph's vertex is drawn, in points: its number large and bold, its places in
+// the two orders small beneath it, so that the number is read first and from afar.
+export const NUMBER_FONT_SIZE = 24;
+export const PLACES_FONT_SIZE = 9;
+
+// For drawing only: each vertex label of the program's ("N\n深度1 广度1") as a table of its number
+// (NUMBER_FONT_SIZE, bold) over its places (PLACES_FONT_SIZE, as wide as `measure` gives at
+// LABEL_FONT_SIZE, scaled).
+export function withVertexLabels(dot, measure) {
+  return dot.replace(/^(\s+(\S+) \[)label="\2\\n([^"\\]*)"/gm, (whole, open, name, places) => {
+    const width = Math.ceil((measure(places) * PLACES_FONT_SIZE) / LABEL_FONT_SIZE);
+    const escaped = places.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+    return (
+      `${open}label=<<TABLE BORDER="0" CELLBORDER="0" CELLPADDING="0" CELLSPACING="0">` +
+      `<TR><TD><FONT POINT-SIZE="${NUMBER_FONT_SIZE}"><B>${name}</B></FONT></TD></TR>` +
+      `<TR><TD FIXEDSIZE="TRUE" WIDTH="${width}" HEIGHT="${PLACES_FONT_SIZE + 3}">` +
+      `<FONT POINT-SIZE="${PLACES_FONT_SIZE}">${escaped}</FONT></TD></TR></TABLE>>`
+    );
+  });
+}
+
 // A digraph's picture with nothing of its walks on it, for drawing while an exercise asks for
 // them: in each vertex's labels every number other than its own name becomes "?" (its places in
 // the two orders, beside it or on a second line inside it: a place of two digits would say that
@@ -78,18 +99,27 @@ export function digraphInput(dot) {
 }
 
 // The layouts the page offers: 'layered' is Graphviz's dot, as the program's pictures are meant
-// to be drawn (ranks from the walks' starts down); 'compact' is neato with overlaps removed, for
-// graphs whose layered drawing is too tall or too wide to read at once.
+// to be drawn (ranks from the walks' starts down; 'across', the same from left to right, for a
+// frame it fills better); 'compact' is neato with overlaps removed, for graphs whose layered
+// drawing is too tall or too wide to read at once. Vertices are drawn close around their labels.
 export const LAYOUTS = {
-  layered: { engine: 'dot', attributes: '' },
-  compact: { engine: 'neato', attributes: 'overlap=false; splines=true; sep="+8";' },
+  layered: { engine: 'dot', attributes: 'nodesep=0.2; ranksep=0.25; node [margin="0.04,0.02"];' },
+  across: {
+    engine: 'dot',
+    attributes: 'rankdir=LR; nodesep=0.2; ranksep=0.25; node [margin="0.04,0.02"];',
+  },
+  compact: {
+    engine: 'neato',
+    attributes: 'overlap=false; splines=true; sep="+4"; node [margin="0.04,0.02"];',
+  },
 };
 
 // The DOT text for drawing in `layout`: the layout's attributes first, then the program's own
-// statements as they are, with the labels measured (withMeasuredLabels).
+// statements as they are, with the vertices' labels made readable (withVertexLabels) and the
+// others measured (withMeasuredLabels).
 export function forDrawing(dot, { layout = 'layered', measure }) {
   const { attributes } = LAYOUTS[layout];
   const opened = dot.indexOf('{\n') + 2;
   const drawn = attributes ? `${dot.slice(0, opened)}  ${attributes}\n${dot.slice(opened)}` : dot;
-  return withMeasuredLabels(drawn, measure);
+  return withMeasuredLabels(withVertexLabels(drawn, measure), measure);
 }

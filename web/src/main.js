@@ -15,6 +15,7 @@
 // An example (示例) is typed into the run as it is when the program waits at its menu with
 // nothing typed and no exercise running, and into a fresh run when the program has ended;
 // otherwise the page asks first, and starts a fresh run for it only when the student says so.
+// 开始练习 asks the same way before it throws away a dialogue under way.
 import { code, examples, licenses, texts, version } from 'graph-demo-build';
 import { drawExercise, startRun } from './bridge.js';
 import { ConsolePanel } from './console-panel.js';
@@ -57,6 +58,8 @@ import {
   outputWritten,
   pictureMade,
   playToggled,
+  practiseAsked,
+  practiseInterrupts,
   programWaits,
   runEnded,
   runStarted,
@@ -100,7 +103,10 @@ const picture = new PicturePanel(byId('picture'), byId('picture-legend'), {
 });
 const stepPanel = new StepPanel(byId('steps'), code);
 const practisePanel = new PractisePanel(byId('practise'), code);
-const stage = new Stage(byId('stage'), byId('full-screen'));
+const stage = new Stage(byId('stage'), byId('full-screen'), {
+  smaller: byId('stage-smaller'),
+  larger: byId('stage-larger'),
+});
 
 const pageSize = new PageSize();
 
@@ -117,6 +123,7 @@ function render() {
   const hiding = answersHidden(state);
   pageSize.render(state.size);
   titleBar.render(state.size, SIZES[0], SIZES.at(-1), state.asking);
+  stage.render(state.size, SIZES[0], SIZES.at(-1));
   consolePanel.render({
     screen: state.screen,
     status: state.status,
@@ -211,10 +218,10 @@ async function practise({ level = null, seed = null, mode = 'step' } = {}) {
   }
   let input;
   if (level === null && seed === null) {
-    if (state.steps.length === 0) {
+    if (state.digraph === null) {
       throw new Error('还没有可练习的有向图：先按 2 输入一个有向图，或出一道新题。');
     }
-    input = digraphInput(state.picture.dot);
+    input = digraphInput(state.digraph.dot);
   } else {
     if (![1, 2, 3].includes(level)) {
       throw new TypeError(`level: 1, 2 or 3, not ${level}`);
@@ -311,11 +318,13 @@ consolePanel.bind('end', () => run?.end());
 consolePanel.bind('restart', start);
 titleBar.bind('restart', start);
 titleBar.bind('size', (direction) => update(sizeStepped(state, direction)));
+stage.bind('size', (direction) => update(sizeStepped(state, direction)));
 titleBar.bind('example', exampleChosen);
 titleBar.bind('answer', (fresh) => {
-  const { example } = state.asking ?? {};
+  const { example, practise: chosen } = state.asking ?? {};
   update(exampleAnswered(state));
   if (fresh && example) typeExample(example, true);
+  if (fresh && chosen) practise(chosen).catch(failed);
 });
 consolePanel.bind('editing', (editing) => update(lineEdited(state, editing)));
 stepPanel.bind('first', () => update(stepTo(state, 0)));
@@ -329,7 +338,15 @@ stage.bind('change', (full) => {
   document.querySelector('header').inert = full;
   document.querySelector('.console-panel').inert = full;
 });
-practisePanel.bind('start', (chosen) => practise(chosen).catch(failed));
+// 开始练习 asks first, as 示例 does, before it throws away what the student has under way.
+practisePanel.bind('start', (chosen) => {
+  const reason = practiseInterrupts(state, MENU);
+  if (reason !== null) {
+    update(practiseAsked(state, chosen, reason));
+  } else {
+    practise(chosen).catch(failed);
+  }
+});
 practisePanel.bind('answer', (value) => answer(value));
 picture.bind('vertex', (vertex) => {
   if (currentQuestion(state.exercise) !== null) answer(vertex);

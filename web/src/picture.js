@@ -12,7 +12,7 @@ import { LABEL_FONT_SIZE, LAYOUTS, drawnArcs, forDrawing } from './dot.js';
 import { Events } from './events.js';
 import { ZOOM_STEP, listenForGestures } from './picture-gestures.js';
 import { laidOut } from './picture-layout.js';
-import { fitBox, moveBy, resized, scaleOf, zoomAt } from './view-box.js';
+import { fitBox, moveBy, resized, zoomAt } from './view-box.js';
 
 let vizReady = null;
 let measureContext = null;
@@ -62,14 +62,13 @@ export class PicturePanel extends Events {
     this.arcs = []; // the picture's arcs in the order of its DOT text (drawnArcs)
     this.content = null; // the drawing's own box, in its units
     this.box = null; // the part of it in view (view-box.js)
-    // While not zoomed or moved by hand, the box follows the frame: the fit enlarged this many
-    // times; null once zoomed or moved.
-    this.fitted = 1;
+    // Whether the box follows the frame (fitted, and enlarged as the page's text is), until the
+    // drawing is zoomed or moved by hand.
+    this.fitted = true;
     this.frame = { width: 0, height: 0 }; // the frame's size in pixels, as last seen
-    // The frame a fit fills: the frame as it is, but while the panels around it grow or shrink
-    // with a new text size (`settling`, a timer), the frame as it was before, so that the
-    // drawing's text changes as much as the rest of the page's.
-    this.fitFrame = this.frame;
+    // While the panels around the frame grow or shrink with a new text size (a timer, made
+    // longer by each change of the frame meanwhile), the drawing keeps its scale: its text
+    // changes as much as the page's, never against it.
     this.settling = null;
 
     tools.saveSvg.addEventListener('click', () => this.save('svg'));
@@ -80,7 +79,7 @@ export class PicturePanel extends Events {
     showListOrder();
     tools.zoomIn.addEventListener('click', () => this.zoom(ZOOM_STEP));
     tools.zoomOut.addEventListener('click', () => this.zoom(1 / ZOOM_STEP));
-    tools.fit.addEventListener('click', () => this.fit(1));
+    tools.fit.addEventListener('click', () => this.fit());
     tools.layout.addEventListener('change', () => {
       this.layout = tools.layout.value;
       this.redraw();
@@ -89,7 +88,7 @@ export class PicturePanel extends Events {
       drawn: () => this.svg() !== null,
       zoom: (factor, x, y) => this.zoom(factor, x, y),
       move: (dx, dy) => this.move(dx, dy),
-      fit: () => this.fit(1),
+      fit: () => this.fit(),
       vertex: (vertex) => this.emit('vertex', vertex),
     });
     new ResizeObserver(() => this.frameResized()).observe(element);
@@ -106,15 +105,15 @@ export class PicturePanel extends Events {
   render(picture, view, size = 1) {
     this.view = view;
     if (size !== this.size) {
-      if (this.settling === null) {
-        this.fitFrame = this.frame;
-      }
-      clearTimeout(this.settling);
-      this.settling = setTimeout(() => {
-        this.settling = null;
-      }, SETTLE_MS);
+      const factor = size / this.size;
       this.size = size;
-      this.fit(size);
+      this.settle();
+      // About the frame as last seen: the page's text has grown already, the frame has not
+      // been seen to change yet (frameResized follows).
+      if (this.box && this.svg()) {
+        this.box = zoomAt(this.box, this.frame, factor);
+        this.apply();
+      }
     }
     if (picture !== this.picture) {
       this.picture = picture;
@@ -170,7 +169,7 @@ export class PicturePanel extends Events {
         viz.renderSVGElement(forDrawing(picture.dot, { layout: name, measure: textWidth }), {
           engine: LAYOUTS[name].engine,
         });
-      const { used, svg } = laidOut(render, layout, this.arcs.length);
+      const { used, svg } = laidOut(render, layout, this.arcs.length, this.measureFrame());
       this.element.dataset.layout = used;
       this.show(picture, svg);
     } catch (error) {
@@ -212,7 +211,7 @@ export class PicturePanel extends Events {
     this.element.replaceChildren(svg);
     this.legend.innerHTML = LEGENDS[directed ? 'digraph' : 'graph'];
     this.setToolsEnabled(true);
-    this.fit(this.size);
+    this.fit();
     this.showStep();
   }
 
@@ -267,19 +266,22 @@ export class PicturePanel extends Events {
     }
   }
 
-  // Fits the drawing to the frame, then enlarges it `times` about its middle.
-  fit(times) {
-    this.fitted = times;
+  settle() {
+    clearTimeout(this.settling);
+    this.settling = setTimeout(() => {
+      this.settling = null;
+    }, SETTLE_MS);
+  }
+
+  // Fits the drawing to the frame, then enlarges it as the page's text is (A- / A+) about its
+  // middle.
+  fit() {
+    this.fitted = true;
     if (!this.content) {
       return;
     }
     const frame = this.measureFrame();
-    if (this.settling === null || this.fitFrame.width <= 1) {
-      this.fitFrame = frame;
-    }
-    const fitted = fitBox(this.content, frame, FIT_LARGEST);
-    const scale = scaleOf(fitBox(this.content, this.fitFrame, FIT_LARGEST), this.fitFrame) * times;
-    this.box = zoomAt(fitted, frame, scale / scaleOf(fitted, frame));
+    this.box = zoomAt(fitBox(this.content, frame, FIT_LARGEST), frame, this.size);
     this.apply();
   }
 
@@ -288,7 +290,7 @@ export class PicturePanel extends Events {
     if (!this.box || !this.svg()) {
       return;
     }
-    this.fitted = null;
+    this.fitted = false;
     this.box = zoomAt(this.box, this.measureFrame(), factor, px, py);
     this.apply();
   }
@@ -297,7 +299,7 @@ export class PicturePanel extends Events {
     if (!this.box || !this.svg()) {
       return;
     }
-    this.fitted = null;
+    this.fitted = false;
     this.box = moveBy(this.box, this.frame, dx, dy);
     this.apply();
   }
@@ -311,9 +313,12 @@ export class PicturePanel extends Events {
     if (now.width === before.width && now.height === before.height) {
       return;
     }
-    if (this.fitted !== null) {
-      this.fit(this.fitted);
+    if (this.fitted && this.settling === null) {
+      this.fit();
     } else {
+      if (this.settling !== null) {
+        this.settle();
+      }
       this.box = resized(this.box, before, now);
       this.apply();
     }

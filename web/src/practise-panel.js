@@ -118,7 +118,12 @@ export class PractisePanel extends Events {
     const input = this.find('#practise-vertex');
     const vertices = readVertices(input.value);
     if (vertices === null || vertices.length === 0) {
-      this.message('请输入一个顶点的编号，或在图上点击顶点。');
+      // Said whatever was typed, and nothing graded.
+      const typed = input.value.trim();
+      this.message(
+        `${typed === '' ? '' : `「${typed.slice(0, 20)}」不是一个顶点的编号。`}` +
+          '请输入一个顶点的编号(半角数字，如 3)，或在图上点击顶点。',
+      );
       input.select();
       return;
     }
@@ -193,8 +198,11 @@ export class PractisePanel extends Events {
       this.find(exercise.mode === 'step' ? '#practise-vertex' : '#practise-depth').focus();
     }
     if (exercise.done) {
-      // The score and the steps missed say it all now; each missed step shows in the step panel.
-      this.find('#practise-feedback').hidden = true;
+      // The score and the steps missed say it all now (each missed step shows in the step
+      // panel), but for orders handed in (整体): their verdict and first difference explained
+      // stay above them, at once.
+      this.find('#practise-feedback').hidden =
+        exercise.mode !== 'whole' || exercise.gaveUp || result === null;
       this.showEnd(exercise);
     }
   }
@@ -267,12 +275,15 @@ export class PractisePanel extends Events {
       verdict.textContent = result.right
         ? '✓ 两个序列都正确。'
         : `✗ ${[...lengths, ...wrong.map((step) => differenceText(step))].join(' ')}`;
-      this.explain(exercise, wrong[0] ?? null);
+      // The first difference the program's step explains: one in the order itself before one
+      // only of its length (a number too many, or too few, says nothing more than its count).
+      const differs = (step) => step.given !== undefined && step.expected !== undefined;
+      this.explain(exercise, wrong.find(differs) ?? wrong.find((step) => step.step !== null));
     }
   }
 
   // The program's step that made the missed visit `step`, in its own words, or nothing.
-  explain(exercise, step) {
+  explain(exercise, step = null) {
     this.explained = step;
     const why = this.find('#practise-why');
     why.hidden = step === null || step.step === null;
@@ -284,15 +295,19 @@ export class PractisePanel extends Events {
     this.find('#practise-reason').textContent = view.reason;
     showContainer(this.find('#practise-container'), view);
     this.listing.show(view);
-    if (!exercise.done) {
-      // In view, with the question above it: where the panel scrolls by itself (beside the
-      // console), the question at its top.
-      this.find('#practise-feedback').scrollIntoView({ block: 'nearest' });
-      const form = this.find('#practise-step');
-      if (!form.hidden) {
-        this.root.scrollTop +=
-          form.getBoundingClientRect().top - this.root.getBoundingClientRect().top - 8;
-      }
+    // In view where the panel scrolls by itself (beside the console): from the exercise's name
+    // and 放弃 down to the statement highlighted when all of it fits, else from the question
+    // down. Where the page scrolls instead (a phone), nothing moves: the page stays where the
+    // student tapped.
+    const panel = this.root;
+    const form = this.find('#practise-step');
+    if (!exercise.done && !form.hidden && panel.scrollHeight > panel.clientHeight) {
+      const offset = (part, side = 'top') =>
+        part.getBoundingClientRect()[side] - panel.getBoundingClientRect().top + panel.scrollTop;
+      const statement = this.find('#practise-code .current') ?? this.find('#practise-reason');
+      const name = offset(this.find('.practise-title')) - 8;
+      const fits = offset(statement, 'bottom') + 8 - name <= panel.clientHeight;
+      panel.scrollTop = fits ? name : offset(form) - 8;
     }
   }
 

@@ -224,14 +224,12 @@ export function exerciseView(exercise) {
   };
 }
 
-// The student's numbers in `text` (separated by spaces, commas or 、, as on paper), or null when
-// anything else is in it.
+// The student's numbers in `text` as on paper, or null when anything else is in it: ASCII digits
+// (at most nine a number) separated by spaces, tabs and the other ASCII white space, commas,
+// full-width commas or 、, as the program's --practise reads them (tests/practise-inputs.tsv).
 export function readVertices(text) {
-  const parts = text
-    .trim()
-    .split(/[\s,，、]+/)
-    .filter((part) => part !== '');
-  if (parts.some((part) => !/^\d{1,9}$/.test(part))) {
+  const parts = text.split(/[\t\n\v\f\r ,，、]+/).filter((part) => part !== '');
+  if (parts.some((part) => !/^[0-9]{1,9}$/.test(part))) {
     return null;
   }
   return parts.map(Number);

@@ -5,11 +5,17 @@
 import { Events } from './events.js';
 
 export class Stage extends Events {
-  // Its events (bind, events.js): 'change' with whether the stage now fills the screen.
-  constructor(stage, button) {
+  // `sizes` are its own A- and A+ ({ smaller, larger }), shown while it fills the screen and
+  // the title bar's are covered.
+  // Its events (bind, events.js): 'change' with whether the stage now fills the screen, 'size'
+  // with -1 (A-) or 1 (A+).
+  constructor(stage, button, sizes) {
     super();
     this.stage = stage;
     this.button = button;
+    this.sizes = sizes;
+    sizes.smaller.addEventListener('click', () => this.emit('size', -1));
+    sizes.larger.addEventListener('click', () => this.emit('size', 1));
     this.full = false;
     button.addEventListener('click', () => this.show(!this.full));
     // The browser leaves full screen by itself on Esc.
@@ -23,6 +29,12 @@ export class Stage extends Events {
         this.show(false);
       }
     });
+  }
+
+  // Shows the text size `size` (a factor of the usual), `smallest` and `largest` the ends.
+  render(size, smallest, largest) {
+    this.sizes.smaller.disabled = size <= smallest;
+    this.sizes.larger.disabled = size >= largest;
   }
 
   // Fills the screen (`full`) or goes back into the page. Where the browser allows it, the stage

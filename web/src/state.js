@@ -20,9 +20,12 @@
 //                    program waits for one
 //   gate             while an exercise runs, what of the output the console holds back
 //                    (output-gate.js), or null
-//   asking           the example (示例) the student chose, while the page asks whether to start a
-//                    fresh run for it ({ example, reason }, see exampleInterrupts), or null
+//   asking           the example (示例) or the exercise (开始练习) the student chose, while the
+//                    page asks whether to start a fresh run for it ({ example, reason } or
+//                    { practise, reason }, see exampleInterrupts), or null
 //   picture          the latest picture, { number, dot }, or null
+//   digraph          the latest key-2 action's picture (a digraph with its walks), whatever came
+//                    after it, or null: what 我最近的有向图 practises
 //   steps            the latest key-2 action's steps (walk-steps.js), [] before one and after key 1
 //   step             the index in `steps` of the step shown, or null when there are none
 //   view             what is shown of that step (walk-steps.js's stepView), or null; made again
@@ -67,6 +70,7 @@ export function initialState(speed = DEFAULT_SPEED, size = 1) {
     gate: null,
     asking: null,
     picture: null,
+    digraph: null,
     steps: [],
     step: null,
     view: null,
@@ -181,6 +185,19 @@ export function exampleAsked(state, example, reason) {
   return { ...state, asking: { example, reason } };
 }
 
+// Why an exercise started now (开始练习) would throw away what the student has under way, or
+// null: as for an example, but an exercise that runs is ended by its own 放弃.
+export function practiseInterrupts(state, menu) {
+  const reason = exampleInterrupts(state, menu);
+  return reason === 'exercise' ? null : reason;
+}
+
+// The page asks whether to start a fresh run for the exercise `chosen` ({ level, seed, mode }),
+// for `reason` (practiseInterrupts).
+export function practiseAsked(state, chosen, reason) {
+  return { ...state, asking: { practise: chosen, reason } };
+}
+
 // The question is answered (or no longer stands).
 export function exampleAnswered(state) {
   return state.asking === null ? state : { ...state, asking: null };
@@ -257,6 +274,7 @@ export function pictureMade(state, number, dot, stepsText) {
   return settled({
     ...state,
     picture: { number, dot },
+    digraph: steps.length > 0 ? { number, dot } : state.digraph,
     steps,
     step: steps.length > 0 ? 0 : null,
     playing: false,

@@ -104,10 +104,16 @@ export class StepPanel extends Events {
     // Said by a screen reader as it changes: where the step stands and its line.
     this.find('#step-announce').textContent =
       `${WALK_NAMES[view.walk]} 第 ${view.number} 步，共 ${view.count} 步：${view.line}。${view.reason}`;
+    // A button the keyboard is on that is disabled now (End on 下一步, say) leaves the focus
+    // with the panel, whose keys go on working.
+    const focused = document.activeElement;
     this.find('#step-first').disabled = view.first;
     this.find('#step-prev').disabled = view.first;
     this.find('#step-next').disabled = view.last;
     this.find('#step-last').disabled = view.last;
+    if (focused?.disabled && this.root.contains(focused)) {
+      this.root.focus();
+    }
     showContainer(this.find('#step-container'), view);
     this.find('#step-order').textContent =
       `${WALK_NAMES[view.walk]}序列: ${view.order.join(' ') || '(尚无)'}`;

@@ -9,7 +9,8 @@
 // inside the window however narrow.
 //
 // The question (#example-ask) is asked when an example would otherwise be typed into what the
-// student has under way: 取消 or Esc keeps everything, 确定 starts a fresh run for the example.
+// student has under way, or an exercise (开始练习) would throw it away: 取消 or Esc keeps
+// everything, 确定 starts a fresh run for the example or the exercise.
 
 import { Events } from './events.js';
 
@@ -78,17 +79,27 @@ export class TitleBar extends Events {
     this.asked = asking;
     const ask = byId('example-ask');
     if (asking !== null) {
+      const what = asking.example
+        ? `「${asking.example.title}」要在程序重新运行后输入`
+        : '练习要在程序重新运行后开始';
+      byId('example-ask-title').textContent = asking.example
+        ? '重新开始并输入示例？'
+        : '重新开始并开始练习？';
       byId('example-ask-text').textContent =
-        `「${asking.example.title}」要在程序重新运行后输入，这次运行的输出会清掉；` +
-        `${LOST[asking.reason]}选「取消」一切照旧。`;
+        `${what}，这次运行的输出会清掉；${LOST[asking.reason]}选「取消」一切照旧。`;
       if (!ask.open) {
+        // Where the question came from: 开始练习, or 示例 (whose menu is closed by then).
+        this.askedFrom = document.activeElement;
         ask.showModal();
       }
       byId('example-cancel').focus();
     } else if (ask.open) {
       ask.close();
       // Back where the question came from; a fresh run then gives the console the focus.
-      byId('examples-open').focus();
+      const from = this.askedFrom;
+      this.askedFrom = null;
+      const shown = from?.isConnected && from.getClientRects().length > 0 && from !== document.body;
+      (shown ? from : byId('examples-open')).focus();
     }
   }
 

@@ -189,6 +189,52 @@ const drawn = (page) =>
   page.waitForFunction(() => document.querySelector('#picture svg g.node') !== null);
 
 describe('练习 on the page', () => {
+  // Each line of the table the program's tests read too (tests/practise-inputs.tsv), typed as the
+  // answer to the first depth-first question of the 4-vertex example (its answer 1): graded as
+  // its vertex, with the note when only its first number counts, or refused with a message and
+  // nothing graded.
+  test('each answer line of the shared table is graded or refused as at the terminal', () =>
+    onPage(url, async (page) => {
+      const rows = readFileSync(join(root, 'tests/practise-inputs.tsv'), 'utf8')
+        .split('\n')
+        .filter((line) => line !== '' && !line.startsWith('#'))
+        .map((line) => line.split('\t'))
+        .map(([typed, graded, message]) => [typed.replaceAll('\\t', '\t'), graded, message]);
+      assert.ok(rows.length > 20);
+      await hook(page, 'type', '2\n4 4\n1 2\n1 3\n2 4\n3 4\n');
+      await page.waitForFunction(() => window.graphDemo.steps().length > 0);
+      let asked = null;
+      for (const [typed, graded, message] of rows) {
+        const name = JSON.stringify(typed);
+        if (asked !== 0) {
+          await hook(page, 'practise', {});
+          asked = 0;
+        }
+        await page.$eval('#practise-vertex', (input, text) => (input.value = text), typed);
+        await page.focus('#practise-vertex');
+        await page.keyboard.press('Enter');
+        const shown = await page.evaluate(() => ({
+          asked: window.graphDemo.exercise().asked,
+          verdict: document.querySelector('#practise-verdict').textContent,
+          message: document.querySelector('#practise-message').hidden
+            ? ''
+            : document.querySelector('#practise-message').textContent,
+          focus: document.activeElement.id,
+        }));
+        if (graded === '-') {
+          assert.equal(shown.asked, 0, `${name}: nothing graded`);
+          assert.match(shown.message, /请输入一个顶点的编号/, name);
+          assert.equal(shown.focus, 'practise-vertex', name);
+        } else {
+          asked = shown.asked;
+          assert.equal(shown.asked, 1, `${name}: graded`);
+          assert.match(shown.verdict, new RegExp(`: (你答 )?${graded}，`), name);
+          const note = message === 'first-only' ? new RegExp(`只评第一个: ${graded}$`) : /^$/;
+          assert.match(shown.message, note, name);
+        }
+      }
+    }));
+
   test("the same exercise on every load, the console program's --exercise, typed in as a key-2 action", async () => {
     const inputs = [];
     for (let load = 0; load < 2; load += 1) {
@@ -436,6 +482,129 @@ describe('练习 on the page', () => {
       await page.click('#practise-give-up');
       await page.click('#practise-again');
       assert.deepEqual(await focusAfter('再来一题'), ['再来一题', 'practise-depth']);
+    }));
+
+  test('a wrong answer: the explanation, its statement and 放弃 in view at a laptop and a projector; on a phone a wrong tap leaves the page where it is', async () => {
+    const inView = (page) =>
+      page.evaluate(() => {
+        const panel = document.querySelector('#practise').getBoundingClientRect();
+        const shown = (selector) => {
+          const part = document.querySelector(selector).getBoundingClientRect();
+          return (
+            part.height > 0 &&
+            part.top >= Math.max(0, panel.top) - 1 &&
+            part.bottom <= Math.min(innerHeight, panel.bottom) + 1
+          );
+        };
+        return ['#practise-reason', '#practise-code .current', '#practise-give-up'].filter(
+          (selector) => !shown(selector),
+        );
+      });
+    for (const [width, height] of [
+      [1366, 768],
+      [1280, 720],
+    ]) {
+      await withPage(url, { width, height }, async (page) => {
+        await hook(page, 'practise', { level: 2, seed: 48213 });
+        for (const wrong of ['99', '98']) {
+          await page.focus('#practise-vertex');
+          await page.keyboard.type(wrong);
+          await page.keyboard.press('Enter');
+          assert.deepEqual(await inView(page), [], `${width} x ${height}, ${wrong}`);
+        }
+      });
+    }
+    await withPage(url, { width: 360, height: 740 }, async (page) => {
+      await hook(page, 'practise', { level: 2, seed: 48213 });
+      await drawn(page);
+      const orders = consoleOrders(exerciseSession('2-48213'));
+      const wrong = orders.depth.find((vertex) => vertex !== orders.depth[0]);
+      const node = await page.evaluateHandle(
+        (vertex) =>
+          [...document.querySelectorAll('#picture g.node')].find(
+            (g) => g.querySelector('title').textContent === String(vertex),
+          ),
+        wrong,
+      );
+      await node.evaluate((g) => g.scrollIntoView({ block: 'center' }));
+      const before = await page.evaluate(() => scrollY);
+      await node.tap();
+      await page.waitForFunction(() => window.graphDemo.exercise().asked === 1);
+      await new Promise((done) => setTimeout(done, 200));
+      assert.equal(await page.evaluate(() => scrollY), before, 'the page stays');
+      assert.equal((await hook(page, 'exercise')).right, 0);
+    });
+  });
+
+  test('整体 explains its first difference at once; an order only too long or too short leaves it to the other walk', () =>
+    onPage(url, async (page) => {
+      const session = exerciseSession('1-5');
+      const orders = consoleOrders(session);
+      const visits = consoleVisits(session);
+      const last = orders.breadth.length - 1;
+      const breadth = [...orders.breadth];
+      [breadth[last - 1], breadth[last]] = [breadth[last], breadth[last - 1]];
+      const cases = [
+        ['a depth-first vertex wrong', { depth: [...orders.depth].reverse(), breadth }, 'depth'],
+        ['the depth-first order too long', { depth: [...orders.depth, 1], breadth }, 'breadth'],
+        [
+          'the depth-first order too short',
+          { depth: orders.depth.slice(0, -1), breadth },
+          'breadth',
+        ],
+      ];
+      for (const [name, answer, explained] of cases) {
+        await hook(page, 'practise', { level: 1, seed: 5, mode: 'whole' });
+        await hook(page, 'answer', answer);
+        const shown = await page.evaluate(() => ({
+          feedback: !document.querySelector('#practise-feedback').hidden,
+          why: !document.querySelector('#practise-why').hidden,
+          line: document.querySelector('#practise-line').textContent,
+          verdict: document.querySelector('#practise-verdict').textContent,
+        }));
+        assert.ok(shown.feedback && shown.why, `${name}: explained`);
+        const at =
+          explained === 'depth'
+            ? orders.depth.findIndex((vertex, i) => vertex !== answer.depth[i])
+            : last - 1;
+        assert.equal(shown.line, visits[explained][at], name);
+        if (answer.depth.length !== orders.depth.length) {
+          assert.match(shown.verdict, new RegExp(`你写了 ${answer.depth.length} 个顶点`), name);
+        }
+      }
+    }));
+
+  test('我最近的有向图 is the latest key-2 digraph, whatever came after it', () =>
+    onPage(url, async (page) => {
+      await hook(page, 'type', '2\n4 4\n1 2\n1 3\n2 4\n3 4\n');
+      await page.waitForFunction(() => window.graphDemo.steps().length > 0);
+      await hook(page, 'type', '1\n2 1\n1 2 5\n');
+      await page.waitForFunction(() => window.graphDemo.picture()?.startsWith('graph'));
+      assert.equal((await hook(page, 'steps')).length, 0);
+      await hook(page, 'practise', {});
+      const exercise = await hook(page, 'exercise');
+      assert.deepEqual([exercise.level, exercise.asked], [null, 0]);
+      assert.equal(exercise.input, '4 4\n1 2\n1 3\n2 4\n3 4\n');
+    }));
+
+  test('开始练习 asks before it throws away a half-typed dialogue: Esc keeps it, 确定 starts', () =>
+    onPage(url, async (page) => {
+      await hook(page, 'type', '2\n4 4\n1 2\n');
+      await page.waitForFunction(() => window.graphDemo.input().endsWith('1 2\n'));
+      const stdout = await hook(page, 'stdout');
+      await page.click('#practise-start');
+      await page.waitForFunction(() => document.querySelector('#example-ask').open);
+      assert.match(await page.$eval('#example-ask-text', (e) => e.textContent), /练习.*中断/);
+      await page.keyboard.press('Escape');
+      assert.equal(await page.$eval('#example-ask', (e) => e.open), false);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'practise-start');
+      assert.equal(await hook(page, 'exercise'), null);
+      assert.equal(await hook(page, 'stdout'), stdout);
+      await page.click('#practise-start');
+      await page.waitForFunction(() => document.querySelector('#example-ask').open);
+      await page.click('#example-confirm');
+      await page.waitForFunction(() => window.graphDemo.exercise()?.walk === 'depth');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'practise-vertex');
     }));
 
   test('a link starts its exercise in step mode, and is the link the page hands out', () =>

@@ -154,6 +154,116 @@ describe('the picture', () => {
     }));
 });
 
+// In the page: the smallest vertex number drawn, in CSS pixels (the number is a vertex's
+// largest text), and the smallest vertex's narrower side.
+const vertexSizes = (page) =>
+  page.evaluate(() => {
+    const nodes = [...document.querySelectorAll('#picture svg g.node')];
+    const numbers = nodes.map((node) => {
+      const sizes = [...node.querySelectorAll('text')].map((text) => ({
+        text,
+        points: parseFloat(text.getAttribute('font-size')),
+      }));
+      const { text, points } = sizes.sort((a, b) => b.points - a.points)[0];
+      return text.getScreenCTM().a * points;
+    });
+    const sides = nodes.map((node) => {
+      const { width, height } = node.getBoundingClientRect();
+      return Math.min(width, height);
+    });
+    return { number: Math.min(...numbers), side: Math.min(...sides) };
+  });
+
+describe('vertex numbers readable at every size', () => {
+  // [screen, what is drawn, full screen, the least number in pixels, the least vertex in pixels]
+  const cases = [
+    [{ width: 360, height: 740 }, 'exercises', false, 14, 32],
+    [{ width: 1366, height: 768 }, 'dense', false, 12, 0],
+    [{ width: 1280, height: 720 }, 'dense', false, 12, 0],
+    [{ width: 1280, height: 720 }, 'dense', true, 18, 0],
+  ];
+  for (const [screen, drawn, full, least, side] of cases) {
+    const name = `${screen.width} x ${screen.height}${full ? ', 全屏' : ''}: ${
+      drawn === 'dense' ? 'a 20-vertex, 60-arc digraph' : 'every exercise up to level 3'
+    }, numbers at least ${least} px`;
+    test(name, () =>
+      onPage(screen, async (page) => {
+        const seen = [];
+        if (drawn === 'dense') {
+          await typeGraph(page, denseDigraph(20, 60));
+          if (full) await page.click('#full-screen');
+          await settle();
+          seen.push(['dense', await vertexSizes(page)]);
+        } else {
+          for (const level of [1, 2, 3]) {
+            for (let seed = 1; seed <= 8; seed += 1) {
+              await hook(page, 'practise', { level, seed });
+              await page.waitForFunction(
+                () => document.querySelector('#picture svg g.node text') !== null,
+              );
+              await settle();
+              seen.push([`${level}-${seed}`, await vertexSizes(page)]);
+            }
+          }
+        }
+        for (const [what, sizes] of seen) {
+          assert.ok(sizes.number >= least, `${what}: a number of ${sizes.number} px`);
+          assert.ok(sizes.side >= side, `${what}: a vertex of ${sizes.side} px`);
+        }
+      }),
+    );
+  }
+
+  test('A+ never makes the numbers smaller, in the page and in 全屏; 适合 keeps the size chosen', () =>
+    onPage({ width: 1280, height: 720 }, async (page) => {
+      await typeGraph(page, denseDigraph(20, 60));
+      const steps = [];
+      for (const [button, full] of [
+        ...Array(3).fill(['#size-larger', false]),
+        ['#full-screen', true],
+        ...Array(2).fill(['#stage-larger', true]),
+      ]) {
+        const before = await vertexSizes(page);
+        await page.click(button);
+        await new Promise((done) => setTimeout(done, 1300));
+        const after = await vertexSizes(page);
+        steps.push(`${button}: ${before.number.toFixed(1)} -> ${after.number.toFixed(1)}`);
+        assert.ok(after.number > before.number, steps.join('; '));
+        assert.equal(await page.$eval('#stage', (e) => e.classList.contains('full')), full);
+      }
+      // 适合 at the size chosen (200 %): larger than the usual size's fit there.
+      const chosen = await vertexSizes(page);
+      await page.click('#zoom-fit');
+      const fitted = await vertexSizes(page);
+      for (let i = 0; i < 5; i += 1) await page.click('#stage-smaller');
+      await new Promise((done) => setTimeout(done, 1300));
+      await page.click('#zoom-fit');
+      const usual = await vertexSizes(page);
+      assert.ok(
+        fitted.number > usual.number * 1.4,
+        `适合: ${chosen.number} -> ${fitted.number} px, at the usual size ${usual.number} px`,
+      );
+      // No panel clipped at 200 %, in 全屏 and in the page: each shows all it has, or scrolls.
+      const clipped = () =>
+        page.evaluate(() =>
+          [...document.querySelectorAll('main section')]
+            .filter((panel) => panel.offsetHeight > 0)
+            .filter((panel) => {
+              const { overflowY } = getComputedStyle(panel);
+              return panel.scrollHeight > panel.clientHeight + 1 && !/auto|scroll/.test(overflowY);
+            })
+            .map((panel) => panel.className),
+        );
+      for (let i = 0; i < 5; i += 1) await page.click('#stage-larger');
+      await settle();
+      assert.equal(await page.$eval('html', (e) => e.style.fontSize), '200%');
+      assert.deepEqual(await clipped(), [], '全屏');
+      await page.keyboard.press('Escape');
+      await settle();
+      assert.deepEqual(await clipped(), [], 'the page');
+    }));
+});
+
 describe('by keyboard alone', () => {
   // The page's controls in their Tab order, from the console on (those of the steps once a
   // digraph's steps are shown, at the first step; 练习's before an exercise).
@@ -264,6 +374,20 @@ describe('by keyboard alone', () => {
       await settle();
       assert.equal(await page.evaluate(() => window.graphDemo.status()), null, 'still running');
       assert.equal(await focused(page), 'console');
+    }));
+
+  test('End, Home and the arrows keep the focus in the step panel, on a button they disable too', () =>
+    onPage({ width: 1366, height: 768 }, async (page) => {
+      await typeGraph(page, exampleActions('digraph.txt'));
+      await page.focus('#step-next');
+      const inSteps = () =>
+        page.evaluate(() => document.querySelector('#steps').contains(document.activeElement));
+      for (const key of ['End', 'ArrowLeft', 'Home', 'ArrowRight', 'End', 'Home']) {
+        const before = await hook(page, 'step');
+        await page.keyboard.press(key);
+        assert.ok(await inSteps(), `after ${key}`);
+        assert.notEqual(await hook(page, 'step'), before, `${key} stepped`);
+      }
     }));
 
   test('Space and Enter on a focused step button do what it says; the steps are announced', () =>

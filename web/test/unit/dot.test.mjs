@@ -4,6 +4,8 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
   digraphInput,
+  NUMBER_FONT_SIZE,
+  PLACES_FONT_SIZE,
   drawnArcs,
   forDrawing,
   withMeasuredLabels,
@@ -104,11 +106,21 @@ describe('forDrawing', () => {
     const lines = forDrawing(dot, { layout: 'compact', measure }).split('\n');
     assert.equal(lines[0], 'digraph {');
     assert.match(lines[1], /^ {2}overlap=false;/);
-    assert.match(lines[2], /^ {2}1 \[label=<<TABLE .*>深度1 广度1<\/TD>/);
+    // The vertex's number large and bold, its places small beneath it, as wide as measured.
+    assert.match(
+      lines[2],
+      new RegExp(
+        `^ {2}1 \\[label=<<TABLE .*<FONT POINT-SIZE="${NUMBER_FONT_SIZE}"><B>1</B></FONT>` +
+          `.*WIDTH="${Math.ceil((measure('深度1 广度1') * PLACES_FONT_SIZE) / 14)}".*` +
+          `<FONT POINT-SIZE="${PLACES_FONT_SIZE}">深度1 广度1</FONT></TD></TR></TABLE>>\\];$`,
+      ),
+    );
+    assert.ok(NUMBER_FONT_SIZE > 14 && PLACES_FONT_SIZE < 14);
     assert.equal(lines.slice(3).join('\n'), '  1 -> 1;\n}\n');
   });
-  test('layered: the program’s text as it is', () => {
+  test('layered: its attributes, then the program’s text as it is', () => {
     const dot = 'graph {\n  1 -- 2 [label="7"];\n}\n';
-    assert.equal(forDrawing(dot, { measure }), dot);
+    const drawn = forDrawing(dot, { measure });
+    assert.match(drawn, /^graph \{\n {2}nodesep=.*;\n {2}1 -- 2 \[label="7"\];\n\}\n$/);
   });
 });

@@ -22,6 +22,8 @@ import {
   outputWritten,
   pictureMade,
   playToggled,
+  practiseAsked,
+  practiseInterrupts,
   programWaits,
   runEnded,
   runStarted,
@@ -340,5 +342,30 @@ describe('what the picture and the step panel show', () => {
     const withQuestions = pictureMade(real, 1, dot, STEPS);
     const answered = exerciseChanged(withQuestions, vertexAnswered(withQuestions.exercise, 1));
     assert.deepEqual(shownNow(answered).view.visited, [1]);
+  });
+});
+
+describe('an exercise chosen now (开始练习)', () => {
+  const MENU = '====\n\t\t0.退出程序\n====\n';
+  const atMenu = () => programWaits(outputWritten(initialState(), 'stdout', `banner\n${MENU}`));
+  test('asks as an example does, but not because of an exercise that runs', () => {
+    assert.equal(practiseInterrupts(atMenu(), MENU), null);
+    assert.equal(practiseInterrupts(lineEdited(atMenu(), true), MENU), 'line');
+    assert.equal(practiseInterrupts(inputSent(atMenu(), '2\n'), MENU), 'action');
+    assert.equal(practiseInterrupts(exampleTyping(atMenu(), '2\n'), MENU), 'example');
+    assert.equal(practiseInterrupts(exerciseChanged(atMenu(), { done: false }), MENU), null);
+    const chosen = { level: 2, seed: null, mode: 'whole' };
+    const asked = practiseAsked(atMenu(), chosen, 'line');
+    assert.deepEqual(asked.asking, { practise: chosen, reason: 'line' });
+    assert.equal(exampleAnswered(asked).asking, null);
+  });
+
+  test("the student's latest digraph is the latest key-2 action's, whatever came after it", () => {
+    const digraph = pictureMade(initialState(), 1, 'digraph {\n}\n', STEPS);
+    assert.deepEqual(digraph.digraph, { number: 1, dot: 'digraph {\n}\n' });
+    const network = pictureMade(digraph, 2, 'graph {\n}\n', null);
+    assert.equal(network.digraph, digraph.digraph);
+    assert.deepEqual(pictureMade(network, 3, 'digraph { 2 }\n', STEPS).digraph.number, 3);
+    assert.equal(runStarted(network).digraph, null);
   });
 });
