@@ -6,8 +6,8 @@
 //   练习 ready    from practise() on that digraph (the student's own) to its first question: the
 //                digraph typed in again, a line each time the program asks
 //   one answer   from Enter in the answer field, or a click on a vertex, to the next frame drawn
-//                with the feedback, on that digraph (every visit of both walks, half of them
-//                answered wrong)
+//                with the feedback, a wrong answer's sentence (the rule of its step) included,
+//                on that digraph (every visit of both walks, half of them answered wrong)
 //   400-arc paste  on a fresh page, from a paste of that whole digraph to its picture and its
 //                first step shown
 //   200,000 lines  then pasted at once (random sessions) with the end of input: from the paste to
@@ -21,7 +21,8 @@
 //                the program's next question drawn (the menu skips the line), and the longest
 //                task in it; the same keystroke on a line of 1 MiB, and on one of 10 characters
 //   size         of the page
-// ONLY=long-line runs that part alone.
+// ONLY=long-line runs that part alone; ONLY=practise the first menu, the picture (with its
+// arcs' places in their lists), the steps and 练习, without the pastes.
 // Each time is the fastest, the median and the slowest of RUNS runs (default 5), in milliseconds.
 import { statSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
@@ -229,6 +230,10 @@ for (let run = 0; run < runs; run += 1) {
       const end = await window.whenDrawn(
         () => document.querySelector('#picture svg')?.getAttribute('aria-label') === '第 1 个图',
       );
+      // Drawn with each arc's place in its tail's list, shown.
+      const places = document.querySelectorAll('#picture svg g.edge text.list-order').length;
+      const shown = document.querySelector('#list-order').checked;
+      if (places !== 400 || !shown) throw new Error(`${places} list places drawn, shown ${shown}`);
       return end - start;
     }, digraph.last),
   );
@@ -278,12 +283,19 @@ for (let run = 0; run < runs; run += 1) {
         // The frame after the feedback has been drawn.
         await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
         if (verdict.textContent === before && i > 0) throw new Error('no feedback');
+        const reason = document.querySelector('#practise-reason');
+        if (
+          verdict.textContent.startsWith('✗') &&
+          (reason.textContent === '' || !reason.offsetHeight)
+        )
+          throw new Error('a wrong answer without its sentence');
         times.push(performance.now() - start);
       }
       return times;
     })),
   );
   await page.close();
+  if (only === 'practise') continue;
 
   // Pastes, on a page of their own.
   const pastes = await browser.newPage();
@@ -353,9 +365,13 @@ console.log(`练习 ready    ${stats(ready)}   (that digraph typed in again)`);
 console.log(
   `one answer    ${stats(answer)}   (Enter or a click, on that digraph; aim: within 50 ms)`,
 );
-console.log(
-  `400-arc paste ${stats(arcsPasted)}   (to its picture and first step; aim: within 1000 ms)`,
-);
-console.log(`200,000 lines ${stats(longPaste)}   (pasted, to the end drawn; aim: within 10000 ms)`);
-console.log(`  longest task ${stats(longestTask)}   (aim: under 100 ms)`);
-console.log(`  main thread  ${stats(mainThread)}   (its own time on the processor)`);
+if (only !== 'practise') {
+  console.log(
+    `400-arc paste ${stats(arcsPasted)}   (to its picture and first step; aim: within 1000 ms)`,
+  );
+  console.log(
+    `200,000 lines ${stats(longPaste)}   (pasted, to the end drawn; aim: within 10000 ms)`,
+  );
+  console.log(`  longest task ${stats(longestTask)}   (aim: under 100 ms)`);
+  console.log(`  main thread  ${stats(mainThread)}   (its own time on the processor)`);
+}

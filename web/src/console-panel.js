@@ -123,8 +123,10 @@ export class ConsolePanel extends Events {
 
   // Shows the state's `screen` (showScreen); how the run ended: `status`, or null while it runs;
   // `paused` while an exercise runs, when the keyboard types nothing in; the text at `size` times
-  // the usual; and takes the keyboard's focus when `focus` newly asks for the console.
-  render({ screen, status, paused, size = 1, focus = null }) {
+  // the usual; takes the keyboard's focus when `focus` newly asks for the console, and none while
+  // `covered` (by the stage filling the screen).
+  render({ screen, status, paused, size = 1, focus = null, covered = false }) {
+    this.panel.inert = covered;
     this.showScreen(screen);
     if (focus !== this.focused) {
       this.focused = focus;

@@ -44,7 +44,7 @@ export function withMeasuredLabels(dot, measure) {
 // How large a digraph's vertex is drawn, in points: its number large and bold, its places in
 // the two orders small beneath it, so that the number is read first and from afar.
 export const NUMBER_FONT_SIZE = 24;
-export const PLACES_FONT_SIZE = 9;
+export const PLACES_FONT_SIZE = 10;
 
 // For drawing only: each vertex label of the program's ("N\n深度1 广度1") as a table of its number
 // (NUMBER_FONT_SIZE, bold) over its places (PLACES_FONT_SIZE, as wide as `measure` gives at
@@ -110,7 +110,7 @@ export const LAYOUTS = {
   },
   compact: {
     engine: 'neato',
-    attributes: 'overlap=false; splines=true; sep="+4"; node [margin="0.04,0.02"];',
+    attributes: 'overlap=false; splines=true; sep="+2"; node [margin="0.02,0.01"];',
   },
 };
 

@@ -67,6 +67,7 @@ import {
   shownNow,
   sizeStepped,
   speedChosen,
+  stageShown,
   stepTo,
   textTyped,
 } from './state.js';
@@ -122,7 +123,7 @@ function render() {
   const { picture: shownPicture, view } = shownNow(state);
   const hiding = answersHidden(state);
   pageSize.render(state.size);
-  titleBar.render(state.size, SIZES[0], SIZES.at(-1), state.asking);
+  titleBar.render(state.size, SIZES[0], SIZES.at(-1), state.asking, state.full);
   stage.render(state.size, SIZES[0], SIZES.at(-1));
   consolePanel.render({
     screen: state.screen,
@@ -130,6 +131,7 @@ function render() {
     paused: hiding,
     size: state.size,
     focus: state.focus,
+    covered: state.full,
   });
   picture.render(shownPicture, view, state.size);
   stepPanel.render(hiding ? null : view, state.playing, state.speed, state.focus);
@@ -333,11 +335,7 @@ stepPanel.bind('next', () => update(stepTo(state, state.step + 1)));
 stepPanel.bind('last', () => update(stepTo(state, state.steps.length - 1)));
 stepPanel.bind('toggle', () => update(playToggled(state)));
 stepPanel.bind('speed', (speed) => update(speedChosen(state, speed)));
-// While the stage fills the screen, what it covers takes no focus.
-stage.bind('change', (full) => {
-  document.querySelector('header').inert = full;
-  document.querySelector('.console-panel').inert = full;
-});
+stage.bind('change', (full) => update(stageShown(state, full)));
 // 开始练习 asks first, as 示例 does, before it throws away what the student has under way.
 practisePanel.bind('start', (chosen) => {
   const reason = practiseInterrupts(state, MENU);

@@ -41,6 +41,8 @@
 //                    { text, count }, or null
 //   focus            where the keyboard's focus was last sent, { where, count } ('console' or
 //                    'steps'), or null: a panel takes it once for each count
+//   full             whether the stage (the picture, the steps and 练习) fills the screen (全屏):
+//                    what it covers takes no focus
 //   size             how large the console, the panels and the picture's text are (A- / A+), as
 //                    a factor of their usual size, one of SIZES
 import { emptyLog, logged } from './console-log.js';
@@ -81,6 +83,7 @@ export function initialState(speed = DEFAULT_SPEED, size = 1) {
     exercise: null,
     notice: null,
     focus: null,
+    full: false,
     size: SIZES.includes(size) ? size : 1,
   };
 }
@@ -136,10 +139,15 @@ export function focusSent(state, where) {
 }
 
 // A fresh run: nothing written, no picture, a fresh screen with the keyboard's focus; the chosen
-// speed and size stay, and so does a notice for the 练习 panel.
+// speed and size stay, the stage as it is, and a notice for the 练习 panel.
 export function runStarted(state) {
   const run = state.run + 1;
-  const fresh = { ...initialState(state.speed, state.size), run, screen: emptyLog(run) };
+  const fresh = {
+    ...initialState(state.speed, state.size),
+    run,
+    screen: emptyLog(run),
+    full: state.full,
+  };
   return focusSent({ ...fresh, notice: state.notice, focus: state.focus }, 'console');
 }
 
@@ -327,6 +335,11 @@ export function playToggled(state) {
   }
   const atLast = state.step === state.steps.length - 1;
   return settled({ ...state, step: atLast ? 0 : state.step, playing: true });
+}
+
+// The stage fills the screen (`full`) or is back in the page.
+export function stageShown(state, full) {
+  return full === state.full ? state : { ...state, full };
 }
 
 export function speedChosen(state, speed) {

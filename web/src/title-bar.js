@@ -69,8 +69,11 @@ export class TitleBar extends Events {
   }
 
   // Shows the text size `size` (a factor of the usual), `smallest` and `largest` the ends, and
-  // `asking`: the question about an example ({ example, reason }), or null for none.
-  render(size, smallest, largest, asking = null) {
+  // `asking`: the question about an example or an exercise ({ example, reason } or { practise,
+  // reason }), or null for none; `covered` while the stage fills the screen, when the bar takes
+  // no focus.
+  render(size, smallest, largest, asking = null, covered = false) {
+    document.querySelector('header').inert = covered;
     byId('size-smaller').disabled = size <= smallest;
     byId('size-larger').disabled = size >= largest;
     if (asking === this.asked) {

@@ -31,6 +31,7 @@ import {
   shownNow,
   sizeStepped,
   speedChosen,
+  stageShown,
   stepTo,
   textTyped,
 } from '../../src/state.js';
@@ -296,6 +297,13 @@ describe('the focus and the notice', () => {
     assert.deepEqual(steps.focus, { where: 'steps', count: fresh.focus.count + 1 });
     const again = runStarted(steps);
     assert.deepEqual(again.focus, { where: 'console', count: steps.focus.count + 1 });
+  });
+
+  test('the stage filling the screen stays so across a fresh run', () => {
+    const full = stageShown(initialState(), true);
+    assert.equal(runStarted(full).full, true);
+    assert.equal(stageShown(full, true), full);
+    assert.equal(stageShown(full, false).full, false);
   });
 
   test('a notice stays across a fresh run, and a notice said twice is new twice', () => {
