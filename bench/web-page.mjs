@@ -284,11 +284,11 @@ for (let run = 0; run < runs; run += 1) {
         await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
         if (verdict.textContent === before && i > 0) throw new Error('no feedback');
         const reason = document.querySelector('#practise-reason');
-        if (
-          verdict.textContent.startsWith('✗') &&
-          (reason.textContent === '' || !reason.offsetHeight)
-        )
+        // (The last answer ends the exercise, whose score then says it all.)
+        const asking = window.graphDemo.exercise().walk !== null;
+        if (asking && verdict.textContent.startsWith('✗') && !reason.offsetHeight) {
           throw new Error('a wrong answer without its sentence');
+        }
         times.push(performance.now() - start);
       }
       return times;
