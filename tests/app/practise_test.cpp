@@ -421,9 +421,10 @@ TEST(PractiseInputs, EachLineIsGradedOrRefusedAsThePageDoes) {
     SCOPED_TRACE('"' + c.typed + '"');
     const bool refused = c.graded == "-";
     ASSERT_EQ(refused, c.message == "not-a-vertex");
-    const SessionResult result =
-        RunInMemory("2\n" + kExample + c.typed + "\n" + (refused ? "1\n" : "") + rest,
-                    console::Encoding::kUtf8, step);
+    std::string input = "2\n" + kExample;
+    input += c.typed + "\n";
+    input += refused ? "1\n" + rest : rest;
+    const SessionResult result = RunInMemory(input, console::Encoding::kUtf8, step);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, refused ? kNotAVertex : "");
     const int right = refused || c.graded == "1" ? 4 : 3;
