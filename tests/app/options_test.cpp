@@ -162,6 +162,30 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithZero) {
   }
 }
 
+// The help lists every status the program ends with, and no other (console/exit_status.h).
+TEST(CommandLine, HelpListsTheExitStatuses) {
+  const std::string usage(TextIn(console::Encoding::kUtf8, Text::kUsage));
+  const std::string heading = "退出状态:\n";
+  ASSERT_NE(usage.find(heading), std::string::npos);
+  std::set<int> listed;
+  const std::regex line(R"(^  (\d+) +\S)", std::regex::multiline);
+  const std::string list = usage.substr(usage.find(heading) + heading.size());
+  for (auto it = std::sregex_iterator(list.begin(), list.end(), line); it != std::sregex_iterator();
+       ++it) {
+    listed.insert(std::stoi((*it)[1]));
+  }
+  EXPECT_EQ(listed, std::set<int>(console::kExitStatuses.begin(), console::kExitStatuses.end()));
+}
+
+TEST(CommandLine, GradeHelpListsItsExitStatuses) {
+  const std::string help(TextIn(console::Encoding::kUtf8, Text::kGradeHelp));
+  const std::string list = help.substr(help.find("退出状态:"));
+  for (const int status : {console::kExitNormal, console::kExitGradeFailed, console::kExitUsage}) {
+    EXPECT_NE(list.find(" " + std::to_string(status) + " "), std::string::npos) << status;
+  }
+  EXPECT_NE(list.find(std::to_string(console::kExitSignalBase) + "+N"), std::string::npos);
+}
+
 TEST(CommandLine, DotWithoutDirectoryIsAUsageError) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--dot"}, {"--trace", "--dot="}}) {
