@@ -187,6 +187,10 @@ const Runner kRunners[] = {
      [](const std::string& utf8) { return utf8; }},
 };
 
+void PrintTo(const Runner& runner, std::ostream* os) {
+  *os << runner.name;
+}
+
 class Dialogue : public testing::TestWithParam<std::tuple<DialogueCase, Runner>> {};
 
 TEST_P(Dialogue, IsWritten) {
