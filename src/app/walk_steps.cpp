@@ -84,12 +84,14 @@ constexpr std::size_t StatementCount() {
 }
 
 // Each statement's words, by its number.
-constexpr auto kStatementWords = []<std::size_t... kIndex>(std::index_sequence<kIndex...>) {
+template <std::size_t... kIndex>
+constexpr auto AllWords(std::index_sequence<kIndex...> /*numbers*/) {
   return std::array<StatementWords, sizeof...(kIndex)>{
       WordsOf<static_cast<WalkStatement>(kIndex)>()...};
 }
-(std::make_index_sequence<StatementCount()>());
+constexpr auto kStatementWords = AllWords(std::make_index_sequence<StatementCount()>());
 
+// The compiler names the enumerators as NameOf reads them (the steps tests pin every word).
 static_assert(kStatementWords[static_cast<std::size_t>(WalkStatement::kPushDeeper)].View() ==
               "depth\tpush\tdeeper\t");
 
