@@ -16,6 +16,7 @@
 // nothing typed and no exercise running, and into a fresh run when the program has ended;
 // otherwise the page asks first, and starts a fresh run for it only when the student says so.
 import { code, examples, licenses, texts, version } from 'graph-demo-build';
+import { addressWith, practiseFragment, readFragment, sharedLink } from './address.js';
 import { drawExercise, startRun } from './bridge.js';
 import { ConsolePanel } from './console-panel.js';
 import { digraphInput, withoutAnswers } from './dot.js';
@@ -36,7 +37,9 @@ import {
   vertexAnswered,
 } from './practise.js';
 import { PractisePanel } from './practise-panel.js';
-import { checkOutput } from './self-check.js';
+import { checkOutput, exerciseSession, gradingSessions } from './self-check.js';
+import { SelfCheckPanel } from './self-check-panel.js';
+import { decodeSession, encodeSession } from './session-link.js';
 import {
   SIZES,
   exampleAnswered,
@@ -90,6 +93,16 @@ const picture = new PicturePanel(byId('picture'), byId('picture-legend'), {
 const stepPanel = new StepPanel(byId('steps'), code);
 const practisePanel = new PractisePanel(byId('practise'), code);
 const stage = new Stage(byId('stage'), byId('full-screen'));
+new SelfCheckPanel(
+  { checkOutput, exerciseSession, gradingSessions, readExerciseId },
+  {
+    ascending: texts.kGradeMistakeAscending,
+    'typed-order': texts.kGradeMistakeTypedOrder,
+    'pop-marking': texts.kGradeMistakePopMarking,
+    'no-restart': texts.kGradeMistakeNoRestart,
+  },
+  () => (state.exercise?.level ? exerciseId(state.exercise.level, state.exercise.seed) : null),
+);
 
 // The size chosen earlier in this tab, if any (storage may be refused: then the usual size).
 const SIZE_KEY = 'graph-demo.size';
@@ -115,6 +128,10 @@ let player = null; // the timer that steps on while playing, and its speed
 let gate = null; // what the console holds back while an exercise runs
 let feeding = []; // the lines of an exercise's action not yet typed in
 let waiter = null; // the promise of practise(), until its exercise is ready: { resolve, reject }
+// A step link (#session=) opened: { input, step, link }; `replaying` until its input is typed in
+// and its step shown.
+let opened = null;
+let replaying = false;
 
 // What the step panel and the picture show of the current step, made again only when the
 // steps or the step change.
@@ -159,13 +176,18 @@ function render() {
   practisePanel.render(state.exercise, exerciseLink(state.exercise));
 }
 
-// The address that hands out `exercise`, or null for the student's own digraph.
-function exerciseLink(exercise) {
+// The fragment that hands out `exercise`, or null for the student's own digraph.
+function exerciseFragment(exercise) {
   if (exercise === null || exercise.level === null) {
     return null;
   }
-  const page = location.href.replace(/#.*$/, '');
-  return `${page}#practise=${exerciseId(exercise.level, exercise.seed)}`;
+  return practiseFragment(exercise.level, exercise.seed, exercise.mode);
+}
+
+// The link to `exercise` as the page hands it out (from a file, the fragment alone), or null.
+function exerciseLink(exercise) {
+  const fragment = exerciseFragment(exercise);
+  return fragment === null ? null : sharedLink(location.href, fragment);
 }
 
 // An exercise that has ended shows what it held back; one that is ready answers practise().
@@ -182,6 +204,11 @@ function followExercise() {
   } else if (waiter !== null && state.status !== null) {
     waiter.reject(new Error('the program ended before the exercise was ready'));
     waiter = null;
+  }
+  // A step link's input all read (or the program ended on it): its step is shown.
+  if (replaying && (state.status !== null || (state.waiting && state.input === opened.input))) {
+    replaying = false;
+    if (opened.step !== null) update(stepTo(state, opened.step));
   }
 }
 
@@ -214,6 +241,7 @@ function start() {
   feeding = [];
   waiter?.reject(new DOMException('a fresh run started', 'AbortError'));
   waiter = null;
+  replaying = false;
   consolePanel.reset();
   update(runStarted(state));
   const current = startRun({
@@ -272,7 +300,9 @@ async function practise({ level = null, seed = null, mode = 'step' } = {}) {
   }
   start();
   const exercise = exerciseStarted({ level, seed: level === null ? null : seed, mode, input });
-  history.replaceState(null, '', exerciseLink(exercise) ?? location.href.replace(/#.*$/, ''));
+  const fragment = exerciseFragment(exercise);
+  const page = location.href.replace(/#.*$/, '');
+  history.replaceState(null, '', fragment ? addressWith(page, fragment) : page);
   gate = new OutputGate(texts.kDepthFirstHeading.replace(/^\n+/, ''));
   feeding = ['2\n', ...(input.match(/[^\n]*\n/g) ?? [])];
   const ready = new Promise((resolve, reject) => {
@@ -304,22 +334,54 @@ function answer(value) {
   return lastResult(state.exercise);
 }
 
-// A link's exercise: #practise=LEVEL-SEED starts it in step mode; a bad one starts nothing.
-function practiseFromAddress() {
-  const fragment = location.hash.slice(1);
-  if (!/^practise(=|$)/i.test(fragment)) {
-    return;
+// What the address asks for: an exercise (#practise=LEVEL-SEED, its mode after &mode=), a step
+// of a session (#session=, see session-link.js), or nothing; anything else is refused, with a
+// message that shows it as typed.
+async function followAddress() {
+  const asked = readFragment(location.hash);
+  const refused = {
+    practise: (shown) =>
+      `链接里的练习「${shown}」无效，没有出题。应为 #practise=级别-种子，可加 &mode=whole，` +
+      '级别为 1、2 或 3，种子小于 4294967296，如 #practise=2-48213。',
+    session: (shown) => `本步链接「${shown}」不完整，没有打开。请把复制的链接整个粘贴过来。`,
+    other: (shown) =>
+      `这一页不认识链接末尾的「${shown}」，什么也没做。能用的有 #practise=级别-种子 和「复制本步链接」给的链接。`,
+  };
+  if (asked.kind === 'bad') {
+    practisePanel.message(refused[asked.asked ?? 'other'](asked.shown));
+  } else if (asked.kind === 'practise') {
+    practise(asked).catch(failed);
+  } else if (asked.kind === 'session') {
+    let session;
+    try {
+      session = await decodeSession(asked.value);
+    } catch (error) {
+      practisePanel.message(
+        error.reason === 'version'
+          ? '这个本步链接是更新版本的页面给的，这一页打不开。'
+          : '这个本步链接已损坏 (缺了或改了字)，没有打开。请把复制的链接整个粘贴过来。',
+      );
+      return;
+    }
+    start();
+    practisePanel.message('');
+    opened = { ...session, link: location.href };
+    replaying = true;
+    consolePanel.type(session.input);
   }
-  const id = readExerciseId(fragment.slice('practise='.length));
-  if (id === null) {
-    const shown = fragment.length > 40 ? `${fragment.slice(0, 40)}…` : fragment;
-    practisePanel.message(
-      `链接里的练习「${shown}」无效，没有出题。链接应以 #practise=级别-种子 结尾，` +
-        '级别为 1、2 或 3，种子为小于 4294967296 的十进制数，如 #practise=2-48213。',
-    );
-    return;
+}
+
+// The link of the session and the step shown (the link opened, while they are still its), or
+// null before anything was typed.
+async function sessionLink() {
+  if (state.input === '') {
+    return null;
   }
-  practise({ ...id, mode: 'step' }).catch(failed);
+  if (opened?.input === state.input && opened.step === state.step) {
+    return opened.link;
+  }
+  const value = await encodeSession({ input: state.input, step: state.step });
+  return addressWith(location.href, `session=${value}`);
 }
 
 // Why an exercise did not start; one left for a later one or for a fresh run says nothing.
@@ -385,6 +447,10 @@ stepPanel.bind('next', () => update(stepTo(state, state.step + 1)));
 stepPanel.bind('last', () => update(stepTo(state, state.steps.length - 1)));
 stepPanel.bind('toggle', () => update(playToggled(state)));
 stepPanel.bind('speed', (speed) => update(speedChosen(state, speed)));
+stepPanel.bind('link', async () => {
+  const link = await sessionLink();
+  if (link !== null) stepPanel.offerLink(sharedLink(link, link.slice(link.indexOf('#') + 1)));
+});
 // While the stage fills the screen, what it covers takes no focus.
 stage.bind('change', (full) => {
   document.querySelector('header').inert = full;
@@ -400,7 +466,7 @@ practisePanel.bind('show-step', (index) => {
   update(stepTo(state, index));
   byId('steps').focus();
 });
-addEventListener('hashchange', practiseFromAddress);
+addEventListener('hashchange', followAddress);
 
 // Hooks for tests and for teachers' own scripts.
 window.graphDemo = {
@@ -419,6 +485,8 @@ window.graphDemo = {
   steps: () => state.steps.map((step) => step.line),
   step: () => state.step,
   reason: (index) => state.steps[index]?.reason ?? null,
+  // The link of this session and step (a promise), or null before any input.
+  link: () => sessionLink(),
   practise: (options) => practise(options),
   exercise: () => (state.exercise === null ? null : exerciseSummary(state.exercise)),
   answer: async (value) => answer(value),
@@ -428,6 +496,6 @@ window.graphDemo = {
 
 render();
 start();
-practiseFromAddress();
+followAddress();
 // Graphviz is compiled while the student reads the menu, not when the first picture is due.
 setTimeout(() => picture.prepare(), 0);
