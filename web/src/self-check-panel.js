@@ -226,7 +226,9 @@ export class SelfCheckPanel {
       }),
     );
     byId('self-check-result').hidden = false;
-    byId('self-check-verdict').focus();
+    // Read out from the verdict on, and in view as far as the dialog has room.
+    byId('self-check-verdict').focus({ preventScroll: true });
+    byId('self-check-result').scrollIntoView({ block: 'nearest' });
   }
 }
 
