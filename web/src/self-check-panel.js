@@ -39,7 +39,7 @@ export class SelfCheckPanel {
     byId('self-check-close').addEventListener('click', () => this.dialog.close());
     byId('self-check-source').addEventListener('change', () => this.sourceChosen());
     for (const id of ['self-check-seed', 'self-check-count']) {
-      byId(id).addEventListener('change', () => this.listSessions().catch(() => {}));
+      byId(id).addEventListener('change', () => this.listSessions().catch((e) => this.failed(e)));
     }
     byId('self-check-choose').addEventListener('submit', (event) => {
       event.preventDefault();
@@ -80,8 +80,12 @@ export class SelfCheckPanel {
     byId('self-check-exercise-fields').hidden = grading;
     byId('self-check-grading-fields').hidden = !grading;
     if (grading && this.listed === null) {
-      this.listSessions().catch(() => {});
+      this.listSessions().catch((error) => this.failed(error));
     }
+  }
+
+  failed(error) {
+    this.say(`无法得到这个会话: ${error.message}`);
   }
 
   // The seed and the count typed, as numbers, or null (and a message) when they are not.
@@ -154,7 +158,7 @@ export class SelfCheckPanel {
         this.showSession(`练习题 ${text}`, { name: `exercise-${text}`, input });
       }
     } catch (error) {
-      this.say(`无法得到这个会话: ${error.message}`);
+      this.failed(error);
     }
   }
 
@@ -195,22 +199,35 @@ export class SelfCheckPanel {
       byId('self-check-output').focus();
       return;
     }
+    const { input } = this.session;
     let result;
+    let note = '';
     try {
-      result = await this.program.checkOutput(this.session.input, output);
+      result = await this.program.checkOutput(input, output);
+      // A copy from a terminal or an editor often leaves the last line end behind: graded with
+      // it, and said so.
+      if (result.verdict === 'spacing' && !output.endsWith('\n')) {
+        const ended = await this.program.checkOutput(input, `${output}\n`);
+        if (VERDICTS[ended.verdict]?.[0]) {
+          result = ended;
+          note = '粘贴的输出末尾没有换行，多半是复制时丢了，按有换行评判。程序本身最后要输出换行。';
+        }
+      }
     } catch (error) {
       this.say(`无法评判: ${error.message}`);
       return;
     }
     this.say('');
-    this.showResult(result);
+    this.showResult(result, note);
   }
 
-  showResult({ verdict, diagnosis, first_difference: difference }) {
+  showResult({ verdict, diagnosis, first_difference: difference }, note) {
     const [passed, words] = VERDICTS[verdict] ?? [false, verdict];
     const line = byId('self-check-verdict');
     line.className = passed ? 'verdict right' : 'verdict wrong';
     line.textContent = `${passed ? '✓' : '✗'} ${words}`;
+    byId('self-check-note').textContent = note;
+    byId('self-check-note').hidden = note === '';
     byId('self-check-where').hidden = difference === null;
     byId('self-check-difference').hidden = difference === null;
     if (difference !== null) {

@@ -72,7 +72,11 @@ function consoleSessions(seed, count) {
         encoding: 'utf8',
       },
     );
-    assert.equal(graded.status, 1, `graph-demo ${args.join(' ')}: ${graded.stderr}`);
+    assert.equal(
+      graded.status,
+      1,
+      `graph-demo ${args.join(' ')}: ${graded.signal ?? ''} ${graded.stderr}${graded.stdout.slice(-500)}`,
+    );
     return JSON.parse(readFileSync(join(folder, 'json'), 'utf8')).sessions;
   } finally {
     rmSync(folder, { recursive: true, force: true });
@@ -108,6 +112,7 @@ describe('the 自测 dialog', () => {
           ? [...document.querySelectorAll('#self-check-diagnosis li')].map((li) => li.textContent)
           : [],
         focus: document.activeElement.id,
+        note: shown('self-check-note') ? text('self-check-note') : null,
       };
       document.getElementById('self-check-result').hidden = true;
       return result;
@@ -180,6 +185,11 @@ describe('the 自测 dialog', () => {
       assert.equal(input, `2\n${run(['--exercise', '2-48213'])}0\n`);
       const right = run([], input);
       assert.match((await grade(page, right)).verdict, /^✓ 通过/);
+      // Without its last line end, as a copy from a terminal often is: passed, and said so.
+      assert.equal(consoleCheck(input, right.slice(0, -1)).verdict, 'spacing');
+      const copied = await grade(page, right.slice(0, -1));
+      assert.match(copied.verdict, /^✓ 通过/);
+      assert.match(copied.note, /末尾没有换行/);
       const cut = right.slice(0, right.indexOf('深度优先'));
       const { first_difference: difference } = consoleCheck(input, cut);
       const shown = await grade(page, cut);
