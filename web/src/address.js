@@ -9,6 +9,8 @@ import { readExerciseId } from './practise.js';
 
 const MODES = ['step', 'whole'];
 const SHOWN_LENGTH = 40;
+// What may follow a link in a sentence or in brackets, none of which ends a step link.
+const TRAILING_MARKS = /[\s.,;:!?'")\]}>。，；：！？、）」』》]+$/u;
 
 // `text` with its percent-escapes decoded where they make characters, the rest as it is: what
 // the student typed or pasted, as they would read it (a full-width digit as itself).
@@ -56,7 +58,8 @@ export function readFragment(hash) {
     return { kind: 'practise', ...id, mode };
   }
   if (name === 'session' && rest.length === 0 && first.includes('=')) {
-    return { kind: 'session', value };
+    // A link pasted at the end of a sentence may bring the sentence's last mark along.
+    return { kind: 'session', value: decoded(value).replace(TRAILING_MARKS, '') };
   }
   return bad(name === 'session' ? 'session' : null);
 }

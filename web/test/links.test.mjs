@@ -110,7 +110,7 @@ describe('step links', () => {
       assert.equal(await page.$eval('#step-link-share', (share) => share.hidden), true);
     }));
 
-  test('a damaged link is refused with a message and types nothing', async () => {
+  test('a damaged link is refused with a message and types nothing; a mark after it is no damage', async () => {
     let link;
     await onPage(url, async (page) => {
       await session(page, exampleText('disconnected.txt'), 4);
@@ -124,6 +124,11 @@ describe('step links', () => {
       [link.replace('#session=1.', '#session=7.'), /更新版本/],
       [link.replace('#session=', '#session=x&'), /不完整/],
     ];
+    // Pasted at the end of a sentence, the sentence's mark is no damage.
+    await onPage(`${link}。`, async (page) => {
+      await page.waitForFunction(() => window.graphDemo.step() === 4);
+      assert.equal(await hook(page, 'input'), exampleText('disconnected.txt'));
+    });
     for (const [address, expected] of damaged) {
       await onPage(address, async (page) => {
         assert.match(await message(page), expected, address);

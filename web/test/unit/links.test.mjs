@@ -24,6 +24,10 @@ describe('what a fragment asks for', () => {
       ['#practice=1-7&mode=step', { kind: 'practise', level: 1, seed: 7, mode: 'step' }],
       ['#practise=1-%37', { kind: 'practise', level: 1, seed: 7, mode: 'step' }],
       ['#session=1.3.abc.0123abcd', { kind: 'session', value: '1.3.abc.0123abcd' }],
+      // The mark that ended the sentence the link was pasted in.
+      ['#session=1.3.abc.0123abcd.', { kind: 'session', value: '1.3.abc.0123abcd' }],
+      ['#session=1.3.abc.0123abcd%E3%80%82', { kind: 'session', value: '1.3.abc.0123abcd' }],
+      ['#session=1.3.abc.0123abcd)', { kind: 'session', value: '1.3.abc.0123abcd' }],
     ];
     for (const [hash, expected] of cases) {
       assert.deepEqual(readFragment(hash), expected, hash);
