@@ -386,7 +386,9 @@ std::string ComparisonJson(const Comparison& comparison) {
     const FirstDifference& difference = *comparison.firstDifference;
     out += "{\"line\": " + std::to_string(difference.line) +
            ", \"expected\": " + JsonString(difference.expected) +
-           ", \"actual\": " + JsonString(difference.actual) + "}";
+           ", \"actual\": " + JsonString(difference.actual) +
+           ", \"column\": " + std::to_string(difference.column) +
+           ", \"actual_ended\": " + (difference.actualEnded ? "true" : "false") + "}";
   } else {
     out += "null";
   }
