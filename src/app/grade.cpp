@@ -604,7 +604,7 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
         unfinished = Verdict::kOutputLimit;
       } else if (result.run.timedOut) {
         unfinished = Verdict::kTimeout;
-      } else if (result.run.signal != 0 || !result.run.started) {
+      } else if (result.run.signal != 0 || result.run.exception != 0 || !result.run.started) {
         unfinished = Verdict::kCrash;
       }
       result.comparison =

@@ -1,4 +1,4 @@
-// Platforms where the grader cannot run programs (the web page; Windows for now).
+// Where the grader cannot run programs: the web page.
 #include "console/child.h"
 
 namespace console {

@@ -1,7 +1,9 @@
 // Grading a class (--grade): the comparator's layers and first difference on hand-made outputs,
 // the what-if walks on the course's own example, and the whole grader on students' programs
 // written for these tests (tests/grade/students), each of which must get its verdicts and its
-// diagnosis; nothing a student's program starts may outlive the grading.
+// diagnosis; nothing a student's program starts may outlive the grading. The whole grader's
+// tests also check the Windows build under wine (GRAPH_DEMO_STUDENTS names the students' programs
+// built for it, where the shell scripts' parts are played by runaway.cpp).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -9,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +20,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -260,7 +265,8 @@ std::map<std::string, Graded> ReadJson(const std::string& json) {
 }
 
 bool SleepersLeft() {
-  // The process table: any of outlive.sh's sleepers still there?
+  // The process table: any of outlive.sh's sleepers, or of outlive.exe's copies (wine runs each
+  // Windows process as one of this system's), still there?
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string command = ReadFile(entry.path() / "cmdline");
     if (command.find("31415") != std::string::npos || command.find("31416") != std::string::npos) {
@@ -268,15 +274,37 @@ bool SleepersLeft() {
         return true;
       }
     }
+    if (command.find("outlive.exe") != std::string::npos) {
+      return true;
+    }
   }
   return false;
 }
 
+// The students' programs built for the program under test: for the Windows build under wine
+// when GRAPH_DEMO_STUDENTS names them, else for this system.
+const char* TargetStudents() {
+  return std::getenv("GRAPH_DEMO_STUDENTS");
+}
+
 std::string Students(std::string_view name) {
+  if (TargetStudents() != nullptr) {
+    return (std::string(TargetStudents()) + "/").append(name) + ".exe";
+  }
   return std::string(GRADE_STUDENTS_DIR "/") += name;
 }
-std::string Script(std::string_view name) {
-  return std::string(GRADE_SCRIPTS_DIR "/") += name;
+
+// A program that does not end by itself (endless, sleeper, outlive): a shell script here, a
+// program of runaway.cpp for Windows.
+std::string Runaway(std::string_view name) {
+  if (TargetStudents() != nullptr) {
+    return Students(name);
+  }
+  return (std::string(GRADE_SCRIPTS_DIR "/").append(name)) + ".sh";
+}
+
+std::string FileName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
 }
 
 // Each student's program with what it must get. `all` is the verdict every graded session must
@@ -300,13 +328,18 @@ TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
   for (const std::string& name : names) {
     args.push_back(Students(name));
   }
-  args.push_back(Script("outlive.sh"));
+  // outlive.exe leaves its markers beside itself: a copy here.
+  const std::string outlive = (folder.path / FileName(Runaway("outlive"))).string();
+  std::filesystem::copy_file(Runaway("outlive"), outlive);
+  args.push_back(outlive);
+  // Each Windows program starts slowly under wine; the right ones still end well within 5 s.
+  args[4] = TargetStudents() != nullptr ? "5" : "2";
   const SessionResult run = RunProgram("", {}, args);
   EXPECT_EQ(run.status, 1) << run.err;
   const auto programs = ReadJson(ReadFile(folder.path / "class.json"));
 
   struct Row {
-    const char* program;
+    std::string program;
     bool fullMarks;
     const char* all;   // every graded session's verdict, or ""
     const char* some;  // a verdict some graded session has, or ""
@@ -324,13 +357,15 @@ TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
       {"half-matrix", false, "", "different", ""},
       {"crash-on-zero", false, "", "crash", ""},
       {"loop-on-repeat", true, "exact", "", ""},
-      {"outlive.sh", false, "different", "", ""},
+      {FileName(outlive), false, "different", "", ""},
   };
   const auto sessions = app::MakeGradingSessions(app::kDefaultGradingSeed, 24);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.program);
-    ASSERT_EQ(programs.count(row.program), 1U);
-    const Graded& graded = programs.at(row.program);
+    const std::string key =
+        row.program == FileName(outlive) ? row.program : FileName(Students(row.program));
+    ASSERT_EQ(programs.count(key), 1U);
+    const Graded& graded = programs.at(key);
     EXPECT_EQ(graded.graded, 23);
     EXPECT_EQ(graded.score == graded.graded, row.fullMarks) << graded.score;
     EXPECT_EQ(graded.diagnosis, row.diagnosis);
@@ -350,13 +385,22 @@ TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
   // there and only there, and is not marked down for it.
   for (const auto& session : sessions) {
     if (session.kind == app::SessionKind::kOpen) {
-      EXPECT_EQ(programs.at("loop-on-repeat").verdicts.at(session.name), "timeout");
+      EXPECT_EQ(programs.at(FileName(Students("loop-on-repeat"))).verdicts.at(session.name),
+                "timeout");
     }
   }
-  EXPECT_EQ(programs.at("crash-on-zero").verdicts.at("course-0-vertices"), "crash");
-  EXPECT_EQ(programs.at("half-matrix").verdicts.at("course-4-vertices"), "exact");
-  EXPECT_EQ(programs.at("half-matrix").verdicts.at("course-network"), "different");
+  EXPECT_EQ(programs.at(FileName(Students("crash-on-zero"))).verdicts.at("course-0-vertices"),
+            "crash");
+  const Graded& halfMatrix = programs.at(FileName(Students("half-matrix")));
+  EXPECT_EQ(halfMatrix.verdicts.at("course-4-vertices"), "exact");
+  EXPECT_EQ(halfMatrix.verdicts.at("course-network"), "different");
   EXPECT_FALSE(SleepersLeft());
+  // What outlive.exe started would have left its marker after two seconds.
+  if (TargetStudents() != nullptr) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_FALSE(std::filesystem::exists(outlive + ".outlived"));
+    EXPECT_FALSE(SleepersLeft());
+  }
 
   // A report per program, named after its path; a CSV row per program after the header.
   const std::string report = ReadFile(
@@ -365,22 +409,24 @@ TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
   EXPECT_NE(report.find("    > 4 4"), std::string::npos) << report;
   const std::string csv = ReadFile(folder.path / "class.csv");
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 13);
-  EXPECT_NE(csv.find("/right,23,23,24,0,0,0,0,0,0,0,0\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("/" + FileName(Students("right")) + ",23,23,24,0,0,0,0,0,0,0,0"),
+            std::string::npos)
+      << csv;
 }
 
 TEST(GradeClass, RunawayProgramsAreStoppedAndCounted) {
   // The writer gets time enough to pass the output limit however busy the machine is.
-  for (const auto& [program, timeout, verdict] : {std::tuple{"endless.sh", "20", "output-limit"},
-                                                  std::tuple{"sleeper.sh", "0.3", "timeout"}}) {
+  for (const auto& [program, timeout, verdict] :
+       {std::tuple{"endless", "20", "output-limit"}, std::tuple{"sleeper", "0.3", "timeout"}}) {
     Folder folder;
     const SessionResult run =
         RunProgram("", {},
                    {"--grade", "--sessions", "9", "--timeout", timeout, "--jobs", "3", "--json",
-                    (folder.path / "j.json").string(), Script(program)});
+                    (folder.path / "j.json").string(), Runaway(program)});
     EXPECT_EQ(run.status, 1) << run.err;
     std::set<std::string> seen;
     const auto programs = ReadJson(ReadFile(folder.path / "j.json"));
-    for (const auto& [session, v] : programs.at(program).verdicts) {
+    for (const auto& [session, v] : programs.at(FileName(Runaway(program))).verdicts) {
       seen.insert(v);
     }
     EXPECT_EQ(seen, std::set<std::string>{verdict}) << program;
@@ -421,7 +467,7 @@ TEST(GradeClass, AStopSignalStopsEveryProgramAndLeavesNothing) {
   const testing_support::ProgramCommand command(
       {"LC_ALL=C.UTF-8", "TMPDIR=" + folder.path.string()},
       {"--grade", "--sessions", "9", "--timeout", "20", "--jobs", "2", escaper.string(),
-       Script("sleeper.sh")});
+       Runaway("sleeper")});
   const pid_t grader = fork();
   if (grader == 0) {
     command.Exec();
@@ -443,7 +489,7 @@ TEST(GradeClass, AStopSignalStopsEveryProgramAndLeavesNothing) {
 TEST(GradeClass, ControlCharactersInAPathAreShownNotObeyed) {
   Folder folder;
   const std::filesystem::path program = folder.path / "a\x1b[2J\n得分 99.sh";
-  std::filesystem::copy_file(Script("sleeper.sh"), program);
+  std::filesystem::copy_file(Runaway("sleeper"), program);
   const SessionResult run = RunProgram(
       "", {"LC_ALL=C.UTF-8"},
       {"--grade", "--sessions", "9", "--timeout", "0.1", "--report", (folder.path / "r").string(),
@@ -502,7 +548,8 @@ TEST(GradeClass, CheckComparesOnePastedOutput) {
             std::string::npos)
       << wrong.out;
   EXPECT_EQ(check("right").out,
-            "{\"verdict\": \"exact\", \"diagnosis\": [], \"first_difference\": null}\n");
+            testing_support::WithTargetNewlines(
+                "{\"verdict\": \"exact\", \"diagnosis\": [], \"first_difference\": null}\n"));
   EXPECT_EQ(check("missing").status, 2);
 }
 
