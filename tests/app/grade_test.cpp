@@ -110,14 +110,14 @@ TEST(GradeCompare, FirstDifferenceNamesLineColumnAndBothLines) {
       CompareSession(kExample, gbk, Replace(utf8, "1\t3\t4\t2\t", "1\t3\t2\t4\t"));
   ASSERT_TRUE(wrong.firstDifference.has_value());
   EXPECT_EQ(wrong.firstDifference->line, static_cast<std::int32_t>(depthLine));
-  EXPECT_EQ(wrong.firstDifference->expected, "1\\t3\\t4\\t2\\t");
-  EXPECT_EQ(wrong.firstDifference->actual, "1\\t3\\t2\\t4\\t");
+  EXPECT_EQ(wrong.firstDifference->expected, "1^I3^I4^I2^I");
+  EXPECT_EQ(wrong.firstDifference->actual, "1^I3^I2^I4^I");
   EXPECT_EQ(wrong.firstDifference->column, 6U);
 
   const app::Comparison crlf = CompareSession(kExample, gbk, Replace(gbk, "\n", "\r\n"));
   ASSERT_TRUE(crlf.firstDifference.has_value());
   EXPECT_EQ(crlf.firstDifference->line, 1);
-  EXPECT_EQ(crlf.firstDifference->actual, crlf.firstDifference->expected + "\\r");
+  EXPECT_EQ(crlf.firstDifference->actual, crlf.firstDifference->expected + "^M");
 
   const app::Comparison cut =
       CompareSession(kExample, gbk, gbk.substr(0, gbk.find("\n") + 1), Verdict::kTimeout);
@@ -416,11 +416,13 @@ TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
 
 TEST(GradeClass, RunawayProgramsAreStoppedAndCounted) {
   // The writer gets time enough to pass the output limit however busy the machine is.
-  for (const auto& [program, timeout, verdict] :
-       {std::tuple{"endless", "20", "output-limit"}, std::tuple{"sleeper", "0.3", "timeout"}}) {
+  // The report names the limit that stopped it.
+  for (const auto& [program, timeout, verdict, stopped] :
+       {std::tuple{"endless", "20", "output-limit", "已停止: 标准输出超过上限 1 MiB\n"},
+        std::tuple{"sleeper", "0.3", "timeout", "已停止: 运行超过时间上限 0.3 秒\n"}}) {
     Folder folder;
     const SessionResult run =
-        RunProgram("", {},
+        RunProgram("", {"LC_ALL=C.UTF-8"},
                    {"--grade", "--sessions", "9", "--timeout", timeout, "--jobs", "3", "--json",
                     (folder.path / "j.json").string(), Runaway(program)});
     EXPECT_EQ(run.status, 1) << run.err;
@@ -430,6 +432,9 @@ TEST(GradeClass, RunawayProgramsAreStoppedAndCounted) {
       seen.insert(v);
     }
     EXPECT_EQ(seen, std::set<std::string>{verdict}) << program;
+    EXPECT_NE(run.out.find(testing_support::AsWritten(stopped, true)), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find(testing_support::AsWritten("退出状态", true)), std::string::npos);
   }
 }
 
