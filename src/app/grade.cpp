@@ -596,11 +596,23 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
     }
     programs.push_back(fs::absolute(program, error));
   }
-  const bool sandboxed =
-      options.sandbox != SandboxUse::kNone && !programs.empty() && console::SandboxAvailable();
-  if (options.sandbox == SandboxUse::kRequire && !sandboxed && !programs.empty()) {
-    console::Complain(console, Text::kGradeNoSandbox);
-    return kExitUsage;
+  // bwrap where it works; where it is installed but refused (a container without namespaces),
+  // one line says so before grading goes on without it.
+  fs::path sandbox;
+  if (options.sandbox != SandboxUse::kNone && !programs.empty()) {
+    const console::Sandbox state = console::ProbeSandbox(sandbox);
+    if (state != console::Sandbox::kWorks) {
+      sandbox.clear();
+      if (options.sandbox == SandboxUse::kRequire) {
+        console::Complain(console, state == console::Sandbox::kRefused
+                                       ? Text::kGradeSandboxRefusedRequired
+                                       : Text::kGradeNoSandbox);
+        return kExitUsage;
+      }
+      if (state == console::Sandbox::kRefused) {
+        console::Complain(console, Text::kGradeSandboxRefused);
+      }
+    }
   }
 
   const std::vector<GradingSession> sessions = MakeGradingSessions(options.seed, options.sessions);
@@ -623,7 +635,7 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
 
   console::ChildLimits limits;
   limits.wallMilliseconds = options.timeoutMilliseconds;
-  limits.sandbox = sandboxed;
+  limits.sandbox = sandbox;
   const std::int32_t jobs =
       options.jobs > 0
           ? options.jobs

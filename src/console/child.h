@@ -20,9 +20,9 @@ struct ChildLimits {
                                                     // and dropped
   std::uint64_t memoryBytes = std::uint64_t{1} << 30U;  // address space (RLIMIT_AS)
   std::uint64_t fileBytes = std::uint64_t{16} << 20U;   // largest file written (RLIMIT_FSIZE)
-  std::uint64_t processes = 0;  // the user's processes at most (RLIMIT_NPROC); 0: unchanged
-                                // (Windows: each run's job has a fixed limit of its own)
-  bool sandbox = false;         // inside bwrap (see SandboxAvailable)
+  std::uint64_t processes = 0;    // the user's processes at most (RLIMIT_NPROC); 0: unchanged
+                                  // (Windows: each run's job has a fixed limit of its own)
+  std::filesystem::path sandbox;  // bwrap, when each run goes inside it (see ProbeSandbox)
 };
 
 struct ChildRun {
@@ -42,8 +42,10 @@ struct ChildRun {
 // Whether `program` names an executable regular file; else false and the reason in `reason`.
 bool IsRunnable(const std::filesystem::path& program, std::string& reason);
 
-// Whether the sandbox (bwrap) is installed and works here.
-bool SandboxAvailable();
+// Whether the sandbox (bwrap, found on PATH; its path in `program`) is installed and works here:
+// installed is not enough, a container may forbid the namespaces it needs.
+enum class Sandbox : std::uint8_t { kMissing, kRefused, kWorks };
+Sandbox ProbeSandbox(std::filesystem::path& program);
 
 // How many processes the user running this one has now (0 where that cannot be told).
 std::uint64_t UserProcessCount();

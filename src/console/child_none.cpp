@@ -8,8 +8,8 @@ bool IsRunnable(const std::filesystem::path&, std::string& reason) {
   return false;
 }
 
-bool SandboxAvailable() {
-  return false;
+Sandbox ProbeSandbox(std::filesystem::path&) {
+  return Sandbox::kMissing;
 }
 
 std::uint64_t UserProcessCount() {

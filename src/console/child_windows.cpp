@@ -360,8 +360,8 @@ bool IsRunnable(const std::filesystem::path& program, std::string& reason) {
   return true;
 }
 
-bool SandboxAvailable() {
-  return false;
+Sandbox ProbeSandbox(std::filesystem::path& /*program*/) {
+  return Sandbox::kMissing;  // bwrap is Linux's
 }
 
 std::uint64_t UserProcessCount() {

@@ -532,6 +532,85 @@ TEST(GradeClass, AProgramThatCannotRunIsAUsageErrorBeforeAnythingRuns) {
             app::ExpectedOutput(kExample));
 }
 
+// --- The sandbox (bwrap) ----------------------------------------------------------------
+
+// What a program sees, told on one line of standard error: the network devices, whether the
+// system can be written, how many files /tmp holds but the program, what lies beside it, the files
+// in the home folders, and its working folder: how many files, and whether it can write there.
+constexpr std::string_view kProbe =
+    "#!/bin/sh\n"
+    "net=$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | tr '\\n' ' ')\n"
+    "if [ -w /usr ] || [ -w /etc ]; then system=writable; else system=read-only; fi\n"
+    "tmp=$(find /tmp -type f ! -name probe.sh | wc -l)\n"
+    "beside=$(ls -A \"$(dirname \"$0\")\" | tr '\\n' ' ')\n"
+    "homes=$(find /root /home -mindepth 1 2>/dev/null | wc -l)\n"
+    "here=$(ls -A | wc -l)\n"
+    "touch mine && writable=yes || writable=no\n"
+    "echo \"net=$net system=$system tmp=$tmp beside=$beside homes=$homes here=$here "
+    "writable=$writable\" >&2\n";
+
+// The first session's standard error in the JSON file.
+std::string ProbeLine(const std::string& json) {
+  std::smatch match;
+  const std::regex stderrField(R"re("stderr": "(net=[^"]*)\\n")re");
+  return std::regex_search(json, match, stderrField) ? match[1].str() : json;
+}
+
+TEST(GradeSandbox, HidesNetworkSystemTmpAndHome) {
+  if (std::system("bwrap --unshare-all --die-with-parent --ro-bind / / -- /bin/true "
+                  ">/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "bwrap is not installed, or cannot make its namespaces here";
+  }
+  Folder folder;
+  const std::filesystem::path probe = folder.path / "probe.sh";
+  std::ofstream(probe) << kProbe;
+  std::filesystem::permissions(probe, std::filesystem::perms::owner_all);
+  std::ofstream(folder.path / "secret") << "the teacher's\n";
+  const auto grade = [&](const char* sandbox) {
+    const SessionResult run =
+        RunProgram("", {"PATH=/usr/bin:/bin"},
+                   {"--grade", "--sessions", "9", "--jobs", "1", sandbox, "--json",
+                    (folder.path / "j.json").string(), probe.string()});
+    EXPECT_EQ(run.status, 1) << run.err;  // it writes nothing the session expects
+    EXPECT_EQ(run.err, "");
+    return ProbeLine(ReadFile(folder.path / "j.json"));
+  };
+  // Only loopback; in /tmp no file but the program (the folder it lies in shows nothing else);
+  // no home; a working folder empty and writable.
+  EXPECT_EQ(grade("--sandbox=require"),
+            "net=lo  system=read-only tmp=0 beside=probe.sh  homes=0 here=0 writable=yes");
+  EXPECT_NE(grade("--sandbox=none").find(" secret "), std::string::npos);
+}
+
+// Without bwrap, or with one that cannot make its namespaces (as in many containers, played here
+// by a bwrap that fails as that one does): --sandbox=require refuses with one line before
+// anything runs; by default the programs are graded without it, with one line where it was
+// refused.
+TEST(GradeSandbox, RequiredRefusesWithoutAWorkingBwrap) {
+  Folder folder;
+  std::filesystem::create_directory(folder.path / "none");
+  std::filesystem::create_directory(folder.path / "refusing");
+  std::ofstream(folder.path / "refusing" / "bwrap")
+      << "#!/bin/sh\necho 'bwrap: No permissions to create new namespace' >&2\nexit 1\n";
+  std::filesystem::permissions(folder.path / "refusing" / "bwrap",
+                               std::filesystem::perms::owner_all);
+  for (const char* bin : {"none", "refusing"}) {
+    const std::string path = "PATH=" + (folder.path / bin).string();
+    const SessionResult required =
+        RunProgram("", {path, "LC_ALL=C.UTF-8"},
+                   {"--grade", "--sessions", "9", "--sandbox=require", Students("right")});
+    EXPECT_EQ(required.status, 2) << bin;
+    EXPECT_EQ(required.out, "") << bin;
+    EXPECT_EQ(std::count(required.err.begin(), required.err.end(), '\n'), 1) << required.err;
+    const SessionResult fallback =
+        RunProgram("", {path, "LC_ALL=C.UTF-8"}, {"--grade", "--sessions", "9", Students("right")});
+    EXPECT_EQ(fallback.status, 0) << bin << fallback.err;
+    EXPECT_EQ(std::count(fallback.err.begin(), fallback.err.end(), '\n'),
+              std::string_view(bin) == "refusing" ? 1 : 0)
+        << fallback.err;
+  }
+}
+
 // The page's self-check: one session's input and a pasted output, compared as text.
 TEST(GradeClass, CheckComparesOnePastedOutput) {
   Folder folder;
