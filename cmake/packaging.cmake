@@ -24,8 +24,14 @@ elseif(WIN32)
     get_filename_component(name ${example} NAME)
     configure_file(${example} ${windows_texts}/examples/${name} @ONLY NEWLINE_STYLE CRLF)
   endforeach()
+  file(GLOB documents CONFIGURE_DEPENDS docs/*.md)
+  foreach(document IN LISTS documents)
+    get_filename_component(name ${document} NAME)
+    configure_file(${document} ${windows_texts}/docs/${name} @ONLY NEWLINE_STYLE CRLF)
+  endforeach()
   install(FILES ${windows_texts}/README.txt ${windows_texts}/LICENSE.txt DESTINATION .)
-  install(DIRECTORY ${windows_texts}/examples DESTINATION .)
+  install(DIRECTORY ${windows_texts}/examples ${windows_texts}/docs DESTINATION .)
+  install(FILES docs/web-edition.png docs/web-steps.png DESTINATION docs)
   if(GRAPH_DEMO_WEB_PAGE)
     # Double-clicked, it opens in the browser.
     install(FILES ${GRAPH_DEMO_WEB_PAGE} DESTINATION . RENAME graph-demo.html)
@@ -120,6 +126,8 @@ ${third_party}
   install(FILES README.md CHANGELOG.md ${CMAKE_CURRENT_BINARY_DIR}/copyright
     ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(DIRECTORY examples DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
+    FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
   if(GRAPH_DEMO_WEB_PAGE)
     install(FILES ${GRAPH_DEMO_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/graph-demo
       RENAME graph-demo.html)

@@ -1,60 +1,55 @@
-// The program's own texts that the page must recognise in its output, read from the one table
-// that holds them (src/console/texts.h: the enum Text, and kTextsUtf8 in the same order) when the
-// page is built. A name missing from the enum, or a table that does not match it, stops the build.
+// The program's own texts that the page must recognise in its output, read from the one list
+// that holds them (src/console/texts.h: GRAPH_DEMO_TEXTS, each entry TEXT(name, values, text))
+// when the page is built. A name missing from the list, or an entry without its text, stops the
+// build.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 const TEXTS = 'src/console/texts.h';
 
-// C string literals' escapes, as the table uses them.
+// C string literals' escapes, as the list uses them.
 const ESCAPES = { n: '\n', t: '\t', '"': '"', '\\': '\\' };
 
 // The text of each name in `names`, as a record { name: text }.
 export function programTexts(root, names) {
   const header = readFileSync(join(root, TEXTS), 'utf8');
-  const enumBody = header.match(/enum class Text\b[^{]*\{([^}]*)\}/);
-  const tableBody = header.match(/\bkTextsUtf8 = \{\n([\s\S]*?)\n\};/);
-  if (!enumBody || !tableBody) {
-    throw new Error(`no enum Text or no kTextsUtf8 in ${TEXTS}`);
+  const list = header.match(/#define GRAPH_DEMO_TEXTS\(TEXT\) \\\n([\s\S]*?[^\\])\n/);
+  if (!list) {
+    throw new Error(`no list GRAPH_DEMO_TEXTS in ${TEXTS}`);
   }
-  const enumerators = enumBody[1]
-    .replace(/\/\/.*$/gm, '')
-    .split(',')
-    .map((name) => name.trim())
-    .filter((name) => name !== '' && name !== 'kCount');
 
-  // Each entry is one or more adjacent literals, then a comma; comments stand on lines of
-  // their own.
-  const entries = [];
-  let current = null;
-  for (const token of tableBody[1].matchAll(/"((?:[^"\\]|\\.)*)"|(,)|\/\/[^\n]*/g)) {
+  // Each entry is TEXT(name, values, one or more adjacent literals); comments are /* ... */.
+  const entries = new Map();
+  let name = null;
+  let text = null;
+  const tokens = /\/\*[\s\S]*?\*\/|TEXT\((k\w+), \d+,|"((?:[^"\\]|\\.)*)"|(\))/g;
+  for (const token of list[1].matchAll(tokens)) {
     if (token[1] !== undefined) {
-      const text = token[1].replace(/\\(.)/g, (escape, character) => {
+      name = token[1];
+      text = null;
+    } else if (token[2] !== undefined) {
+      const piece = token[2].replace(/\\(.)/g, (escape, character) => {
         if (!(character in ESCAPES)) {
           throw new Error(`${TEXTS}: an escape the page does not read: ${escape}`);
         }
         return ESCAPES[character];
       });
-      current = (current ?? '') + text;
-    } else if (token[2] !== undefined) {
-      entries.push(current);
-      current = null;
+      text = (text ?? '') + piece;
+    } else if (token[3] !== undefined && name !== null) {
+      if (text === null) {
+        throw new Error(`${TEXTS}: ${name} has no text`);
+      }
+      entries.set(name, text);
+      name = null;
     }
-  }
-  if (current !== null) {
-    entries.push(current);
-  }
-  if (entries.length !== enumerators.length || entries.includes(null)) {
-    throw new Error(`${TEXTS}: ${enumerators.length} names but ${entries.length} texts`);
   }
 
   const texts = {};
-  for (const name of names) {
-    const index = enumerators.indexOf(name);
-    if (index < 0) {
-      throw new Error(`${TEXTS}: no text ${name}`);
+  for (const wanted of names) {
+    if (!entries.has(wanted)) {
+      throw new Error(`${TEXTS}: no text ${wanted}`);
     }
-    texts[name] = entries[index];
+    texts[wanted] = entries.get(wanted);
   }
   return texts;
 }

@@ -17,345 +17,240 @@
 
 namespace console {
 
+// The list itself: each text's name, how many values it takes (its "%d" and "%6d" numbers, or its
+// "%s" words) and its UTF-8 form. The enum Text, the tables below and the web edition's copy of
+// the texts it looks for (web/program-texts.mjs) are all read from here. A text whose count of
+// values is not what it holds stops the build.
+// clang-format off
+#define GRAPH_DEMO_TEXTS(TEXT) \
+  /* Start-up banner and menu. */ \
+  TEXT(kBannerRule, 0, "* * * * * * * * * * * * * * * * * * * * * * * * *\n") \
+  TEXT(kBannerTitle, 0, "实验四 图\n") \
+  TEXT(kBannerClass, 0, "Tolvane\n") \
+  TEXT(kBannerAuthor, 0, "Quelvar 9K7706428815\n") \
+  TEXT(kMenuRule, 0, "=================================================================\n") \
+  TEXT(kMenuHeading, 0, "\t\t请选择操作:\t\n") \
+  TEXT(kMenuItem1, 0, "\t\t1.采用邻接矩阵表示法构造无向网\n") \
+  TEXT(kMenuItem2, 0, "\t\t2.键盘输入数据建立有向图的邻接表\n") \
+  TEXT(kMenuItem0, 0, "\t\t0.退出程序\n") \
+  TEXT(kMatrixActionHeading, 0, "\n采用邻接矩阵表示法构造无向网:\n") \
+  TEXT(kFarewell, 0, "程序结束，按任意键退出!\n") \
+  /* Key "2". */ \
+  TEXT(kDigraphActionHeading, 0, "\n键盘输入数据建立有向图的邻接表:\n") \
+  TEXT(kDepthFirstHeading, 0, "\n深度优先非递归遍历:\n") \
+  TEXT(kBreadthFirstHeading, 0, "\n广度优先递归遍历:\n") \
+  /* Both builders. */ \
+  TEXT(kVertexInitialisation, 1, "\n初始化%d个顶点的值分别为(用元素的下标加1作为其值):\n") \
+  TEXT(kVertexLabel, 0, "\t顶点:\t") \
+  TEXT(kValueAndTab, 1, "%d\t") \
+  /* Matrix network. */ \
+  TEXT(kMatrixCountsPrompt, 0, "\n请输入无向网G的顶点数(<20),边数(以空格作为间隔):\n") \
+  TEXT(kMatrixEdgesPrompt, 1, "\n\n请输入%d条边的信息(格式:顶点1 顶点2 权值)(以空格作为间隔): \n") \
+  TEXT(kMatrixHeading, 2, "\n显示%d个顶点%d条边的无向网的邻接矩阵为:\n") \
+  TEXT(kTab, 0, "\t") \
+  TEXT(kColumn, 1, "%6d") \
+  TEXT(kMatrixRule, 0, "\n______________________________________________\n") \
+  TEXT(kRowLabel, 1, "\t%d") \
+  TEXT(kNewline, 0, "\n") \
+  /* Adjacency lists. */ \
+  TEXT(kDigraphCountsPrompt, 0, "\n请输入图的顶点数(<20),弧数(以空格作为间隔):\n") \
+  TEXT(kDigraphArcsPrompt, 1, "\n\n请输入%d条弧的信息(格式:弧尾 弧头)(以空格作为间隔): \n") \
+  TEXT(kDigraphHeading, 2, "\n显示%d个顶点%d条弧的有向邻接表为:\n") \
+  TEXT(kVertexCountLine, 1, "\n%d个顶点:\n") \
+  TEXT(kArcCountLine, 1, "\n%d条弧:\n") \
+  TEXT(kArcLine, 2, "%6d→%d\n") \
+  /* Complaints on the error channel, one line each. */ \
+  TEXT(kNotAnInteger, 0, "输入有误：此处应输入整数，请重新输入这一组数据\n") \
+  TEXT(kTooManyVertices, 1, "输入有误：顶点数不能超过%d，请重新输入\n") \
+  TEXT(kUnknownEdgeVertex, 1, "输入有误：不存在值为%d的顶点，已忽略这条边\n") \
+  TEXT(kUnknownArcVertex, 1, "输入有误：不存在值为%d的顶点，已忽略这条弧\n") \
+  TEXT(kInputEnded, 0, "输入意外结束，程序退出\n") \
+  /* The walks step by step (--trace). */ \
+  TEXT(kTraceDepthFirstHeading, 0, "\n深度优先遍历过程(栈自底向顶):\n") \
+  TEXT(kTraceVisit, 1, "访问 %d") \
+  TEXT(kTracePush, 2, "入栈 (%d,%d)") \
+  TEXT(kTracePop, 2, "出栈 (%d,%d)") \
+  TEXT(kTraceStackLabel, 0, "\t栈:") \
+  TEXT(kTraceStackPair, 2, " (%d,%d)") \
+  TEXT(kTraceEmpty, 0, " 空") \
+  TEXT(kTraceBreadthFirstHeading, 0, "\n广度优先遍历过程(队列自头向尾):\n") \
+  TEXT(kTraceAppend, 1, "入队 %d") \
+  TEXT(kTraceTake, 1, "出队 %d") \
+  TEXT(kTraceQueueLabel, 0, "\t队列:") \
+  TEXT(kTraceQueuedVertex, 1, " %d") \
+  /* Practising the walks (--practise): the orders asked for and graded. */ \
+  TEXT(kPractiseStepAsk, 0, "请依次输入访问的顶点(每行一个):\n") \
+  TEXT(kPractiseStepPrompt, 1, "第%d个顶点: ") \
+  TEXT(kPractiseRight, 0, "正确\n") \
+  TEXT(kPractiseStepWrong, 1, "错误，应为%d。程序的这一步：") \
+  TEXT(kPractiseWholeAsk, 1, "请输入整个遍历序列(%d个顶点,以空格作为间隔):\n") \
+  TEXT(kPractiseWholeWrong, 2, "错误：第%d个应为%d。程序的这一步：") \
+  TEXT(kPractiseWholeOrder, 0, "正确的序列:\t") \
+  TEXT(kPractiseDepthFirstScore, 2, "\n深度优先遍历: 答对%d题, 共%d题\n") \
+  TEXT(kPractiseBreadthFirstScore, 2, "广度优先遍历: 答对%d题, 共%d题\n") \
+  TEXT(kPractiseNotAVertex, 0, "输入有误：此处应输入一个顶点的编号，请重新输入\n") \
+  TEXT(kPractiseFirstOnly, 2, "这一行有%d个数，只评第一个: %d\n") \
+  TEXT(kPractiseNotAnOrder, 0, "输入有误：此处应在一行里输入顶点的编号(以空格作为间隔)，请重新输入这一行\n") \
+  TEXT(kPractiseWrongLength, 2, "你写了 %d 个顶点，程序访问了 %d 个\n") \
+  /* Why a step of a walk happened (the step panel, --practise on a wrong answer). */ \
+  TEXT(kReasonFirstStart, 1, "起点是尚未访问、编号最小的顶点 %d") \
+  TEXT(kReasonNextStart, 2, "从 %d 出发能到的顶点都已访问；下一个起点是尚未访问、编号最小的 %d") \
+  TEXT(kReasonFront, 0, "队头 ") \
+  TEXT(kReasonList, 1, "%d 的邻接表(新输入的弧在前):") \
+  TEXT(kReasonListArc, 2, " %d→%d") \
+  TEXT(kReasonListMore, 0, " …") \
+  TEXT(kReasonListEmpty, 0, " (空)") \
+  TEXT(kReasonFirstUnvisited, 1, "；第一个未访问的是 %d") \
+  TEXT(kReasonPushFirst, 2, "刚访问的 %d 的邻接表不空，第一个邻接点是 %d，入栈") \
+  TEXT(kReasonPushNext, 3, "%d 的邻接表中 %d 之后的下一个邻接点是 %d") \
+  TEXT(kReasonRepeatSkipped, 0, "(重复的弧只看第一条)") \
+  TEXT(kReasonPushed, 0, "，入栈") \
+  TEXT(kReasonPopEmpty, 3, "%d 的邻接表是空的，出栈，回到 %d，看 %d 的下一个邻接点") \
+  TEXT(kReasonPopDone, 3, "%d 的邻接表已走完，出栈，回到 %d，看 %d 的下一个邻接点") \
+  TEXT(kReasonPopVisited, 2, "%d 已访问过，出栈，看 %d 的下一个邻接点") \
+  TEXT(kReasonTake, 1, "队列不空，取出队头 %d；") \
+  TEXT(kReasonAppended, 0, "；未访问的依次入队:") \
+  TEXT(kReasonAppendedFirst, 1, " %d") \
+  TEXT(kReasonAppendedNext, 1, ", %d") \
+  TEXT(kReasonNoneAppended, 0, "；其中没有未访问的顶点，没有顶点入队") \
+  /* Pictures of the graphs (--dot), always written in UTF-8. */ \
+  TEXT(kDotNetworkOpen, 0, "graph {\n") \
+  TEXT(kDotDigraphOpen, 0, "digraph {\n") \
+  TEXT(kDotVertex, 1, "  %d;\n") \
+  TEXT(kDotEdge, 3, "  %d -- %d [label=\"%d\"];\n") \
+  TEXT(kDotRankedVertex, 4, "  %d [label=\"%d\\n深度%d 广度%d\"];\n") \
+  TEXT(kDotArc, 3, "  %d -> %d [taillabel=\"%d\", labelfontsize=10];\n") \
+  TEXT(kDotTreeArc, 3, "  %d -> %d [style=bold, penwidth=3, color=\"#1f5fbf\", taillabel=\"%d\", labelfontsize=10];\n") \
+  TEXT(kDotClose, 0, "}\n") \
+  /* The command line. */ \
+  TEXT(kUsage, 0, \
+       "用法: graph-demo [选项]\n" \
+       "\n" \
+       "演示图的两种存储结构和两种遍历: 从标准输入读取菜单键和数据,\n" \
+       "键 1 构造无向网并显示邻接矩阵, 键 2 建立有向图的邻接表并显示\n" \
+       "深度优先和广度优先遍历序列, 键 0 退出。\n" \
+       "\n" \
+       "选项:\n" \
+       "  --trace          键 2 时逐步显示两种遍历的过程(栈和队列的变化)\n" \
+       "  --dot 目录       每完成一次操作, 把图写成 Graphviz 文件 目录/graph-N.dot\n" \
+       "  --dot=目录       同上\n" \
+       "  --steps          与 --dot 同用: 键 2 时再把两种遍历的每一步写成 目录/graph-N.steps\n" \
+       "  --practise       练习: 键 2 时不显示遍历序列, 而是逐个提问访问的顶点, 答一个评一个\n" \
+       "  --practise=whole 练习: 键 2 时请你写出整个遍历序列, 评判并指出第一处不同\n" \
+       "  --exercise 级别-种子\n" \
+       "                   显示一道练习题(键 2 之后要输入的顶点数、弧数和各条弧)并退出;\n" \
+       "                   级别为 1、2 或 3, 种子为小于 4294967296 的十进制数, 如 2-48213;\n" \
+       "                   与 --practise 同用时不显示, 而是立即以这道题做一次键 2 练习\n" \
+       "  --grade [选项] 程序...\n" \
+       "                   评判学生的程序: 详见 graph-demo --grade --help\n" \
+       "  --help           显示本说明并退出\n" \
+       "  --version        显示版本并退出\n" \
+       "\n" \
+       "退出状态:\n" \
+       "  0    按键 0 退出, 或在等待菜单键时输入结束\n" \
+       "  1    输入在操作中途结束\n" \
+       "  2    命令行有误, 或 --dot 的目录无法创建或写入\n" \
+       "  3    某个 .dot 或 .steps 文件未能写入(会话照常进行)\n" \
+       "  70   内部错误\n" \
+       "  74   标准输出无法写入, 或标准输入无法读取\n" \
+       "  254  内存不足\n") \
+  TEXT(kVersion, 1, "graph-demo %s\n") \
+  TEXT(kUnknownArgument, 1, "未知参数 %s, 已忽略\n") \
+  TEXT(kDotWithoutDirectory, 0, "命令行有误: --dot 后面缺少目录\n") \
+  TEXT(kStepsWithoutDot, 0, "命令行有误: --steps 需要 --dot 目录\n") \
+  TEXT(kDotDirectoryUnusable, 2, "无法使用目录 %s: %s\n") \
+  TEXT(kDotFileNotWritten, 2, "无法写入文件 %s: %s\n") \
+  TEXT(kDotFolderNotLocked, 2, \
+       "无法在目录 %s 中等到写入的机会(%s): 照常写入, 但同时写入此目录的另一次运行可能使 .dot 与 " \
+       ".steps 不成对\n") \
+  TEXT(kExerciseMalformed, 0, \
+       "命令行有误: --exercise 后面应为 级别-种子, 如 2-48213 (级别为 1、2 或 3, 种子为小于 " \
+       "4294967296 的十进制数)\n") \
+  TEXT(kPractiseModeUnknown, 0, "命令行有误: --practise= 后面应为 step 或 whole\n") \
+  /* An exercise's input (--exercise): its counts, then each arc. */ \
+  TEXT(kExerciseLine, 2, "%d %d\n") \
+  TEXT(kOutputNotWritten, 1, "无法写入标准输出: %s\n") \
+  TEXT(kInputNotRead, 1, "无法读取标准输入: %s\n") \
+  /* Grading a class (--grade). */ \
+  TEXT(kGradeHelp, 0, \
+       "用法: graph-demo --grade [选项] 程序...\n" \
+       "\n" \
+       "用每个学生的程序(可执行文件或脚本)运行一组会话, 把它的标准输出与本程序对同一输入的\n" \
+       "输出逐层比较, 指出第一处不同和写错的遍历方式。\n" \
+       "\n" \
+       "选项:\n" \
+       "  --seed 种子          会话的种子(默认 2024: 全班用同一组会话)\n" \
+       "  --sessions 个数      会话个数(默认 40; 课程列出的情形总在其中)\n" \
+       "  --timeout 秒         每次运行的时限(默认 2)\n" \
+       "  --accept 层          算作通过的最宽层: exact, line-ends, encoding(默认), spacing, orders\n" \
+       "  --jobs 个数          同时运行的个数(默认为处理器个数)\n" \
+       "  --verbose            每个程序都显示未通过会话的第一处不同\n" \
+       "  --report 目录        为每个程序写一份报告(以程序的路径命名)\n" \
+       "  --csv 文件           每个程序一行: 程序, 得分, 计分会话数, 各结论的个数\n" \
+       "  --json 文件          全部结果\n" \
+       "  --sessions-out 目录  把每个会话写成 目录/名称.in 和 目录/名称.expected\n" \
+       "  --sandbox=auto|require|none\n" \
+       "                       有 bwrap 时在其中运行(默认 auto); require: 没有就不运行\n" \
+       "  --check 输入 输出    只比较一个会话: 输入文件与学生程序对它的输出, 结果为一行 JSON\n" \
+       "\n" \
+       "退出状态: 0 全部通过, 1 有未通过的计分会话, 2 命令行有误或程序无法运行,\n" \
+       "          128+N 被信号 N 中止(如 Ctrl-C 为 130), 所有学生程序随之停止\n") \
+  TEXT(kGradeOptionMalformed, 1, "命令行有误: --grade 的参数 %s 有误\n") \
+  TEXT(kGradeNoPrograms, 0, "命令行有误: --grade 后面缺少要评判的程序\n") \
+  TEXT(kGradeProgramUnusable, 2, "无法运行 %s: %s\n") \
+  TEXT(kGradeNoSandbox, 0, "--sandbox=require: 没有可用的 bwrap, 不运行任何程序\n") \
+  TEXT(kGradeSandboxRefused, 0, "bwrap 已安装, 但这里不能建立命名空间(容器?): 不用沙箱运行\n") \
+  TEXT(kGradeSandboxRefusedRequired, 0, \
+       "--sandbox=require: bwrap 已安装, 但这里不能建立命名空间(容器?), 不运行任何程序\n") \
+  TEXT(kGradeFileUnreadable, 2, "无法读取文件 %s: %s\n") \
+  TEXT(kGradeProgress, 2, "评判中 %s/%s") \
+  TEXT(kGradeStopped, 1, "评判被信号 %d 中止: 所有学生程序已停止, 没有结果\n") \
+  TEXT(kGradeProgramLine, 4, "%s  得分 %s/%s  %s\n") \
+  TEXT(kGradeProgramDiagnosis, 1, "  诊断: %s\n") \
+  TEXT(kGradeReportHeading, 4, "评判报告: %s\n种子 %s, 共 %s 个会话, 算作通过的最宽层: %s\n") \
+  TEXT(kGradeSessionLine, 3, "会话 %s (%s): %s\n") \
+  TEXT(kGradeContextLine, 1, "    | %s\n") \
+  TEXT(kGradeTypedLine, 1, "    > %s\n") \
+  TEXT(kGradeDifferenceAt, 1, "  第%s行第一处不同:\n") \
+  TEXT(kGradeExpectedLine, 1, "    应为: %s\n") \
+  TEXT(kGradeActualLine, 1, "    实际: %s\n") \
+  TEXT(kGradeActualEnded, 0, "    实际: (输出到此结束)\n") \
+  TEXT(kGradeCaretLine, 1, "          %s^\n") \
+  TEXT(kGradeDiagnosisLine, 2, "  %s: %s\n") \
+  TEXT(kGradeErrorOutput, 1, "  标准错误: %s\n") \
+  TEXT(kGradeExitStatus, 1, "  退出状态: %s\n") \
+  TEXT(kGradeStoppedAtTimeLimit, 1, "  已停止: 运行超过时间上限 %s 秒\n") \
+  TEXT(kGradeStoppedAtOutputLimit, 1, "  已停止: 标准输出超过上限 %s\n") \
+  TEXT(kGradeMemoryLimit, 1, "  内存超过上限 %s, 分配被拒绝\n") \
+  TEXT(kGradeMistakeAscending, 0, "每个顶点的邻接点按顶点值从小到大访问, 而不是按邻接表中的顺序(两种遍历)") \
+  TEXT(kGradeMistakeTypedOrder, 0, "邻接表按弧的输入顺序保存(插在表尾而不是表头), 两种遍历和邻接表的显示都随之改变") \
+  TEXT(kGradeMistakePopMarking, 0, "深度优先遍历用顶点栈: 出栈时才标记访问, 并把所有未访问的邻接点按表中顺序入栈") \
+  TEXT(kGradeMistakeNoRestart, 0, "只从顶点1出发遍历, 没有从第一个未访问的顶点重新开始(两种遍历)")
+// clang-format on
+
+// The names, in the list's order.
+// clang-format off
 enum class Text : std::uint8_t {
-  // Start-up banner and menu.
-  kBannerRule,
-  kBannerTitle,
-  kBannerClass,
-  kBannerAuthor,
-  kMenuRule,
-  kMenuHeading,
-  kMenuItem1,
-  kMenuItem2,
-  kMenuItem0,
-  kMatrixActionHeading,
-  kFarewell,
-  // Key "2".
-  kDigraphActionHeading,
-  kDepthFirstHeading,
-  kBreadthFirstHeading,
-  // Both builders.
-  kVertexInitialisation,
-  kVertexLabel,
-  kValueAndTab,
-  // Matrix network.
-  kMatrixCountsPrompt,
-  kMatrixEdgesPrompt,
-  kMatrixHeading,
-  kTab,
-  kColumn,
-  kMatrixRule,
-  kRowLabel,
-  kNewline,
-  // Adjacency lists.
-  kDigraphCountsPrompt,
-  kDigraphArcsPrompt,
-  kDigraphHeading,
-  kVertexCountLine,
-  kArcCountLine,
-  kArcLine,
-  // Complaints on the error channel, one line each.
-  kNotAnInteger,
-  kTooManyVertices,
-  kUnknownEdgeVertex,
-  kUnknownArcVertex,
-  kInputEnded,
-  // The walks step by step (--trace).
-  kTraceDepthFirstHeading,
-  kTraceVisit,
-  kTracePush,
-  kTracePop,
-  kTraceStackLabel,
-  kTraceStackPair,
-  kTraceEmpty,
-  kTraceBreadthFirstHeading,
-  kTraceAppend,
-  kTraceTake,
-  kTraceQueueLabel,
-  kTraceQueuedVertex,
-  // Practising the walks (--practise): the orders asked for and graded.
-  kPractiseStepAsk,
-  kPractiseStepPrompt,
-  kPractiseRight,
-  kPractiseStepWrong,
-  kPractiseWholeAsk,
-  kPractiseWholeWrong,
-  kPractiseWholeOrder,
-  kPractiseDepthFirstScore,
-  kPractiseBreadthFirstScore,
-  kPractiseNotAVertex,
-  kPractiseFirstOnly,
-  kPractiseNotAnOrder,
-  kPractiseWrongLength,
-  // Why a step of a walk happened (the step panel, --practise on a wrong answer).
-  kReasonFirstStart,
-  kReasonNextStart,
-  kReasonFront,
-  kReasonList,
-  kReasonListArc,
-  kReasonListMore,
-  kReasonListEmpty,
-  kReasonFirstUnvisited,
-  kReasonPushFirst,
-  kReasonPushNext,
-  kReasonRepeatSkipped,
-  kReasonPushed,
-  kReasonPopEmpty,
-  kReasonPopDone,
-  kReasonPopVisited,
-  kReasonTake,
-  kReasonAppended,
-  kReasonAppendedFirst,
-  kReasonAppendedNext,
-  kReasonNoneAppended,
-  // Pictures of the graphs (--dot), always written in UTF-8.
-  kDotNetworkOpen,
-  kDotDigraphOpen,
-  kDotVertex,
-  kDotEdge,
-  kDotRankedVertex,
-  kDotArc,
-  kDotTreeArc,
-  kDotClose,
-  // The command line.
-  kUsage,
-  kVersion,
-  kUnknownArgument,
-  kDotWithoutDirectory,
-  kStepsWithoutDot,
-  kDotDirectoryUnusable,
-  kDotFileNotWritten,
-  kDotFolderNotLocked,
-  kExerciseMalformed,
-  kPractiseModeUnknown,
-  // An exercise's input (--exercise): its counts, then each arc.
-  kExerciseLine,
-  kOutputNotWritten,
-  kInputNotRead,
-  // Grading a class (--grade).
-  kGradeHelp,
-  kGradeOptionMalformed,
-  kGradeNoPrograms,
-  kGradeProgramUnusable,
-  kGradeNoSandbox,
-  kGradeSandboxRefused,
-  kGradeSandboxRefusedRequired,
-  kGradeFileUnreadable,
-  kGradeProgress,
-  kGradeStopped,
-  kGradeProgramLine,
-  kGradeProgramDiagnosis,
-  kGradeReportHeading,
-  kGradeSessionLine,
-  kGradeContextLine,
-  kGradeTypedLine,
-  kGradeDifferenceAt,
-  kGradeExpectedLine,
-  kGradeActualLine,
-  kGradeActualEnded,
-  kGradeCaretLine,
-  kGradeDiagnosisLine,
-  kGradeErrorOutput,
-  kGradeExitStatus,
-  kGradeStoppedAtTimeLimit,
-  kGradeStoppedAtOutputLimit,
-  kGradeMemoryLimit,
-  kGradeMistakeAscending,
-  kGradeMistakeTypedOrder,
-  kGradeMistakePopMarking,
-  kGradeMistakeNoRestart,
+#define GRAPH_DEMO_TEXT_NAME(name, values, utf8) name,
+  GRAPH_DEMO_TEXTS(GRAPH_DEMO_TEXT_NAME)
+#undef GRAPH_DEMO_TEXT_NAME
   kCount
 };
+// clang-format on
 
 inline constexpr std::size_t kTextCount = static_cast<std::size_t>(Text::kCount);
 
 inline constexpr std::array<std::string_view, kTextCount> kTextsUtf8 = {
-    "* * * * * * * * * * * * * * * * * * * * * * * * *\n",
-    "实验四 图\n",
-    "Tolvane\n",
-    "Quelvar 9K7706428815\n",
-    "=================================================================\n",
-    "\t\t请选择操作:\t\n",
-    "\t\t1.采用邻接矩阵表示法构造无向网\n",
-    "\t\t2.键盘输入数据建立有向图的邻接表\n",
-    "\t\t0.退出程序\n",
-    "\n采用邻接矩阵表示法构造无向网:\n",
-    "程序结束，按任意键退出!\n",
-    "\n键盘输入数据建立有向图的邻接表:\n",
-    "\n深度优先非递归遍历:\n",
-    "\n广度优先递归遍历:\n",
-    "\n初始化%d个顶点的值分别为(用元素的下标加1作为其值):\n",
-    "\t顶点:\t",
-    "%d\t",
-    "\n请输入无向网G的顶点数(<20),边数(以空格作为间隔):\n",
-    "\n\n请输入%d条边的信息(格式:顶点1 顶点2 权值)(以空格作为间隔): \n",
-    "\n显示%d个顶点%d条边的无向网的邻接矩阵为:\n",
-    "\t",
-    "%6d",
-    "\n______________________________________________\n",
-    "\t%d",
-    "\n",
-    "\n请输入图的顶点数(<20),弧数(以空格作为间隔):\n",
-    "\n\n请输入%d条弧的信息(格式:弧尾 弧头)(以空格作为间隔): \n",
-    "\n显示%d个顶点%d条弧的有向邻接表为:\n",
-    "\n%d个顶点:\n",
-    "\n%d条弧:\n",
-    "%6d→%d\n",
-    "输入有误：此处应输入整数，请重新输入这一组数据\n",
-    "输入有误：顶点数不能超过%d，请重新输入\n",
-    "输入有误：不存在值为%d的顶点，已忽略这条边\n",
-    "输入有误：不存在值为%d的顶点，已忽略这条弧\n",
-    "输入意外结束，程序退出\n",
-    "\n深度优先遍历过程(栈自底向顶):\n",
-    "访问 %d",
-    "入栈 (%d,%d)",
-    "出栈 (%d,%d)",
-    "\t栈:",
-    " (%d,%d)",
-    " 空",
-    "\n广度优先遍历过程(队列自头向尾):\n",
-    "入队 %d",
-    "出队 %d",
-    "\t队列:",
-    " %d",
-    "请依次输入访问的顶点(每行一个):\n",
-    "第%d个顶点: ",
-    "正确\n",
-    "错误，应为%d。程序的这一步：",
-    "请输入整个遍历序列(%d个顶点,以空格作为间隔):\n",
-    "错误：第%d个应为%d。程序的这一步：",
-    "正确的序列:\t",
-    "\n深度优先遍历: 答对%d题, 共%d题\n",
-    "广度优先遍历: 答对%d题, 共%d题\n",
-    "输入有误：此处应输入一个顶点的编号，请重新输入\n",
-    "这一行有%d个数，只评第一个: %d\n",
-    "输入有误：此处应在一行里输入顶点的编号(以空格作为间隔)，请重新输入这一行\n",
-    "你写了 %d 个顶点，程序访问了 %d 个\n",
-    "起点是尚未访问、编号最小的顶点 %d",
-    "从 %d 出发能到的顶点都已访问；下一个起点是尚未访问、编号最小的 %d",
-    "队头 ",
-    "%d 的邻接表(新输入的弧在前):",
-    " %d→%d",
-    " …",
-    " (空)",
-    "；第一个未访问的是 %d",
-    "刚访问的 %d 的邻接表不空，第一个邻接点是 %d，入栈",
-    "%d 的邻接表中 %d 之后的下一个邻接点是 %d",
-    "(重复的弧只看第一条)",
-    "，入栈",
-    "%d 的邻接表是空的，出栈，回到 %d，看 %d 的下一个邻接点",
-    "%d 的邻接表已走完，出栈，回到 %d，看 %d 的下一个邻接点",
-    "%d 已访问过，出栈，看 %d 的下一个邻接点",
-    "队列不空，取出队头 %d；",
-    "；未访问的依次入队:",
-    " %d",
-    ", %d",
-    "；其中没有未访问的顶点，没有顶点入队",
-    "graph {\n",
-    "digraph {\n",
-    "  %d;\n",
-    "  %d -- %d [label=\"%d\"];\n",
-    "  %d [label=\"%d\\n深度%d 广度%d\"];\n",
-    "  %d -> %d [taillabel=\"%d\", labelfontsize=10];\n",
-    "  %d -> %d [style=bold, penwidth=3, color=\"#1f5fbf\", taillabel=\"%d\", labelfontsize=10];\n",
-    "}\n",
-    "用法: graph-demo [选项]\n"
-    "\n"
-    "演示图的两种存储结构和两种遍历: 从标准输入读取菜单键和数据,\n"
-    "键 1 构造无向网并显示邻接矩阵, 键 2 建立有向图的邻接表并显示\n"
-    "深度优先和广度优先遍历序列, 键 0 退出。\n"
-    "\n"
-    "选项:\n"
-    "  --trace          键 2 时逐步显示两种遍历的过程(栈和队列的变化)\n"
-    "  --dot 目录       每完成一次操作, 把图写成 Graphviz 文件 目录/graph-N.dot\n"
-    "  --dot=目录       同上\n"
-    "  --steps          与 --dot 同用: 键 2 时再把两种遍历的每一步写成 目录/graph-N.steps\n"
-    "  --practise       练习: 键 2 时不显示遍历序列, 而是逐个提问访问的顶点, 答一个评一个\n"
-    "  --practise=whole 练习: 键 2 时请你写出整个遍历序列, 评判并指出第一处不同\n"
-    "  --exercise 级别-种子\n"
-    "                   显示一道练习题(键 2 之后要输入的顶点数、弧数和各条弧)并退出;\n"
-    "                   级别为 1、2 或 3, 种子为小于 4294967296 的十进制数, 如 2-48213;\n"
-    "                   与 --practise 同用时不显示, 而是立即以这道题做一次键 2 练习\n"
-    "  --grade [选项] 程序...\n"
-    "                   评判学生的程序: 详见 graph-demo --grade --help\n"
-    "  --help           显示本说明并退出\n"
-    "  --version        显示版本并退出\n"
-    "\n"
-    "退出状态:\n"
-    "  0    按键 0 退出, 或在等待菜单键时输入结束\n"
-    "  1    输入在操作中途结束\n"
-    "  2    命令行有误, 或 --dot 的目录无法创建或写入\n"
-    "  3    某个 .dot 或 .steps 文件未能写入(会话照常进行)\n"
-    "  70   内部错误\n"
-    "  74   标准输出无法写入, 或标准输入无法读取\n"
-    "  254  内存不足\n",
-    "graph-demo %s\n",
-    "未知参数 %s, 已忽略\n",
-    "命令行有误: --dot 后面缺少目录\n",
-    "命令行有误: --steps 需要 --dot 目录\n",
-    "无法使用目录 %s: %s\n",
-    "无法写入文件 %s: %s\n",
-    "无法在目录 %s 中等到写入的机会(%s): 照常写入, 但同时写入此目录的另一次运行可能使 .dot 与 "
-    ".steps 不成对\n",
-    "命令行有误: --exercise 后面应为 级别-种子, 如 2-48213 (级别为 1、2 或 3, 种子为小于 "
-    "4294967296 的十进制数)\n",
-    "命令行有误: --practise= 后面应为 step 或 whole\n",
-    "%d %d\n",
-    "无法写入标准输出: %s\n",
-    "无法读取标准输入: %s\n",
-    // Grading a class (--grade).
-    "用法: graph-demo --grade [选项] 程序...\n"
-    "\n"
-    "用每个学生的程序(可执行文件或脚本)运行一组会话, 把它的标准输出与本程序对同一输入的\n"
-    "输出逐层比较, 指出第一处不同和写错的遍历方式。\n"
-    "\n"
-    "选项:\n"
-    "  --seed 种子          会话的种子(默认 2024: 全班用同一组会话)\n"
-    "  --sessions 个数      会话个数(默认 40; 课程列出的情形总在其中)\n"
-    "  --timeout 秒         每次运行的时限(默认 2)\n"
-    "  --accept 层          算作通过的最宽层: exact, line-ends, encoding(默认), spacing, orders\n"
-    "  --jobs 个数          同时运行的个数(默认为处理器个数)\n"
-    "  --verbose            每个程序都显示未通过会话的第一处不同\n"
-    "  --report 目录        为每个程序写一份报告(以程序的路径命名)\n"
-    "  --csv 文件           每个程序一行: 程序, 得分, 计分会话数, 各结论的个数\n"
-    "  --json 文件          全部结果\n"
-    "  --sessions-out 目录  把每个会话写成 目录/名称.in 和 目录/名称.expected\n"
-    "  --sandbox=auto|require|none\n"
-    "                       有 bwrap 时在其中运行(默认 auto); require: 没有就不运行\n"
-    "  --check 输入 输出    只比较一个会话: 输入文件与学生程序对它的输出, 结果为一行 JSON\n"
-    "\n"
-    "退出状态: 0 全部通过, 1 有未通过的计分会话, 2 命令行有误或程序无法运行,\n"
-    "          128+N 被信号 N 中止(如 Ctrl-C 为 130), 所有学生程序随之停止\n",
-    "命令行有误: --grade 的参数 %s 有误\n",
-    "命令行有误: --grade 后面缺少要评判的程序\n",
-    "无法运行 %s: %s\n",
-    "--sandbox=require: 没有可用的 bwrap, 不运行任何程序\n",
-    "bwrap 已安装, 但这里不能建立命名空间(容器?): 不用沙箱运行\n",
-    "--sandbox=require: bwrap 已安装, 但这里不能建立命名空间(容器?), 不运行任何程序\n",
-    "无法读取文件 %s: %s\n",
-    "评判中 %s/%s",
-    "评判被信号 %d 中止: 所有学生程序已停止, 没有结果\n",
-    "%s  得分 %s/%s  %s\n",
-    "  诊断: %s\n",
-    "评判报告: %s\n种子 %s, 共 %s 个会话, 算作通过的最宽层: %s\n",
-    "会话 %s (%s): %s\n",
-    "    | %s\n",
-    "    > %s\n",
-    "  第%s行第一处不同:\n",
-    "    应为: %s\n",
-    "    实际: %s\n",
-    "    实际: (输出到此结束)\n",
-    "          %s^\n",
-    "  %s: %s\n",
-    "  标准错误: %s\n",
-    "  退出状态: %s\n",
-    "  已停止: 运行超过时间上限 %s 秒\n",
-    "  已停止: 标准输出超过上限 %s\n",
-    "  内存超过上限 %s, 分配被拒绝\n",
-    "每个顶点的邻接点按顶点值从小到大访问, 而不是按邻接表中的顺序(两种遍历)",
-    "邻接表按弧的输入顺序保存(插在表尾而不是表头), 两种遍历和邻接表的显示都随之改变",
-    "深度优先遍历用顶点栈: 出栈时才标记访问, 并把所有未访问的邻接点按表中顺序入栈",
-    "只从顶点1出发遍历, 没有从第一个未访问的顶点重新开始(两种遍历)",
+#define GRAPH_DEMO_TEXT_UTF8(name, values, utf8) utf8,
+    GRAPH_DEMO_TEXTS(GRAPH_DEMO_TEXT_UTF8)
+#undef GRAPH_DEMO_TEXT_UTF8
+};
+
+// How many values each text takes, as the list says.
+inline constexpr std::array<std::size_t, kTextCount> kTextValues = {
+#define GRAPH_DEMO_TEXT_VALUES(name, values, utf8) values,
+    GRAPH_DEMO_TEXTS(GRAPH_DEMO_TEXT_VALUES)
+#undef GRAPH_DEMO_TEXT_VALUES
 };
 
 inline constexpr auto kTextsGbk = EncodeGbk<GbkPoolSize(kTextsUtf8)>(kTextsUtf8);
@@ -372,16 +267,26 @@ constexpr std::array<CompiledText, kTextCount> CompileTexts(const Table& texts) 
 inline constexpr auto kCompiledUtf8 = CompileTexts(kTextsUtf8);
 inline constexpr auto kCompiledGbk = CompileTexts(kTextsGbk);
 
+// Each text holds as many values as the list says it takes.
+#define GRAPH_DEMO_TEXT_CHECK(name, values, utf8)                                    \
+  static_assert(kCompiledUtf8[static_cast<std::size_t>(Text::name)].numbers +        \
+                        kCompiledUtf8[static_cast<std::size_t>(Text::name)].words == \
+                    (values),                                                        \
+                "Text::" #name " holds another count of values than the list says");
+GRAPH_DEMO_TEXTS(GRAPH_DEMO_TEXT_CHECK)
+#undef GRAPH_DEMO_TEXT_CHECK
+
 // The text in the given encoding.
 constexpr std::string_view TextIn(Encoding encoding, Text text) {
   const auto index = static_cast<std::size_t>(text);
   return encoding == Encoding::kUtf8 ? kTextsUtf8[index] : kTextsGbk[index];
 }
 
-// Whether Say may write the text with `kCount` numbers: it holds no words and that many numbers.
+// Whether Say may write the text with `kCount` numbers: it holds no words and takes that many
+// values.
 template <Text kText, std::size_t kCount>
 inline constexpr bool kSaysWith = kCompiledUtf8[static_cast<std::size_t>(kText)].words == 0 &&
-                                  kCompiledUtf8[static_cast<std::size_t>(kText)].numbers == kCount;
+                                  kTextValues[static_cast<std::size_t>(kText)] == kCount;
 
 namespace texts_detail {
 

@@ -1,8 +1,8 @@
 // The console panel (#console, its hint, #ended and #console-paused): the terminal widget with its
 // line editor (line-editor.js), where the program's output is shown as it arrives and the user's
 // lines are typed, the line that says the program has ended, and the one that says it waits while
-// an exercise runs. It owns those elements and nothing else; what is typed goes out through
-// bind().
+// an exercise runs. It owns those elements and nothing else; what to show and to type in comes
+// from render() (the state's screen, console-log.js), and what is typed goes out through bind().
 //
 // The console is as wide as its panel allows, at most 80 columns, as a terminal window of that
 // width: the program's output is the same whatever the width, and a line longer than the
@@ -10,6 +10,8 @@
 // smaller on a narrow screen so that about 44 columns fit, never below 11 pixels. Tab and
 // Shift+Tab leave the console, as everywhere on the page; Ctrl+I types a tab.
 import { Terminal } from '@xterm/xterm';
+import { entriesSince } from './console-log.js';
+import { Events } from './events.js';
 import { LineEditor } from './line-editor.js';
 
 const MOST_COLUMNS = 80;
@@ -21,16 +23,22 @@ const ROWS = { most: 60, fewest: 10, narrow: 0.55 }; // narrow: the share of the
 const SCROLLBAR = 14; // pixels the widget's scroll bar takes over its right edge
 const WIDE = '(min-width: 1100px) and (min-height: 560px)'; // as style.css lays the panels out
 
-export class ConsolePanel {
+export class ConsolePanel extends Events {
   // `element` holds the terminal, `panel` is the console's section (its width is what the
   // console may take), `ended` says how the run ended, `paused` that an exercise runs.
+  // Its events (bind, events.js): 'line' with what is sent to the program (lines, and a last one
+  // without its end at Ctrl-D or endInput), 'end' at the end of input, 'restart' for a key after
+  // the program has ended, 'editing' with whether something typed waits to be sent (a line being
+  // typed, or a paste still being typed in) whenever that changes.
   constructor(element, panel, ended, paused) {
+    super();
     this.element = element;
     this.panel = panel;
     this.ended = ended;
     this.paused = paused;
-    this.handlers = {};
     this.shownStatus = undefined;
+    this.screen = { run: null, count: 0 }; // the screen's entries done so far
+    this.focused = null; // the last request for the focus seen
     this.shownPaused = false;
     this.size = 1;
     // A cell's width and height over the font's size, measured as the widget draws them.
@@ -54,10 +62,10 @@ export class ConsolePanel {
     });
     this.terminal.open(element);
     this.editor = new LineEditor(this.terminal, MOST_COLUMNS, {
-      send: (text) => this.handlers.line?.(text),
-      end: () => this.handlers.end?.(),
-      restart: () => this.handlers.restart?.(),
-      editing: (busy) => this.handlers.editing?.(busy),
+      send: (text) => this.emit('line', text),
+      end: () => this.emit('end'),
+      restart: () => this.emit('restart'),
+      editing: (busy) => this.emit('editing', busy),
     });
     this.editor.listen(element);
     still.addEventListener('change', () => {
@@ -75,61 +83,55 @@ export class ConsolePanel {
     this.fit();
   }
 
-  // `handler` is called for `event`: 'line' with what is sent to the program (lines, and a last
-  // one without its end at Ctrl-D or endInput), 'end' at the end of input, 'restart' for a key
-  // after the program has ended, 'editing' with whether something typed waits to be sent (a
-  // line being typed, or a paste still being typed in) whenever that changes.
-  bind(event, handler) {
-    this.handlers[event] = handler;
-  }
-
-  // A fresh screen for a fresh run, with the keyboard's focus.
-  reset() {
-    this.editor.reset();
-    this.focus();
-  }
-
-  focus() {
-    this.terminal.focus();
-  }
-
-  // What the program wrote: its output as it is, its errors in red among it (as a terminal
-  // shows them).
-  write(stream, text) {
-    this.editor.write(text, { error: stream === 'stderr' });
-  }
-
-  clear() {
-    this.editor.clear();
-  }
-
-  // Types `text` as pasted (the program gets it as it is; each "\n" ends a line), or ends the
-  // input after it, as closing a pipe.
-  type(text) {
-    this.editor.type(text);
-  }
-
-  endInput() {
-    this.editor.endInput();
-  }
-
   // Resolves once everything typed is handled and everything written is on the screen.
   idle() {
     return this.editor.idle();
   }
 
-  // The program ended with `status`: the console takes no more input, and a status other than 0
-  // is written into it too.
-  exited(status) {
-    this.editor.close();
-    if (status !== 0) {
-      this.editor.write(`\n[退出状态 ${status}]\n`);
+  // Does what `screen` (console-log.js) asks that is not done yet, on a fresh screen for a fresh
+  // run: the program's output as it is, its errors in red among it (as a terminal shows them);
+  // text typed as pasted (the program gets it as it is; each "\n" ends a line); the input ended
+  // after it, as closing a pipe; at the run's end no more input, and a status other than 0
+  // written in too.
+  showScreen(screen) {
+    if (screen.run !== this.screen.run) {
+      this.editor.reset();
+      this.screen = { run: screen.run, count: 0 };
+    }
+    // Typing may send a line, and the state's change come back here at once: what is done is
+    // counted before it is done.
+    const entries = entriesSince(screen, this.screen.count);
+    this.screen.count = screen.count;
+    for (const [what, ...args] of entries) {
+      if (what === 'write') {
+        const [stream, text] = args;
+        this.editor.write(text, { error: stream === 'stderr' });
+      } else if (what === 'type') {
+        this.editor.type(args[0]);
+      } else if (what === 'clear') {
+        this.editor.clear();
+      } else if (what === 'end-input') {
+        this.editor.endInput();
+      } else if (what === 'exited') {
+        this.editor.close();
+        if (args[0] !== 0) {
+          this.editor.write(`\n[退出状态 ${args[0]}]\n`);
+        }
+      }
     }
   }
 
-  // Shows how the run ended: `status`, or null while it runs; `paused` while an exercise runs,
-  // when the keyboard types nothing in; the text at `size` times the usual.
-  render(status, paused, size = 1) {
+  // Shows the state's `screen` (showScreen); how the run ended: `status`, or null while it runs;
+  // `paused` while an exercise runs, when the keyboard types nothing in; the text at `size` times
+  // the usual; and takes the keyboard's focus when `focus` newly asks for the console.
+  render({ screen, status, paused, size = 1, focus = null }) {
+    this.showScreen(screen);
+    if (focus !== this.focused) {
+      this.focused = focus;
+      if (focus?.where === 'console') {
+        this.terminal.focus();
+      }
+    }
     if (size !== this.size) {
       this.size = size;
       this.fit();

@@ -1,10 +1,10 @@
 // The page: joins the program (bridge.js), the one state (state.js) and the panels. It keeps
 // the current state, changes it only through state.js's functions, and after each change hands
-// it to every panel to draw; the panels never call one another. It also runs the player's timer
-// from the state, and offers the hooks for scripts (window.graphDemo), which read the state.
-// One run of the program at a time; 重新开始 starts a fresh one. The text size (A- / A+) is kept
-// for the browser tab's session, and set as the page's root font size, which the panels' sizes
-// follow.
+// it to every panel to draw; the panels never call one another, and nothing here draws or types
+// into a panel but through its render(). It also runs the timers the state asks for (the
+// player's, an example's typing), and offers the hooks for scripts (window.graphDemo), which
+// read the state. One run of the program at a time; 重新开始 starts a fresh one. The text size
+// (A- / A+) is kept for the browser tab's session (page-size.js).
 //
 // An exercise (练习) is a fresh run into which its digraph is typed as an ordinary key-2 action,
 // a line each time the program waits for one; its questions come from that action's steps.
@@ -18,8 +18,8 @@
 import { code, examples, licenses, texts, version } from 'graph-demo-build';
 import { drawExercise, startRun } from './bridge.js';
 import { ConsolePanel } from './console-panel.js';
-import { digraphInput, withoutAnswers } from './dot.js';
-import { OutputGate } from './output-gate.js';
+import { digraphInput } from './dot.js';
+import { PageSize, storedSize } from './page-size.js';
 import { PicturePanel } from './picture.js';
 import {
   SEED_LIMIT,
@@ -27,7 +27,6 @@ import {
   exerciseId,
   exerciseStarted,
   exerciseSummary,
-  exerciseView,
   gaveUp,
   isAsking,
   lastResult,
@@ -39,27 +38,39 @@ import { PractisePanel } from './practise-panel.js';
 import { checkOutput } from './self-check.js';
 import {
   SIZES,
+  TYPING_MS,
+  answersHidden,
   exampleAnswered,
   exampleAsked,
   exampleInterrupts,
+  exampleLineTyped,
+  exampleTyping,
+  exerciseBegun,
   exerciseChanged,
+  exerciseLineFed,
+  focusSent,
   initialState,
+  inputEnded,
   inputSent,
   lineEdited,
+  noticed,
   outputWritten,
   pictureMade,
   playToggled,
   programWaits,
   runEnded,
   runStarted,
+  screenCleared,
+  shownNow,
   sizeStepped,
   speedChosen,
   stepTo,
+  textTyped,
 } from './state.js';
 import { Stage } from './stage.js';
 import { StepPanel } from './steps.js';
+import { Ticker } from './ticker.js';
 import { TitleBar } from './title-bar.js';
-import { stepView } from './walk-steps.js';
 
 const byId = (id) => document.getElementById(id);
 // The program's menu, as it ends its output when it waits for a key.
@@ -91,72 +102,31 @@ const stepPanel = new StepPanel(byId('steps'), code);
 const practisePanel = new PractisePanel(byId('practise'), code);
 const stage = new Stage(byId('stage'), byId('full-screen'));
 
-// The size chosen earlier in this tab, if any (storage may be refused: then the usual size).
-const SIZE_KEY = 'graph-demo.size';
-function storedSize() {
-  try {
-    return Number(sessionStorage.getItem(SIZE_KEY)) || 1;
-  } catch {
-    return 1;
-  }
-}
-function storeSize(size) {
-  try {
-    sessionStorage.setItem(SIZE_KEY, String(size));
-  } catch {
-    // Not kept: the page works the same.
-  }
-}
+const pageSize = new PageSize();
 
 let state = initialState(undefined, storedSize());
-let run = null; // the program's current run
-let typing = null; // an example being typed in: { cancel(), busy() }
-let player = null; // the timer that steps on while playing, and its speed
-let gate = null; // what the console holds back while an exercise runs
-let feeding = []; // the lines of an exercise's action not yet typed in
-let waiter = null; // the promise of practise(), until its exercise is ready: { resolve, reject }
-
-// What the step panel and the picture show of the current step, made again only when the
-// steps or the step change.
-let view = null;
-let viewOf = { steps: null, step: null };
-
-// While an exercise runs: the picture without the walks, and what the exercise lets it show.
-let hidden = { picture: null, shown: null, exercise: null, view: null };
-
-let shownSize = null;
-
-function answersHidden() {
-  return state.exercise !== null && !state.exercise.done;
-}
+let run = null; // the program's current run (what it shows lives in the state)
+// The timers the state asks for: the player's, and an example's typing.
+const player = new Ticker(() => update(stepTo(state, state.step + 1)));
+const typist = new Ticker(() => update(exampleLineTyped(state)));
+// What waits for the state: each practise() until its exercise is ready (see followExercise).
+const waiters = new Set();
 
 function render() {
-  if (state.steps !== viewOf.steps || state.step !== viewOf.step) {
-    viewOf = { steps: state.steps, step: state.step };
-    view = state.step === null ? null : stepView(state.steps, state.step);
-  }
-  const hiding = answersHidden();
-  if (hiding && hidden.picture !== state.picture) {
-    const { number, dot } = state.picture ?? {};
-    hidden = {
-      ...hidden,
-      picture: state.picture,
-      shown: state.picture && { number, dot: withoutAnswers(dot) },
-    };
-  }
-  if (hiding && hidden.exercise !== state.exercise) {
-    hidden = { ...hidden, exercise: state.exercise, view: exerciseView(state.exercise) };
-  }
-  if (state.size !== shownSize) {
-    shownSize = state.size;
-    document.documentElement.style.fontSize = `${state.size * 100}%`;
-    storeSize(state.size);
-  }
+  const { picture: shownPicture, view } = shownNow(state);
+  const hiding = answersHidden(state);
+  pageSize.render(state.size);
   titleBar.render(state.size, SIZES[0], SIZES.at(-1), state.asking);
-  consolePanel.render(state.status, hiding, state.size);
-  picture.render(hiding ? hidden.shown : state.picture, hiding ? hidden.view : view, state.size);
-  stepPanel.render(hiding ? null : view, state.playing, state.speed);
-  practisePanel.render(state.exercise, exerciseLink(state.exercise));
+  consolePanel.render({
+    screen: state.screen,
+    status: state.status,
+    paused: hiding,
+    size: state.size,
+    focus: state.focus,
+  });
+  picture.render(shownPicture, view, state.size);
+  stepPanel.render(hiding ? null : view, state.playing, state.speed, state.focus);
+  practisePanel.render(state.exercise, exerciseLink(state.exercise), state.notice);
 }
 
 // The address that hands out `exercise`, or null for the student's own digraph.
@@ -168,84 +138,69 @@ function exerciseLink(exercise) {
   return `${page}#practise=${exerciseId(exercise.level, exercise.seed)}`;
 }
 
-// An exercise that has ended shows what it held back; one that is ready answers practise().
+// An exercise that is ready answers practise(); one left for a fresh run, or whose run ended
+// first, never will.
 function followExercise() {
-  if (gate !== null && (state.exercise === null || state.exercise.done)) {
-    for (const [stream, text] of gate.open()) {
-      consolePanel.write(stream, text);
+  for (const waiter of waiters) {
+    if (waiter.run !== state.run) {
+      waiter.reject(new DOMException('a fresh run started', 'AbortError'));
+    } else if (state.exercise?.questions) {
+      waiter.resolve();
+    } else if (state.status !== null) {
+      waiter.reject(new Error('the program ended before the exercise was ready'));
+    } else {
+      continue;
     }
-    gate = null;
-  }
-  if (waiter !== null && state.exercise?.questions) {
-    waiter.resolve();
-    waiter = null;
-  } else if (waiter !== null && state.status !== null) {
-    waiter.reject(new Error('the program ended before the exercise was ready'));
-    waiter = null;
+    waiters.delete(waiter);
   }
 }
 
-// The player's timer follows the state: running at its speed while it plays, stopped otherwise.
-function runPlayer() {
-  if (state.playing && player?.speed !== state.speed) {
-    clearInterval(player?.timer);
-    const timer = setInterval(() => update(stepTo(state, state.step + 1)), state.speed);
-    player = { timer, speed: state.speed };
-  } else if (!state.playing && player !== null) {
-    clearInterval(player.timer);
-    player = null;
-  }
-}
+// A change that comes while the panels are drawn (a line typed in sends itself) is drawn once
+// they are done.
+let drawing = false;
+let changedWhileDrawing = false;
 
 function update(next) {
-  if (next !== state) {
-    state = next;
-    render();
-    runPlayer();
-    followExercise();
+  if (next === state) {
+    return;
   }
+  state = next;
+  if (drawing) {
+    changedWhileDrawing = true;
+    return;
+  }
+  drawing = true;
+  try {
+    do {
+      changedWhileDrawing = false;
+      render();
+    } while (changedWhileDrawing);
+  } finally {
+    drawing = false;
+  }
+  player.every(state.playing ? state.speed : null);
+  typist.every(state.typing === null ? null : TYPING_MS);
+  followExercise();
 }
 
 function start() {
   run?.drop();
-  typing?.cancel();
-  typing = null;
-  gate = null;
-  feeding = [];
-  waiter?.reject(new DOMException('a fresh run started', 'AbortError'));
-  waiter = null;
-  consolePanel.reset();
   update(runStarted(state));
-  const current = startRun({
-    onStdout: (text) => written('stdout', text),
-    onStderr: (text) => written('stderr', text),
-    onClear() {
-      if (current === run) consolePanel.clear();
-    },
-    onPicture(number, dot, steps) {
-      // Key 2 leaves its walks' steps beside its picture; key 1 none.
-      if (current === run) update(pictureMade(state, number, dot, steps));
-    },
-    onWaiting() {
-      if (current !== run) return;
-      update(programWaits(state));
-      // An exercise's action goes in a line at a time, as the program asks for it.
-      if (feeding.length > 0) consolePanel.type(feeding.shift());
-    },
-    onExit(status) {
-      if (current !== run) return;
-      update(runEnded(state, status));
-      consolePanel.exited(status);
-    },
+  // What a run dropped since still reports is not taken.
+  const id = state.run;
+  const follow = (change) => {
+    if (id === state.run) update(change());
+  };
+  run = startRun({
+    onStdout: (text) => follow(() => outputWritten(state, 'stdout', text)),
+    onStderr: (text) => follow(() => outputWritten(state, 'stderr', text)),
+    onClear: () => follow(() => screenCleared(state)),
+    // Key 2 leaves its walks' steps beside its picture; key 1 none.
+    onPicture: (number, dot, steps) => follow(() => pictureMade(state, number, dot, steps)),
+    // An exercise's action goes in a line at a time, as the program asks for it.
+    onWaiting: () => follow(() => exerciseLineFed(programWaits(state))),
+    onExit: (status) => follow(() => runEnded(state, status)),
   });
-  function written(stream, text) {
-    if (current !== run) return;
-    update(outputWritten(state, stream, text));
-    for (const [shownStream, shown] of gate === null ? [[stream, text]] : gate.pass(stream, text)) {
-      consolePanel.write(shownStream, shown);
-    }
-  }
-  run = current;
 }
 
 // Starts an exercise: { level, seed, mode } (level and seed null for the student's own latest
@@ -273,12 +228,10 @@ async function practise({ level = null, seed = null, mode = 'step' } = {}) {
   start();
   const exercise = exerciseStarted({ level, seed: level === null ? null : seed, mode, input });
   history.replaceState(null, '', exerciseLink(exercise) ?? location.href.replace(/#.*$/, ''));
-  gate = new OutputGate(texts.kDepthFirstHeading.replace(/^\n+/, ''));
-  feeding = ['2\n', ...(input.match(/[^\n]*\n/g) ?? [])];
   const ready = new Promise((resolve, reject) => {
-    waiter = { resolve, reject };
+    waiters.add({ run: state.run, resolve, reject });
   });
-  update(exerciseChanged(state, exercise));
+  update(exerciseBegun(state, exercise, texts.kDepthFirstHeading.replace(/^\n+/, '')));
   return ready;
 }
 
@@ -313,9 +266,12 @@ function practiseFromAddress() {
   const id = readExerciseId(fragment.slice('practise='.length));
   if (id === null) {
     const shown = fragment.length > 40 ? `${fragment.slice(0, 40)}…` : fragment;
-    practisePanel.message(
-      `链接里的练习「${shown}」无效，没有出题。链接应以 #practise=级别-种子 结尾，` +
-        '级别为 1、2 或 3，种子为小于 4294967296 的十进制数，如 #practise=2-48213。',
+    update(
+      noticed(
+        state,
+        `链接里的练习「${shown}」无效，没有出题。链接应以 #practise=级别-种子 结尾，` +
+          '级别为 1、2 或 3，种子为小于 4294967296 的十进制数，如 #practise=2-48213。',
+      ),
     );
     return;
   }
@@ -325,30 +281,14 @@ function practiseFromAddress() {
 // Why an exercise did not start; one left for a later one or for a fresh run says nothing.
 function failed(error) {
   if (error.name !== 'AbortError') {
-    practisePanel.message(`无法开始练习: ${error.message}`);
+    update(noticed(state, `无法开始练习: ${error.message}`));
   }
-}
-
-// Types `text` in, one line at a time, so that it is seen arriving.
-function typeSlowly(text) {
-  let cancelled = false;
-  let finished = false;
-  const lines = text.match(/[^\n]*\n|[^\n]+$/g) ?? [];
-  (async () => {
-    for (const line of lines) {
-      await new Promise((resolve) => setTimeout(resolve, 150));
-      if (cancelled) return;
-      consolePanel.type(line);
-    }
-    finished = true;
-  })();
-  return { cancel: () => (cancelled = true), busy: () => !cancelled && !finished };
 }
 
 // The example chosen from 示例: typed into the run as it is, or into a fresh one, or asked
 // about first.
 function exampleChosen(example) {
-  const reason = exampleInterrupts(state, MENU, typing?.busy() ?? false);
+  const reason = exampleInterrupts(state, MENU);
   if (reason !== null) {
     update(exampleAsked(state, example, reason));
   } else {
@@ -356,13 +296,12 @@ function exampleChosen(example) {
   }
 }
 
+// Types the example in, one line at a time, so that it is seen arriving.
 function typeExample(example, fresh) {
   if (fresh) {
     start();
-  } else {
-    consolePanel.focus();
   }
-  typing = typeSlowly(example.text);
+  update(exampleTyping(state, example.text));
 }
 
 consolePanel.bind('line', (text) => {
@@ -397,18 +336,15 @@ picture.bind('vertex', (vertex) => {
 });
 practisePanel.bind('give-up', () => update(exerciseChanged(state, gaveUp(state.exercise))));
 practisePanel.bind('show-step', (index) => {
-  update(stepTo(state, index));
-  byId('steps').focus();
+  update(focusSent(stepTo(state, index), 'steps'));
 });
 addEventListener('hashchange', practiseFromAddress);
 
 // Hooks for tests and for teachers' own scripts.
 window.graphDemo = {
   // While an exercise runs the console takes nothing.
-  type(text) {
-    if (!answersHidden()) consolePanel.type(text);
-  },
-  endInput: () => consolePanel.endInput(),
+  type: (text) => update(textTyped(state, text)),
+  endInput: () => update(inputEnded(state)),
   input: () => state.input,
   idle: () => consolePanel.idle(),
   stdout: () => state.stdout,

@@ -2,57 +2,54 @@
 // of it up to the depth-first order's heading, then nothing until the exercise ends. The held
 // part (the two orders with their headings, and all that follows them, the menu included) is
 // handed back whole and in order when the gate opens, so the console ends up showing the
-// program's dialogue as it was written. Pure bookkeeping of text: it touches nothing.
+// program's dialogue as it was written. Pure bookkeeping of text: each function gives a new gate
+// and what to show now, as [[stream, text], ...]; it touches nothing.
 //
-//   const gate = new OutputGate(heading);   // closes at `heading`
-//   gate.pass('stdout', text)  // -> [[stream, text], ...] to show now
-//   gate.open()                // -> everything held, in order; from now on everything passes
+//   let gate = closedAt(heading);                       // closes at `heading`
+//   ({ gate, shown } = passed(gate, 'stdout', text));    // what to show now
+//   ({ gate, shown } = opened(gate));                    // everything held, in order; from now
+//                                                        // on everything passes
 
-export class OutputGate {
-  constructor(heading) {
-    this.heading = heading;
-    this.state = 'watching'; // then 'holding', then 'open'
-    this.pending = ''; // output shown only once it is known not to begin the heading
-    this.held = [];
-  }
+export function closedAt(heading) {
+  // `state`: 'watching', then 'holding', then 'open'; `pending`: output shown only once it is
+  // known not to begin the heading.
+  return { heading, state: 'watching', pending: '', held: [] };
+}
 
-  pass(stream, text) {
-    if (this.state === 'open') {
-      return text === '' ? [] : [[stream, text]];
-    }
-    if (this.state === 'holding') {
-      this.held.push([stream, text]);
-      return [];
-    }
-    if (stream !== 'stdout') {
-      // Errors come between lines of output: what waited was not the heading.
-      const shown = this.pending === '' ? [] : [['stdout', this.pending]];
-      this.pending = '';
-      return [...shown, [stream, text]];
-    }
-    const output = this.pending + text;
-    const at = output.indexOf(this.heading);
-    if (at >= 0) {
-      this.state = 'holding';
-      this.pending = '';
-      this.held.push(['stdout', output.slice(at)]);
-      return at > 0 ? [['stdout', output.slice(0, at)]] : [];
-    }
-    // The end of the output may be the heading's beginning, cut by a flush.
-    let keep = Math.min(this.heading.length - 1, output.length);
-    while (keep > 0 && !this.heading.startsWith(output.slice(output.length - keep))) {
-      keep -= 1;
-    }
-    this.pending = output.slice(output.length - keep);
-    const shown = output.slice(0, output.length - keep);
-    return shown === '' ? [] : [['stdout', shown]];
+export function passed(gate, stream, text) {
+  if (gate.state === 'open') {
+    return { gate, shown: text === '' ? [] : [[stream, text]] };
   }
+  if (gate.state === 'holding') {
+    return { gate: { ...gate, held: [...gate.held, [stream, text]] }, shown: [] };
+  }
+  if (stream !== 'stdout') {
+    // Errors come between lines of output: what waited was not the heading.
+    const shown = gate.pending === '' ? [] : [['stdout', gate.pending]];
+    return { gate: { ...gate, pending: '' }, shown: [...shown, [stream, text]] };
+  }
+  const { heading } = gate;
+  const output = gate.pending + text;
+  const at = output.indexOf(heading);
+  if (at >= 0) {
+    return {
+      gate: { ...gate, state: 'holding', pending: '', held: [['stdout', output.slice(at)]] },
+      shown: at > 0 ? [['stdout', output.slice(0, at)]] : [],
+    };
+  }
+  // The end of the output may be the heading's beginning, cut by a flush.
+  let keep = Math.min(heading.length - 1, output.length);
+  while (keep > 0 && !heading.startsWith(output.slice(output.length - keep))) {
+    keep -= 1;
+  }
+  const shown = output.slice(0, output.length - keep);
+  return {
+    gate: { ...gate, pending: output.slice(output.length - keep) },
+    shown: shown === '' ? [] : [['stdout', shown]],
+  };
+}
 
-  open() {
-    const released = this.pending === '' ? this.held : [['stdout', this.pending], ...this.held];
-    this.state = 'open';
-    this.pending = '';
-    this.held = [];
-    return released;
-  }
+export function opened(gate) {
+  const released = gate.pending === '' ? gate.held : [['stdout', gate.pending], ...gate.held];
+  return { gate: { ...gate, state: 'open', pending: '', held: [] }, shown: released };
 }

@@ -3,11 +3,15 @@
 // drawing, and saving as graph-N.svg or graph-N.dot. A new drawing fits its frame, enlarged as
 // the page's text is (A- / A+: at a size above the usual it may need moving to be seen whole);
 // it can be zoomed and moved (wheel, pinch, drag, the buttons, and the keys + - 0 and the
-// arrows), and 适合 fits it again. The layout (layered or compact) can be chosen. It owns the
-// panel's elements, and the zoom and the layout chosen, which nothing else needs; what to show
-// comes from render(), and a click on a vertex goes out through bind().
+// arrows: picture-gestures.js), and 适合 fits it again. The layout (layered or compact) can be
+// chosen (picture-layout.js). It owns the panel's elements, and the zoom and the layout chosen,
+// which nothing else needs; what to show comes from render(), and a click on a vertex goes out
+// through bind().
 import { instance } from '@viz-js/viz';
 import { LABEL_FONT_SIZE, LAYOUTS, drawnArcs, forDrawing } from './dot.js';
+import { Events } from './events.js';
+import { ZOOM_STEP, listenForGestures } from './picture-gestures.js';
+import { laidOut } from './picture-layout.js';
 import { fitBox, moveBy, resized, scaleOf, zoomAt } from './view-box.js';
 
 let vizReady = null;
@@ -22,14 +26,8 @@ function textWidth(text) {
   return measureContext.measureText(text).width;
 }
 
-// A picture drawn in layers is kept when it is at most this large (in points) and has at most
-// this many arcs; a larger one is drawn compact (the 自动 layout).
-const LAYERED_MOST = { width: 900, height: 700, arcs: 150 };
 // The largest a fitted drawing gets: twice its own size.
 const FIT_LARGEST = 2;
-const ZOOM_STEP = 1.25;
-const MOVE_STEP = 40; // pixels an arrow key moves the drawing
-const DRAG_FROM = 4; // pixels a pointer goes before it moves the drawing
 // How long after A- / A+ the frame may still be changing with the text around it.
 const SETTLE_MS = 1000;
 
@@ -46,11 +44,13 @@ function paragraph(text) {
   return p;
 }
 
-export class PicturePanel {
+export class PicturePanel extends Events {
   // `element` holds the drawing, `legend` says how to read it; `tools` are the panel's
   // controls: { zoomIn, zoomOut, fit, layout (a select), saveSvg, saveDot, listOrder (a checkbox:
   // the arcs' places in their lists shown) }.
+  // Its events (bind, events.js): 'vertex' with the number of a vertex clicked.
   constructor(element, legend, tools) {
+    super();
     this.element = element;
     this.legend = legend;
     this.tools = tools;
@@ -71,8 +71,6 @@ export class PicturePanel {
     // drawing's text changes as much as the rest of the page's.
     this.fitFrame = this.frame;
     this.settling = null;
-    this.handlers = {};
-    this.dragged = false; // whether the pointer moved the drawing since it went down
 
     tools.saveSvg.addEventListener('click', () => this.save('svg'));
     tools.saveDot.addEventListener('click', () => this.save('dot'));
@@ -87,13 +85,14 @@ export class PicturePanel {
       this.layout = tools.layout.value;
       this.redraw();
     });
-    this.listen();
+    listenForGestures(element, {
+      drawn: () => this.svg() !== null,
+      zoom: (factor, x, y) => this.zoom(factor, x, y),
+      move: (dx, dy) => this.move(dx, dy),
+      fit: () => this.fit(1),
+      vertex: (vertex) => this.emit('vertex', vertex),
+    });
     new ResizeObserver(() => this.frameResized()).observe(element);
-  }
-
-  // `handler` is called for `event`: 'vertex' with the number of a vertex clicked.
-  bind(event, handler) {
-    this.handlers[event] = handler;
   }
 
   // Compiles Graphviz ahead of the first picture (call once the page stands).
@@ -171,18 +170,7 @@ export class PicturePanel {
         viz.renderSVGElement(forDrawing(picture.dot, { layout: name, measure: textWidth }), {
           engine: LAYOUTS[name].engine,
         });
-      let used = layout === 'auto' ? 'layered' : layout;
-      if (layout === 'auto' && this.arcs.length > LAYERED_MOST.arcs) {
-        used = 'compact';
-      }
-      let svg = render(used);
-      if (layout === 'auto' && used === 'layered') {
-        const { width, height } = svg.viewBox.baseVal;
-        if (width > LAYERED_MOST.width || height > LAYERED_MOST.height) {
-          used = 'compact';
-          svg = render(used);
-        }
-      }
+      const { used, svg } = laidOut(render, layout, this.arcs.length);
       this.element.dataset.layout = used;
       this.show(picture, svg);
     } catch (error) {
@@ -329,104 +317,6 @@ export class PicturePanel {
       this.box = resized(this.box, before, now);
       this.apply();
     }
-  }
-
-  // The wheel and two fingers zoom, a drag (mouse, pen or one finger) moves, the keys do both.
-  listen() {
-    const element = this.element;
-    const at = (event) => {
-      const rect = element.getBoundingClientRect();
-      return { x: event.clientX - rect.left, y: event.clientY - rect.top };
-    };
-    element.addEventListener(
-      'wheel',
-      (event) => {
-        if (!this.svg()) {
-          return;
-        }
-        event.preventDefault();
-        const lines = event.deltaMode === 1 ? 20 : 1;
-        const { x, y } = at(event);
-        this.zoom(Math.exp(-event.deltaY * lines * (event.ctrlKey ? 0.01 : 0.002)), x, y);
-      },
-      { passive: false },
-    );
-
-    // A pointer moves the drawing once it has gone a few pixels: a click, on a vertex say,
-    // stays a click.
-    const pointers = new Map(); // pointer id -> where it is, in the frame
-    let start = null; // where the first pointer went down
-    const pinch = () => {
-      const [a, b] = [...pointers.values()];
-      return {
-        distance: Math.hypot(a.x - b.x, a.y - b.y),
-        x: (a.x + b.x) / 2,
-        y: (a.y + b.y) / 2,
-      };
-    };
-    element.addEventListener('pointerdown', (event) => {
-      if (!this.svg() || pointers.size >= 2) {
-        return;
-      }
-      if (pointers.size === 0) {
-        start = at(event);
-        this.dragged = false;
-      }
-      pointers.set(event.pointerId, at(event));
-    });
-    element.addEventListener('pointermove', (event) => {
-      if (!pointers.has(event.pointerId)) {
-        return;
-      }
-      const now = at(event);
-      if (!this.dragged) {
-        if (pointers.size < 2 && Math.hypot(now.x - start.x, now.y - start.y) < DRAG_FROM) {
-          return;
-        }
-        this.dragged = true;
-        for (const id of pointers.keys()) {
-          element.setPointerCapture(id);
-        }
-      }
-      const before = pointers.size === 2 ? pinch() : pointers.get(event.pointerId);
-      pointers.set(event.pointerId, now);
-      if (pointers.size === 2) {
-        const after = pinch();
-        if (before.distance > 0) {
-          this.zoom(after.distance / before.distance, after.x, after.y);
-        }
-        this.move(after.x - before.x, after.y - before.y);
-      } else {
-        this.move(now.x - before.x, now.y - before.y);
-      }
-    });
-    const lift = (event) => pointers.delete(event.pointerId);
-    element.addEventListener('pointerup', lift);
-    element.addEventListener('pointercancel', lift);
-    element.addEventListener('click', (event) => {
-      const name = event.target.closest('g.node')?.querySelector('title')?.textContent;
-      if (!this.dragged && name !== undefined) {
-        this.handlers.vertex?.(Number(name));
-      }
-    });
-
-    const keys = {
-      '+': () => this.zoom(ZOOM_STEP),
-      '=': () => this.zoom(ZOOM_STEP),
-      '-': () => this.zoom(1 / ZOOM_STEP),
-      0: () => this.fit(1),
-      ArrowLeft: () => this.move(MOVE_STEP, 0),
-      ArrowRight: () => this.move(-MOVE_STEP, 0),
-      ArrowUp: () => this.move(0, MOVE_STEP),
-      ArrowDown: () => this.move(0, -MOVE_STEP),
-    };
-    element.addEventListener('keydown', (event) => {
-      const action = keys[event.key];
-      if (action && this.svg() && !event.ctrlKey && !event.metaKey && !event.altKey) {
-        event.preventDefault();
-        action();
-      }
-    });
   }
 
   // --- Saving

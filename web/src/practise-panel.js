@@ -15,17 +15,23 @@ import {
   readVertices,
   scores,
 } from './practise.js';
+import { Events } from './events.js';
 import { CodeListing, WALK_NAMES, element, showContainer } from './walk-parts.js';
 import { stepView } from './walk-steps.js';
 
 const MODE_NAMES = { step: '逐步', whole: '整体' };
 
-export class PractisePanel {
+export class PractisePanel extends Events {
   // `root` holds the panel (see index.html); `code` is the walks' functions from the build.
+  // Its events (bind, events.js): 'start' with { level, seed, mode } (level and seed null for the
+  // student's own digraph, seed null for a new one), 'answer' with a vertex (step mode) or { depth,
+  // breadth } (whole mode), 'give-up', and 'show-step' with the index of a missed step among the
+  // steps once the exercise has ended.
   constructor(root, code) {
+    super();
     this.root = root;
-    this.handlers = {};
     this.shown = null; // the exercise drawn last
+    this.notice = null; // the page's line shown last
     this.explained = null; // the missed step explained, { walk, number, ... } (practise.js)
     this.find = (selector) => root.querySelector(selector);
     this.listing = new CodeListing(
@@ -71,18 +77,6 @@ export class PractisePanel {
         this.emit('show-step', Number(item.dataset.index));
       }
     });
-  }
-
-  // `handler` is called for `event`: 'start' with { level, seed, mode } (level and seed null for
-  // the student's own digraph, seed null for a new one), 'answer' with a vertex (step mode) or
-  // { depth, breadth } (whole mode), 'give-up', and 'show-step' with the index of a
-  // missed step among the steps once the exercise has ended.
-  bind(event, handler) {
-    this.handlers[event] = handler;
-  }
-
-  emit(event, ...args) {
-    this.handlers[event]?.(...args);
   }
 
   // A line for the student: why nothing started, or what is wrong with what they typed. Stays
@@ -162,8 +156,15 @@ export class PractisePanel {
   }
 
   // Shows `exercise` (practise.js's record, or null before any); `link` is the address that
-  // hands it out, or null for the student's own digraph.
-  render(exercise, link) {
+  // hands it out, or null for the student's own digraph; `notice` a line from the page (the
+  // state's), shown when it is new.
+  render(exercise, link, notice = null) {
+    if (notice !== this.notice) {
+      this.notice = notice;
+      if (notice !== null) {
+        this.message(notice.text);
+      }
+    }
     if (exercise === this.shown) {
       return;
     }

@@ -186,7 +186,7 @@ export function missed(exercise) {
     });
 }
 
-// What the hooks say of an exercise (see the README): { level, seed, mode, input, walk, asked,
+// What the hooks say of an exercise (see docs/web.md): { level, seed, mode, input, walk, asked,
 // right, done }.
 export function exerciseSummary(exercise) {
   const score = scores(exercise);

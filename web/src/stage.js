@@ -2,11 +2,14 @@
 // on request (全屏), as a projector wants them, and back (the same button, or Esc). It owns the
 // stage's full-screen state and its button, nothing inside; whether it is full goes out through
 // bind().
-export class Stage {
+import { Events } from './events.js';
+
+export class Stage extends Events {
+  // Its events (bind, events.js): 'change' with whether the stage now fills the screen.
   constructor(stage, button) {
+    super();
     this.stage = stage;
     this.button = button;
-    this.handlers = {};
     this.full = false;
     button.addEventListener('click', () => this.show(!this.full));
     // The browser leaves full screen by itself on Esc.
@@ -20,11 +23,6 @@ export class Stage {
         this.show(false);
       }
     });
-  }
-
-  // `handler` is called for 'change' with whether the stage now fills the screen.
-  bind(event, handler) {
-    this.handlers[event] = handler;
   }
 
   // Fills the screen (`full`) or goes back into the page. Where the browser allows it, the stage
@@ -42,6 +40,6 @@ export class Stage {
     } else if (!full && document.fullscreenElement === this.stage) {
       document.exitFullscreen().catch(() => {});
     }
-    this.handlers.change?.(full);
+    this.emit('change', full);
   }
 }

@@ -4,6 +4,7 @@
 // source. It owns the panel's elements and nothing else; what to show comes from render(), and
 // what the user asks for goes out through bind().
 
+import { Events } from './events.js';
 import { CodeListing, WALK_NAMES, element, showContainer } from './walk-parts.js';
 
 const SPEEDS = [
@@ -13,13 +14,16 @@ const SPEEDS = [
   ['4', 250],
 ];
 
-export class StepPanel {
+export class StepPanel extends Events {
   // `root` holds the panel (see index.html); `code` is the functions' sources and statement
   // lines from the build (code-map.mjs).
+  // Its events (bind, events.js): 'first', 'previous', 'next', 'last', 'toggle' (play or pause), or
+  // 'speed' (with the milliseconds a step chosen).
   constructor(root, code) {
+    super();
     this.root = root;
-    this.handlers = {};
     this.shown = {}; // what was drawn last, so that only what changed is drawn again
+    this.focused = null; // the last request for the focus seen
     this.find = (selector) => root.querySelector(selector);
     this.listing = new CodeListing(this.find('#step-code-name'), this.find('#step-code'), code);
     const buttons = {
@@ -66,18 +70,9 @@ export class StepPanel {
     });
   }
 
-  // `handler` is called for `event`: 'first', 'previous', 'next', 'last', 'toggle' (play or
-  // pause), or 'speed' (with the milliseconds a step chosen).
-  bind(event, handler) {
-    this.handlers[event] = handler;
-  }
-
-  emit(event, ...args) {
-    this.handlers[event]?.(...args);
-  }
-
-  // Shows `view` (stepView's, or null when there are no steps), playing or not, at `speed`.
-  render(view, playing, speed) {
+  // Shows `view` (stepView's, or null when there are no steps), playing or not, at `speed`, and
+  // takes the keyboard's focus when `focus` newly asks for the steps.
+  render(view, playing, speed, focus = null) {
     if (view !== this.shown.view) {
       this.shown.view = view;
       this.root.hidden = view === null;
@@ -92,6 +87,12 @@ export class StepPanel {
     if (speed !== this.shown.speed) {
       this.shown.speed = speed;
       this.find('#step-speed').value = String(speed);
+    }
+    if (focus !== this.focused) {
+      this.focused = focus;
+      if (focus?.where === 'steps') {
+        this.root.focus();
+      }
     }
   }
 

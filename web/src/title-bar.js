@@ -11,6 +11,8 @@
 // The question (#example-ask) is asked when an example would otherwise be typed into what the
 // student has under way: 取消 or Esc keeps everything, 确定 starts a fresh run for the example.
 
+import { Events } from './events.js';
+
 const byId = (id) => document.getElementById(id);
 const MARGIN = 8; // pixels kept between the menu and the window's edges
 
@@ -23,14 +25,17 @@ const LOST = {
   action: '程序还没回到菜单，正在进行的这一项操作会中断。',
 };
 
-export class TitleBar {
+export class TitleBar extends Events {
   // `build` is what the build knows: { version, examples: [{ name, title, text }], licenses:
   // [{ name, text }] }.
+  // Its events (bind, events.js): 'restart', 'example' with the example chosen ({ name, title,
+  // text }), 'answer' with whether a fresh run is wanted for it (true for 确定), or 'size' with -1
+  // (A-) or 1 (A+).
   constructor({ version, examples, licenses }) {
-    this.handlers = {};
+    super();
     byId('version').textContent = version;
     byId('about-version').textContent = version;
-    const emit = (event, ...args) => this.handlers[event]?.(...args);
+    const emit = (event, ...args) => this.emit(event, ...args);
     byId('restart').addEventListener('click', () => emit('restart'));
     byId('size-smaller').addEventListener('click', () => emit('size', -1));
     byId('size-larger').addEventListener('click', () => emit('size', 1));
@@ -60,13 +65,6 @@ export class TitleBar {
       byId(`${name}-open`).addEventListener('click', () => dialog.showModal());
       byId(`${name}-close`).addEventListener('click', () => dialog.close());
     }
-  }
-
-  // `handler` is called for `event`: 'restart', 'example' with the example chosen ({ name,
-  // title, text }), 'answer' with whether a fresh run is wanted for it (true for 确定), or 'size'
-  // with -1 (A-) or 1 (A+).
-  bind(event, handler) {
-    this.handlers[event] = handler;
   }
 
   // Shows the text size `size` (a factor of the usual), `smallest` and `largest` the ends, and

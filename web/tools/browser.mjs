@@ -1,5 +1,5 @@
 // Debian's headless Chromium for whatever drives the page: the browser tests, the benchmark and
-// the README's screenshots. Each page opened here records what would make it untrustworthy (a
+// the screenshots in docs/web.md. Each page opened here records what would make it untrustworthy (a
 // request that leaves the page, an error, a breach of its security policy), for its user to
 // check when it is done with the page.
 import puppeteer from 'puppeteer-core';

@@ -1,4 +1,4 @@
-// The README's two pictures of the page, made on purpose (scripts/screenshots runs this):
+// The two pictures of the page in docs/web.md, made on purpose (scripts/screenshots runs this):
 //   web-edition.png   mid-session: a digraph drawn, a network being typed in
 //   web-steps.png     the depth-first walk of repeated-arcs.txt, stepped to its 7th step
 //

@@ -2,7 +2,7 @@
 // heading, the rest held back and handed back whole and in order.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { OutputGate } from '../../src/output-gate.js';
+import { closedAt, opened, passed } from '../../src/output-gate.js';
 
 const HEADING = '深度优先非递归遍历:\n';
 const LISTS = '8条弧:\n     1→3\n\n';
@@ -10,15 +10,19 @@ const ORDERS = `${HEADING}1\t3\t\n广度优先递归遍历:\n1\t3\t\n=====\n`;
 
 // What the console shows: everything passed, then everything released when the gate opens.
 function run(chunks) {
-  const gate = new OutputGate(HEADING);
-  const before = chunks.flatMap(([stream, text]) => gate.pass(stream, text));
-  const released = gate.open();
-  const after = gate.pass('stdout', 'menu');
+  let gate = closedAt(HEADING);
+  const before = chunks.flatMap(([stream, text]) => {
+    const next = passed(gate, stream, text);
+    gate = next.gate;
+    return next.shown;
+  });
+  const { gate: open, shown: released } = opened(gate);
+  const after = passed(open, 'stdout', 'menu').shown;
   const join = (parts) => parts.map(([stream, text]) => `${stream}:${text}`).join('|');
   return { before: join(before), released: join(released), after: join(after) };
 }
 
-describe('OutputGate', () => {
+describe('the output gate', () => {
   const cases = [
     [
       'one chunk: the lists shown, the orders held',

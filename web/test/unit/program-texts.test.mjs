@@ -16,18 +16,27 @@ test('texts by their names: escapes read, adjacent literals joined', () => {
   assert.match(texts.kUsage, /^用法: graph-demo .*\n\n.*--exercise/s);
 });
 
-test('a table that does not match its names, or an unknown name, stops the build', () => {
+test('an entry without its text, or an unknown name, stops the build', () => {
   const header = readFileSync(join(root, 'src/console/texts.h'), 'utf8');
   const copy = mkdtempSync(join(tmpdir(), 'graph-demo-texts-'));
   try {
     mkdirSync(join(copy, 'src/console'), { recursive: true });
-    writeFileSync(
-      join(copy, 'src/console/texts.h'),
-      header.replace('"\\n深度优先非递归遍历:\\n",\n', ''),
-    );
-    assert.throws(() => programTexts(copy, ['kDepthFirstHeading']), /names but/);
+    const planted = header.replace('"\\n深度优先非递归遍历:\\n")', ')');
+    assert.notEqual(planted, header);
+    writeFileSync(join(copy, 'src/console/texts.h'), planted);
+    assert.throws(() => programTexts(copy, ['kDepthFirstHeading']), /kDepthFirstHeading has no text/);
     assert.throws(() => programTexts(root, ['kNoSuchText']), /no text kNoSuchText/);
   } finally {
     rmSync(copy, { recursive: true, force: true });
   }
+});
+
+test('every entry of the list is read, the last one too', () => {
+  const header = readFileSync(join(root, 'src/console/texts.h'), 'utf8');
+  const names = [...header.matchAll(/^ {2}TEXT\((k\w+),/gm)].map((match) => match[1]);
+  assert.ok(names.length > 100);
+  const texts = programTexts(root, names);
+  assert.equal(Object.keys(texts).length, names.length);
+  assert.equal(texts.kBannerRule, '* * * * * * * * * * * * * * * * * * * * * * * * *\n');
+  assert.match(texts[names.at(-1)], /^只从顶点1出发遍历/);
 });

@@ -1,23 +1,36 @@
 // The page's state changes: each case a state before, a change, and what must hold after.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
+import { emptyLog, entriesSince, logged } from '../../src/console-log.js';
+import { exerciseStarted, gaveUp, vertexAnswered } from '../../src/practise.js';
 import {
+  answersHidden,
   exampleAnswered,
   exampleAsked,
   exampleInterrupts,
+  exampleLineTyped,
+  exampleTyping,
+  exerciseBegun,
   exerciseChanged,
+  exerciseLineFed,
+  focusSent,
   initialState,
+  inputEnded,
   inputSent,
   lineEdited,
+  noticed,
   outputWritten,
   pictureMade,
   playToggled,
   programWaits,
   runEnded,
   runStarted,
+  screenCleared,
+  shownNow,
   sizeStepped,
   speedChosen,
   stepTo,
+  textTyped,
 } from '../../src/state.js';
 
 // Three steps of a depth-first walk, as the steps file gives them.
@@ -171,5 +184,161 @@ describe('an example chosen now', () => {
     assert.deepEqual(asked.asking, { example: { title: 't' }, reason: 'line' });
     assert.equal(exampleAnswered(asked).asking, null);
     assert.equal(runStarted(asked).asking, null);
+  });
+});
+
+describe('the console log', () => {
+  test('what was added since a count, in order, the earlier entries untouched', () => {
+    const two = logged(emptyLog(3), ['write', 'stdout', 'a'], ['clear']);
+    const three = logged(two, ['type', 'x\n']);
+    assert.deepEqual(entriesSince(three, 0), [
+      ['write', 'stdout', 'a'],
+      ['clear'],
+      ['type', 'x\n'],
+    ]);
+    assert.deepEqual(entriesSince(three, 2), [['type', 'x\n']]);
+    assert.deepEqual(entriesSince(two, 0), [['write', 'stdout', 'a'], ['clear']]);
+    assert.deepEqual(entriesSince(three, 3), []);
+    assert.equal(three.run, 3);
+    assert.equal(logged(two), two);
+  });
+});
+
+describe('what the console is asked to do', () => {
+  const HEADING = '深度优先非递归遍历:\n';
+  const input = '2 1\n1 2\n';
+  // A fresh run into which an exercise's action goes.
+  const begun = () =>
+    exerciseBegun(runStarted(initialState()), exerciseStarted({ mode: 'step', input }), HEADING);
+  const screen = (state) => entriesSince(state.screen, 0);
+  const cases = [
+    [
+      "output, a clear and the run's end, in order",
+      () =>
+        runEnded(
+          screenCleared(outputWritten(outputWritten(initialState(), 'stdout', 'a'), 'stderr', 'b')),
+          3,
+        ),
+      [['write', 'stdout', 'a'], ['write', 'stderr', 'b'], ['clear'], ['exited', 3]],
+    ],
+    [
+      "a hook's text typed in and the input ended",
+      () => inputEnded(textTyped(initialState(), '1\n')),
+      [['type', '1\n'], ['end-input']],
+    ],
+    [
+      'a fresh run starts a fresh screen',
+      () => runStarted(outputWritten(initialState(), 'stdout', 'a')),
+      [],
+    ],
+    [
+      "an exercise's action goes in a line each time the program waits, the key first",
+      () => exerciseLineFed(exerciseLineFed(exerciseLineFed(exerciseLineFed(begun())))),
+      [
+        ['type', '2\n'],
+        ['type', '2 1\n'],
+        ['type', '1 2\n'],
+      ],
+    ],
+    [
+      "while an exercise runs, the output from the orders' heading on is held, a hook types nothing",
+      () => textTyped(outputWritten(begun(), 'stdout', `lists\n${HEADING}1 2\n`), 'x'),
+      [['write', 'stdout', 'lists\n']],
+    ],
+    [
+      'an exercise that ends shows what was held, and then everything passes',
+      () => {
+        const held = outputWritten(begun(), 'stdout', `lists\n${HEADING}1 2\n`);
+        return outputWritten(exerciseChanged(held, gaveUp(held.exercise)), 'stdout', 'menu');
+      },
+      [
+        ['write', 'stdout', 'lists\n'],
+        ['write', 'stdout', `${HEADING}1 2\n`],
+        ['write', 'stdout', 'menu'],
+      ],
+    ],
+    [
+      'an example is typed in a line at a time, its last line without an end too',
+      () => exampleLineTyped(exampleLineTyped(exampleTyping(initialState(), '2\n3 1'))),
+      [
+        ['type', '2\n'],
+        ['type', '3 1'],
+      ],
+    ],
+  ];
+  for (const [name, make, expected] of cases) {
+    test(name, () => assert.deepEqual(screen(make()), expected));
+  }
+
+  test('an example being typed in is busy until its last line, and a fresh run stops it', () => {
+    const typing = exampleTyping(initialState(), 'a\nb\n');
+    assert.deepEqual(typing.typing, ['a\n', 'b\n']);
+    assert.equal(exampleInterrupts(typing, 'menu'), 'example');
+    assert.equal(exampleLineTyped(exampleLineTyped(typing)).typing, null);
+    assert.equal(runStarted(typing).typing, null);
+    assert.equal(exampleLineTyped(initialState()).typing, null);
+  });
+
+  test('a fresh run forgets what an exercise fed and held', () => {
+    const fresh = runStarted(outputWritten(begun(), 'stdout', HEADING));
+    assert.deepEqual([fresh.feeding, fresh.gate, fresh.exercise], [[], null, null]);
+    assert.equal(fresh.run, begun().run + 1);
+  });
+});
+
+describe('the focus and the notice', () => {
+  test('each request counts once, and a fresh run sends the focus to the console', () => {
+    const fresh = runStarted(initialState());
+    assert.equal(fresh.focus.where, 'console');
+    const steps = focusSent(fresh, 'steps');
+    assert.deepEqual(steps.focus, { where: 'steps', count: fresh.focus.count + 1 });
+    const again = runStarted(steps);
+    assert.deepEqual(again.focus, { where: 'console', count: steps.focus.count + 1 });
+  });
+
+  test('a notice stays across a fresh run, and a notice said twice is new twice', () => {
+    const once = noticed(initialState(), 'x');
+    const twice = noticed(once, 'x');
+    assert.notEqual(twice.notice, once.notice);
+    assert.equal(runStarted(twice).notice, twice.notice);
+  });
+});
+
+describe('what the picture and the step panel show', () => {
+  test("the step's view, made again only when the step changes", () => {
+    const shown = withSteps();
+    assert.equal(shown.view.line, '访问 1\t栈: 空');
+    const next = stepTo(shown, 1);
+    assert.equal(next.view.line, '入栈 (1,2)\t栈: (1,2)');
+    assert.equal(speedChosen(next, 250).view, next.view);
+    assert.equal(shownNow(next).view, next.view);
+    assert.equal(runStarted(next).view, null);
+  });
+
+  test('while an exercise runs: the picture without the walks, the view of what was answered', () => {
+    const dot = 'digraph {\n  1 [label="1\\n1 / 1"];\n  1 -> 2 [style=bold];\n}\n';
+    const running = exerciseBegun(
+      pictureMade(initialState(), 1, dot, STEPS),
+      { ...exerciseStarted({ mode: 'step', input: '2 1\n1 2\n' }), questions: [], steps: [] },
+      'heading',
+    );
+    assert.equal(answersHidden(running), true);
+    const { picture, view } = shownNow(running);
+    assert.equal(picture.number, 1);
+    assert.doesNotMatch(picture.dot, /1 \/ 1|bold/);
+    assert.deepEqual(view.visited, []);
+    const ended = exerciseChanged(running, gaveUp(running.exercise));
+    assert.equal(answersHidden(ended), false);
+    assert.equal(shownNow(ended).picture, ended.picture);
+    assert.equal(shownNow(ended).view, ended.view);
+    // Answered, the answered visits are shown; an answer changes nothing else.
+    const real = exerciseBegun(
+      pictureMade(initialState(), 1, dot, null),
+      exerciseStarted({ mode: 'step', input: '2 1\n1 2\n' }),
+      'heading',
+    );
+    const withQuestions = pictureMade(real, 1, dot, STEPS);
+    const answered = exerciseChanged(withQuestions, vertexAnswered(withQuestions.exercise, 1));
+    assert.deepEqual(shownNow(answered).view.visited, [1]);
   });
 });
