@@ -264,9 +264,11 @@ std::map<std::string, Graded> ReadJson(const std::string& json) {
   return programs;
 }
 
-bool SleepersLeft() {
-  // The process table: any of outlive.sh's sleepers, or of outlive.exe's copies (wine runs each
-  // Windows process as one of this system's), still there?
+bool SleepersLeft(const std::filesystem::path& outlive) {
+  // The process table: any of outlive.sh's sleepers, or of the copies of `outlive` (outlive.exe:
+  // wine runs each Windows process as one of this system's, named by its path, which holds
+  // this test's own folder), still there?
+  const std::string folder = outlive.parent_path().filename().string();
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string command = ReadFile(entry.path() / "cmdline");
     if (command.find("31415") != std::string::npos || command.find("31416") != std::string::npos) {
@@ -274,7 +276,8 @@ bool SleepersLeft() {
         return true;
       }
     }
-    if (command.find("outlive.exe") != std::string::npos) {
+    if (command.find(folder) != std::string::npos &&
+        command.find("outlive.exe") != std::string::npos) {
       return true;
     }
   }
@@ -394,12 +397,12 @@ TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
   const Graded& halfMatrix = programs.at(FileName(Students("half-matrix")));
   EXPECT_EQ(halfMatrix.verdicts.at("course-4-vertices"), "exact");
   EXPECT_EQ(halfMatrix.verdicts.at("course-network"), "different");
-  EXPECT_FALSE(SleepersLeft());
+  EXPECT_FALSE(SleepersLeft(outlive));
   // What outlive.exe started would have left its marker after two seconds.
   if (TargetStudents() != nullptr) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     EXPECT_FALSE(std::filesystem::exists(outlive + ".outlived"));
-    EXPECT_FALSE(SleepersLeft());
+    EXPECT_FALSE(SleepersLeft(outlive));
   }
 
   // A report per program, named after its path; a CSV row per program after the header.
