@@ -617,6 +617,7 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
 
   const std::vector<GradingSession> sessions = MakeGradingSessions(options.seed, options.sessions);
   std::vector<std::string> expected;
+  expected.reserve(sessions.size());
   for (const GradingSession& session : sessions) {
     expected.push_back(ExpectedOutput(session.input));
   }

@@ -172,7 +172,7 @@ Command MakeCommand(const std::filesystem::path& program, const std::filesystem:
     _exit(127);
   }
   signal(SIGPIPE, SIG_DFL);
-  const auto cpuSeconds = static_cast<rlim_t>(limits.wallMilliseconds / 1000 + 2);
+  const auto cpuSeconds = static_cast<rlim_t>(limits.wallMilliseconds) / 1000 + 2;
   SetLimit(RLIMIT_CPU, cpuSeconds);
   SetLimit(RLIMIT_AS, limits.memoryBytes);
   SetLimit(RLIMIT_FSIZE, limits.fileBytes);

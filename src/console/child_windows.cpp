@@ -237,7 +237,7 @@ DWORD MakeJob(const ChildLimits& limits, Handle& job, Handle& port) {
   basic.ActiveProcessLimit = kProcessesPerRun;
   // In units of 100 ns; a little more than the wall-clock limit, which comes first for a
   // program that works alone.
-  const auto cpuSeconds = static_cast<LONGLONG>(limits.wallMilliseconds / 1000 + 2);
+  const auto cpuSeconds = static_cast<LONGLONG>(limits.wallMilliseconds) / 1000 + 2;
   basic.PerJobUserTimeLimit.QuadPart = cpuSeconds * 10'000'000;
   information.ProcessMemoryLimit = static_cast<SIZE_T>(limits.memoryBytes);
   if (SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &information,
