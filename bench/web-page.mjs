@@ -20,13 +20,17 @@
 //                Backspace) to the next frame drawn, the median of 20; then Enter and key 2, to
 //                the program's next question drawn (the menu skips the line), and the longest
 //                task in it; the same keystroke on a line of 1 MiB, and on one of 10 characters
+//   step link    from navigation to a step link (#session=, 复制本步链接) of a session with a
+//                20-vertex, 60-arc digraph, to its step drawn: the session typed into a fresh run,
+//                the step's line shown and its vertex marked on the picture; and from the
+//                program's first menu (its output, drawn or not) to the step drawn
 //   size         of the page
-// ONLY=long-line runs that part alone.
+// ONLY=long-line or ONLY=step-link runs that part alone.
 // Each time is the fastest, the median and the slowest of RUNS runs (default 5), in milliseconds.
 import { statSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { launch } from '../web/tools/browser.mjs';
-import { randomSession } from '../web/test/sessions.mjs';
+import { generator, randomSession } from '../web/test/sessions.mjs';
 
 const [pagePath] = process.argv.slice(2);
 const runs = Number(process.env.RUNS ?? 5);
@@ -126,8 +130,68 @@ async function keystrokes(page, count) {
   return times;
 }
 
+// A session with a 20-vertex digraph of 60 different arcs (a fixed draw), then key 0.
+function digraph20x60() {
+  const random = generator(2060);
+  const arcs = new Set();
+  while (arcs.size < 60) {
+    arcs.add(`${1 + Math.floor(random() * 20)} ${1 + Math.floor(random() * 20)}`);
+  }
+  return `2\n20 60\n${[...arcs].join('\n')}\n0\n`;
+}
+
 const browser = await launch();
 const only = process.env.ONLY ?? '';
+
+// The step link of step 150 of that session, made by the page, and the times it took to open.
+const linkOpened = [];
+const linkAfterMenu = [];
+let stepLink = null;
+async function measureStepLink() {
+  if (stepLink === null) {
+    const page = await browser.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => window.graphDemo?.stdout().includes('0.退出程序'));
+    await page.evaluate((text) => window.graphDemo.type(text), digraph20x60());
+    await page.waitForFunction(() => window.graphDemo.status() !== null);
+    await page.evaluate(() => {
+      for (let k = 0; k < 150; k += 1) document.querySelector('#step-next').click();
+    });
+    stepLink = { link: await page.evaluate(() => window.graphDemo.link()), step: 150 };
+    await page.close();
+  }
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 900 });
+  await page.evaluateOnNewDocument(`window.whenDrawn = ${whenDrawn};
+    window.whenDrawn(() =>
+      window.graphDemo?.step() === ${stepLink.step} &&
+      document.querySelector('#step-line')?.textContent !== '' &&
+      document.querySelector('#picture g.node.current') !== null).then((t) => {
+      window.stepShown = t;
+    });
+    window.whenDrawn(() => window.graphDemo?.stdout().includes('0.退出程序')).then((t) => {
+      window.programMenu = t;
+    });`);
+  await page.goto(stepLink.link);
+  await page.waitForFunction(() => window.stepShown !== undefined, { timeout: 60000 });
+  const { shown, menu } = await page.evaluate(() => ({
+    shown: window.stepShown,
+    menu: window.programMenu,
+  }));
+  linkOpened.push(shown);
+  linkAfterMenu.push(shown - menu);
+  await page.close();
+}
+const stepLinkLine = () =>
+  `step link     ${stats(linkOpened)}   (opened to its step, 20 vertices, 60 arcs, ` +
+  `${stepLink.link.replace(/^[^#]*/, '').length} characters; aim: within 1500 ms)\n` +
+  `  after menu   ${stats(linkAfterMenu)}   (from the program's first menu to the step)`;
+if (only === 'step-link') {
+  for (let run = 0; run < runs; run += 1) await measureStepLink();
+  await browser.close();
+  console.log(stepLinkLine());
+  process.exit(0);
+}
 const lineDrawn = [];
 const lineTask = [];
 const lineKey = [];
@@ -340,6 +404,7 @@ for (let run = 0; run < runs; run += 1) {
   longPaste.push(long.took);
   longestTask.push(long.longest);
   await pastes.close();
+  await measureStepLink();
 }
 await browser.close();
 
@@ -359,3 +424,4 @@ console.log(
 console.log(`200,000 lines ${stats(longPaste)}   (pasted, to the end drawn; aim: within 10000 ms)`);
 console.log(`  longest task ${stats(longestTask)}   (aim: under 100 ms)`);
 console.log(`  main thread  ${stats(mainThread)}   (its own time on the processor)`);
+console.log(stepLinkLine());

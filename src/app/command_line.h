@@ -12,12 +12,13 @@
 
 #include "app/exercise.h"
 #include "console/console.h"
+#include "console/exit_status.h"
 
 namespace app {
 
-// Process statuses of the command line (see menu.h for those of a session).
-inline constexpr int kExitUsage = 2;              // a malformed option, or an unusable --dot DIR
-inline constexpr int kExitPictureNotWritten = 3;  // ended well, but a picture or steps file lost
+// Process statuses of the command line (all of them: console/exit_status.h).
+using console::kExitPictureNotWritten;
+using console::kExitUsage;
 
 // How key 2 asks for the orders instead of printing them (--practise).
 enum class PractiseMode : std::uint8_t {

@@ -21,6 +21,7 @@
 #include "app/grade_sessions.h"
 #include "app/menu.h"
 #include "console/child.h"
+#include "console/exit_status.h"
 #include "console/texts.h"
 
 namespace app {
@@ -434,7 +435,9 @@ std::string ComparisonJson(const Comparison& comparison) {
     const FirstDifference& difference = *comparison.firstDifference;
     out += "{\"line\": " + std::to_string(difference.line) +
            ", \"expected\": " + JsonString(difference.expected) +
-           ", \"actual\": " + JsonString(difference.actual) + "}";
+           ", \"actual\": " + JsonString(difference.actual) +
+           ", \"column\": " + std::to_string(difference.column) +
+           ", \"actual_ended\": " + (difference.actualEnded ? "true" : "false") + "}";
   } else {
     out += "null";
   }
@@ -700,7 +703,7 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
   console::StopStrayChildren();
   if (const int stop = console::StopSignal(); stop != 0) {
     console::Complain(console, Text::kGradeStopped, {stop});
-    return 128 + stop;  // as a shell reports a program ended by the signal
+    return console::kExitSignalBase + stop;  // as a shell reports a program ended by the signal
   }
 
   bool allPassed = true;
@@ -739,7 +742,7 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
        !WriteFile(console, options.jsonFile, Json(options, sessions, results)))) {
     return kExitUsage;
   }
-  return allPassed ? kExitNormal : 1;
+  return allPassed ? kExitNormal : console::kExitGradeFailed;
 }
 
 }  // namespace app

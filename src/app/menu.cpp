@@ -146,26 +146,26 @@ ActionOutcome RunDigraphAction(console::Console& console, SessionState& session,
   const bool keepLogs = session.options.trace || !session.options.dotDirectory.empty();
   traverse::WalkLog depthFirstLog;
   traverse::WalkLog breadthFirstLog;
-  if (session.options.practise != PractiseMode::kOff) {
-    // The orders are asked for, not printed; the trace comes once they are graded.
-    if (!PractiseWalks(console, session.options.practise, graph, depthFirstLog, breadthFirstLog)) {
-      return ActionOutcome::kInputEnded;
-    }
-    if (session.options.trace) {
-      traverse::PrintDepthFirstTrace(console.out, graph, depthFirstLog);
-      traverse::PrintBreadthFirstTrace(console.out, graph, breadthFirstLog);
-    }
-  } else {
+  // Each walk's heading and order, then its trace block; with practise the orders are asked for
+  // instead, both before either trace.
+  const bool practise = session.options.practise != PractiseMode::kOff;
+  if (practise &&
+      !PractiseWalks(console, session.options.practise, graph, depthFirstLog, breadthFirstLog)) {
+    return ActionOutcome::kInputEnded;
+  }
+  if (!practise) {
     Say<Text::kDepthFirstHeading>(console.out);
     traverse::DepthFirstAll(console.out, graph, keepLogs ? &depthFirstLog : nullptr);
-    if (session.options.trace) {
-      traverse::PrintDepthFirstTrace(console.out, graph, depthFirstLog);
-    }
+  }
+  if (session.options.trace) {
+    traverse::PrintDepthFirstTrace(console.out, graph, depthFirstLog);
+  }
+  if (!practise) {
     Say<Text::kBreadthFirstHeading>(console.out);
     traverse::BreadthFirstAll(console.out, graph, keepLogs ? &breadthFirstLog : nullptr);
-    if (session.options.trace) {
-      traverse::PrintBreadthFirstTrace(console.out, graph, breadthFirstLog);
-    }
+  }
+  if (session.options.trace) {
+    traverse::PrintBreadthFirstTrace(console.out, graph, breadthFirstLog);
   }
   CompleteAction(console, session, [&] {
     ActionFiles files{.picture = DigraphPicture(graph, depthFirstLog, breadthFirstLog),

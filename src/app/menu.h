@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "console/console.h"
+#include "console/exit_status.h"
 #include "console/files.h"
 
 namespace app {
@@ -13,10 +14,9 @@ namespace app {
 // One character read from the input; the menu keys are '0', '1' and '2'.
 using MenuChoice = char;
 
-// Process statuses of a session's end (out of memory and a bad vertex index end the process
-// with their own statuses, see containers::kExitOutOfMemory and graph::kExitBadIndex).
-inline constexpr int kExitNormal = 0;
-inline constexpr int kExitInputEnded = 1;
+// Process statuses of a session's end (all of them: console/exit_status.h).
+using console::kExitInputEnded;
+using console::kExitNormal;
 
 enum class ActionOutcome : std::uint8_t {
   kContinue,    // the menu stands on the screen again

@@ -1,7 +1,10 @@
 #include "app/walk_steps.h"
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "console/output.h"
 #include "traverse/walk_reason.h"
@@ -13,36 +16,84 @@ using traverse::WalkStatement;
 
 namespace {
 
-// The first three fields of a step's line: its walk, its kind and the call that made it.
+// The name of `kStatement` as walk_log.h spells it ("kPushDeeper"), read from the compiler's own
+// description of this function, which names its template argument; empty when the value is no
+// enumerator (the compiler then writes a cast of a number).
+template <WalkStatement kStatement>
+constexpr std::string_view NameOf() {
+  const std::string_view signature = __PRETTY_FUNCTION__;
+  constexpr std::string_view kScope = "WalkStatement::";
+  const std::size_t scope = signature.rfind(kScope);
+  if (scope == std::string_view::npos) {
+    return {};
+  }
+  const std::size_t start = scope + kScope.size();
+  std::size_t end = start;
+  while (end < signature.size() && ((signature[end] >= 'a' && signature[end] <= 'z') ||
+                                    (signature[end] >= 'A' && signature[end] <= 'Z'))) {
+    ++end;
+  }
+  return signature.substr(start, end - start);
+}
+
+// The first three fields of a step's line, tabs included, made from its statement's name: its
+// walk ("depth" or "breadth"), then the name's first word as its kind and its second as its site,
+// in lower case ("kPushDeeper": "push", "deeper"; "kPop": "pop", "-").
 struct StatementWords {
-  std::string_view walk;
-  std::string_view kind;
-  std::string_view site;
+  std::array<char, 40> text{};
+  std::size_t size = 0;
+
+  constexpr void Append(char c) { text.at(size++) = c; }
+  constexpr void Append(std::string_view piece) {
+    for (const char c : piece) {
+      Append(c);
+    }
+  }
+  constexpr std::string_view View() const { return {text.data(), size}; }
 };
 
-constexpr StatementWords WordsOf(WalkStatement statement) {
-  switch (statement) {
-    case WalkStatement::kVisitStart:
-      return {"depth", "visit", "start"};
-    case WalkStatement::kVisitNeighbour:
-      return {"depth", "visit", "neighbour"};
-    case WalkStatement::kPushFirst:
-      return {"depth", "push", "first"};
-    case WalkStatement::kPushDeeper:
-      return {"depth", "push", "deeper"};
-    case WalkStatement::kPushNext:
-      return {"depth", "push", "next"};
-    case WalkStatement::kPopPair:
-      return {"depth", "pop", "-"};
-    case WalkStatement::kAppendStart:
-      return {"breadth", "append", "start"};
-    case WalkStatement::kAppendNeighbour:
-      return {"breadth", "append", "neighbour"};
-    case WalkStatement::kTakeFront:
-      return {"breadth", "take", "-"};
+template <WalkStatement kStatement>
+constexpr StatementWords WordsOf() {
+  constexpr std::string_view kName = NameOf<kStatement>();
+  static_assert(kName.size() > 1 && kName[0] == 'k', "a statement's name is k and its words");
+  StatementWords words;
+  words.Append(traverse::IsDepthFirst(kStatement) ? "depth\t" : "breadth\t");
+  int word = 0;
+  for (const char c : kName.substr(1)) {
+    const bool capital = c >= 'A' && c <= 'Z';
+    if (capital && word++ > 0) {
+      words.Append("\t");
+    }
+    words.Append(capital ? static_cast<char>(c - 'A' + 'a') : c);
   }
-  return {};  // not reached
+  if (word > 2) {
+    throw "a statement's name is k and one or two words";
+  }
+  words.Append(word == 1 ? "\t-\t" : "\t");
+  return words;
 }
+
+// How many statements the enum declares: they are numbered from 0 without gaps.
+template <std::size_t kProbe = 0>
+constexpr std::size_t StatementCount() {
+  if constexpr (NameOf<static_cast<WalkStatement>(kProbe)>().empty()) {
+    return kProbe;
+  } else {
+    return StatementCount<kProbe + 1>();
+  }
+}
+
+// Each statement's words, by its number.
+template <std::size_t... kIndex>
+constexpr auto AllWords(std::index_sequence<kIndex...> /*numbers*/) {
+  return std::array<StatementWords, sizeof...(kIndex)>{
+      WordsOf<static_cast<WalkStatement>(kIndex)>()...};
+}
+constexpr auto kStatementWords = AllWords(std::make_index_sequence<StatementCount()>());
+
+// The compiler names the enumerators as NameOf reads them (the steps tests pin every word).
+static_assert(kStatementWords[static_cast<std::size_t>(WalkStatement::kPushDeeper)].View() ==
+              "depth\tpush\tdeeper\t");
 
 // Writes `items`, each as write(item) makes it, separated by spaces.
 template <typename Item, typename Write>
@@ -59,12 +110,8 @@ void WriteSpaced(console::Writer& out, std::span<const Item> items, Write write)
 void WriteStepLine(console::Writer& out, const graph::ListDigraph& graph,
                    const traverse::WalkLog& log, std::size_t index, const WalkState& state) {
   const WalkStatement statement = state.event.statement;
-  const StatementWords words = WordsOf(statement);
   const traverse::WalkArc arc = traverse::ArcOf(graph, state.event);
-  for (const std::string_view word : {words.walk, words.kind, words.site}) {
-    out.Write(word);
-    out.Write("\t");
-  }
+  out.Write(kStatementWords.at(static_cast<std::size_t>(statement)).View());
   for (const graph::VertexValue value : {state.event.value, arc.tail, arc.head}) {
     out.WriteInt(value);
     out.Write("\t");

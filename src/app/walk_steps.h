@@ -9,15 +9,16 @@
 
 namespace app {
 
-// The events of both walks of a key-2 action, one line each (UTF-8, LF line ends), in the order
-// of the --trace blocks: first the depth-first events, then the breadth-first ones. Each line has
-// eleven fields separated by tabs, the last of which holds a tab itself:
+// The steps format, described here once (the web page's parser, web/src/walk-steps.js, and the
+// user documentation refer to this): the events of both walks of a key-2 action, one line each
+// (UTF-8, LF line ends), in the order of the --trace blocks: first the depth-first events, then
+// the breadth-first ones. Each line has eleven fields separated by tabs, the last of which holds a
+// tab itself:
 //   walk       "depth" or "breadth"
-//   kind       "visit", "push", "pop", "append" or "take"
-//   site       which call made it: "start" or "neighbour" for a visit or an append (a new walk,
-//              or a vertex reached through an arc); "first", "deeper" or "next" for a push (the
-//              first pair of a walk, a pair of a vertex just visited, the next neighbour after a
-//              pop); "-" for a pop or a take
+//   kind site  the statement that made the step (traverse::WalkStatement), its name's two words in
+//              lower case, "-" for a name of one word: "visit start" or "visit neighbour", "push
+//              first", "push deeper" or "push next", "pop -" (depth first); "append start",
+//              "append neighbour" or "take -" (breadth first)
 //   vertex     the vertex visited, appended or taken, or the one whose list the pair follows
 //   tail head  the arc the step follows or leaves (0 0 for none)
 //   tree       1 when the step reached a vertex along a depth-first tree arc (drawn bold)

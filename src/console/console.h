@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "console/encoding.h"
+#include "console/exit_status.h"
 #include "console/input.h"
 #include "console/output.h"
 
@@ -70,10 +71,6 @@ void HoldWindowIfOwned();
 // Tells whatever started the program that it ends with `status`, where its return from main
 // would not (the web page); called last, before main returns.
 void ReportExit(int status);
-
-// The process status when standard output could not be written or standard input could not be
-// read (EX_IOERR of sysexits.h).
-inline constexpr int kExitIoError = 74;
 
 // Ends the process at once with kExitIoError, after one line on standard error (in
 // `encoding`) naming `error`; quietly when the reader of a pipe has gone (where no signal has

@@ -130,6 +130,7 @@ bool InputIsConsole() {
 
 void WaitForKey() {}
 
+// These two are written alike in platform_windows.cpp: five lines, not worth a file of their own.
 void ReportExit(int /*status*/) {}  // the process's status says it
 
 void ExitNow(int status) {

@@ -125,6 +125,7 @@ void WaitForKey() {
   }
 }
 
+// These two are written alike in platform_posix.cpp: five lines, not worth a file of their own.
 void ReportExit(int /*status*/) {}  // the process's status says it
 
 void ExitNow(int status) {

@@ -5,10 +5,12 @@
 
 #include <cstddef>
 
+#include "console/exit_status.h"
+
 namespace containers {
 
-// The process status for exhausted memory (a shell sees 254).
-inline constexpr int kExitOutOfMemory = -2;
+// The process status for exhausted memory (console/exit_status.h).
+using console::kExitOutOfMemory;
 
 // A block of `bytes` bytes; never null.
 void* HeapAllocate(std::size_t bytes);

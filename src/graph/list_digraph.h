@@ -21,13 +21,13 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/exit_status.h"
 #include "graph/vertex.h"
 
 namespace graph {
 
-// The process status for a vertex index outside the graph: an internal failure (as sysexits'
-// EX_SOFTWARE), never the status of success.
-inline constexpr int kExitBadIndex = 70;
+// The process status for a vertex index outside the graph (console/exit_status.h).
+using console::kExitBadIndex;
 
 // One arc, one cell, in the list of its tail.
 struct ArcLink {

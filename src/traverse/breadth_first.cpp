@@ -37,7 +37,7 @@ void BreadthFirstAll(console::Writer& out, const graph::ListDigraph& graph, Walk
     visit(v, kWalkStart, kAppendStart);
     while (containers::QueueIsEmpty(queue) == 0) {
       VertexIndex u = graph::kNoVertex;
-      take(u, kTakeFront);
+      take(u, kTake);
       const VertexValue uValue = graph::VertexValueAt(graph, u);
       for (VertexIndex w = graph::FirstNeighbour(graph, uValue); w >= 0;
            w = graph::NextNeighbour(graph, uValue, graph::VertexValueAt(graph, w), memo)) {

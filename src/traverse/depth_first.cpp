@@ -60,7 +60,7 @@ void DepthFirstFrom(console::Writer& out, const graph::ListDigraph& graph, Verte
         }
       }
       // Back at the newest vertex on the path: step past the neighbour it took last.
-      pop(current, w, kPopPair);
+      pop(current, w, kPop);
       w = NextNeighbour(graph, current, VertexValueAt(graph, w), memo);
       if (w >= 0) {
         push(current, w, kPushNext);

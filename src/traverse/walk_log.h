@@ -17,7 +17,9 @@
 namespace traverse {
 
 // Which statement of a traversal made an event. Each is named once in the traversal's source, at
-// its statement (the web page finds the line to highlight by that name).
+// its statement, under the function that holds it (the web page finds the line to highlight by
+// that name). A name is k and one or two words, the kind of event and where it happens: the steps
+// file (--steps) writes them in lower case.
 enum class WalkStatement : std::uint8_t {
   // DepthFirstFrom
   kVisitStart,      // the walk's start is visited
@@ -25,11 +27,11 @@ enum class WalkStatement : std::uint8_t {
   kPushFirst,       // the start and its first neighbour are pushed
   kPushDeeper,      // a vertex just visited and its first neighbour are pushed
   kPushNext,        // a popped vertex and its next neighbour are pushed
-  kPopPair,         // the top pair is popped
+  kPop,             // the top pair is popped
   // BreadthFirstAll
   kAppendStart,      // a vertex no earlier walk reached is visited and appended
   kAppendNeighbour,  // an unvisited neighbour of the vertex taken last is visited and appended
-  kTakeFront,        // the front vertex is taken from the queue
+  kTake,             // the front vertex is taken from the queue
 };
 
 // What an event did, as the trace shows it.
@@ -50,12 +52,12 @@ constexpr WalkKind KindOf(WalkStatement statement) {
     case WalkStatement::kPushDeeper:
     case WalkStatement::kPushNext:
       return WalkKind::kPush;
-    case WalkStatement::kPopPair:
+    case WalkStatement::kPop:
       return WalkKind::kPop;
     case WalkStatement::kAppendStart:
     case WalkStatement::kAppendNeighbour:
       return WalkKind::kAppend;
-    case WalkStatement::kTakeFront:
+    case WalkStatement::kTake:
       return WalkKind::kTake;
   }
   return WalkKind::kVisit;  // not reached
@@ -63,7 +65,7 @@ constexpr WalkKind KindOf(WalkStatement statement) {
 
 // True for the statements of the depth-first traversal.
 constexpr bool IsDepthFirst(WalkStatement statement) {
-  return statement <= WalkStatement::kPopPair;
+  return statement <= WalkStatement::kPop;
 }
 
 // In a visit or an append: no arc led to the vertex, a walk starts there.
@@ -108,11 +110,11 @@ inline WalkArc ArcOf(const graph::ListDigraph& graph, const WalkEvent& event) {
     case WalkStatement::kPushFirst:
     case WalkStatement::kPushDeeper:
     case WalkStatement::kPushNext:
-    case WalkStatement::kPopPair:
+    case WalkStatement::kPop:
       return {event.value, graph.slots[event.neighbour].value};
     case WalkStatement::kVisitStart:
     case WalkStatement::kAppendStart:
-    case WalkStatement::kTakeFront:
+    case WalkStatement::kTake:
       break;
   }
   return {};

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "support/session.h"
 
@@ -167,35 +168,44 @@ const DialogueCase kCases[] = {
      kDigraphStart + Vertices(2, "1\t2\t") + ArcPrompt(2), kInputEnded, 1},
 };
 
-class Dialogue : public testing::TestWithParam<DialogueCase> {};
+// The ways of running a session, each with what it makes of the dialogue's UTF-8 text: the built
+// program over pipes in a UTF-8 locale, the same in the C locale (GBK), and a session in process.
+struct Runner {
+  const char* name;
+  SessionResult (*run)(const std::string& input);
+  std::string (*written)(const std::string& utf8);
+};
 
-TEST_P(Dialogue, ProgramOverPipesInUtf8Locale) {
-  const DialogueCase& c = GetParam();
-  const SessionResult result = RunProgram(c.input, {"LC_ALL=C.UTF-8"});
-  EXPECT_EQ(result.out, kStart + kMenu + c.out);
-  EXPECT_EQ(result.err, c.err);
+const Runner kRunners[] = {
+    {"ProgramOverPipesInUtf8Locale",
+     [](const std::string& input) { return RunProgram(input, {"LC_ALL=C.UTF-8"}); },
+     [](const std::string& utf8) { return utf8; }},
+    {"ProgramOverPipesInCLocaleWritesGbk",
+     [](const std::string& input) { return RunProgram(input, {"LC_ALL=C"}); },
+     [](const std::string& utf8) { return WithTargetNewlines(IconvToGbk(utf8)); }},
+    {"InProcessSessionGivesTheSame", [](const std::string& input) { return RunInMemory(input); },
+     [](const std::string& utf8) { return utf8; }},
+};
+
+void PrintTo(const Runner& runner, std::ostream* os) {
+  *os << runner.name;
+}
+
+class Dialogue : public testing::TestWithParam<std::tuple<DialogueCase, Runner>> {};
+
+TEST_P(Dialogue, IsWritten) {
+  const auto& [c, runner] = GetParam();
+  const SessionResult result = runner.run(c.input);
+  EXPECT_EQ(result.out, runner.written(kStart + kMenu + c.out));
+  EXPECT_EQ(result.err, runner.written(c.err));
   EXPECT_EQ(result.status, c.status);
 }
 
-TEST_P(Dialogue, ProgramOverPipesInCLocaleWritesGbk) {
-  const DialogueCase& c = GetParam();
-  const SessionResult result = RunProgram(c.input, {"LC_ALL=C"});
-  EXPECT_EQ(result.out, WithTargetNewlines(IconvToGbk(kStart + kMenu + c.out)));
-  EXPECT_EQ(result.err, WithTargetNewlines(IconvToGbk(c.err)));
-  EXPECT_EQ(result.status, c.status);
-}
-
-TEST_P(Dialogue, InProcessSessionGivesTheSame) {
-  const DialogueCase& c = GetParam();
-  const SessionResult result = RunInMemory(c.input);
-  EXPECT_EQ(result.out, kStart + kMenu + c.out);
-  EXPECT_EQ(result.err, c.err);
-  EXPECT_EQ(result.status, c.status);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, Dialogue, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<DialogueCase>& info) {
-                           return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Cases, Dialogue,
+                         testing::Combine(testing::ValuesIn(kCases), testing::ValuesIn(kRunners)),
+                         [](const testing::TestParamInfo<Dialogue::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
                          });
 
 TEST(DialogueLocale, Utf8IsRecognisedUnderItsOtherSpellings) {

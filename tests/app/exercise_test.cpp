@@ -243,23 +243,6 @@ TEST(ExerciseIdParse, TakesALevelAndASeedBelow2To32AsThePageDoes) {
   }
 }
 
-TEST(ExerciseCommand, MalformedLevelSeedIsAUsageError) {
-  const std::string message =
-      std::string(console::TextIn(console::Encoding::kUtf8, console::Text::kExerciseMalformed));
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--exercise", "4-1"},
-                                               {"--exercise=2-4294967296"},
-                                               {"--exercise"},
-                                               {"--exercise", "--trace"},
-                                               {"--exercise="},
-                                               {"--exercise", "2-x"}}) {
-    SCOPED_TRACE(args.back());
-    for (const char* locale : {"LC_ALL=C.UTF-8", "LC_ALL=C"}) {
-      const SessionResult result = RunProgram("2\n2 1\n1 2\n0\n", {locale}, args);
-      EXPECT_EQ(result.out, "");
-      EXPECT_EQ(result.err, AsWritten(message, std::string_view(locale) != "LC_ALL=C"));
-      EXPECT_EQ(result.status, 2);
-    }
-  }
-}
+// A malformed LEVEL-SEED is a usage error: CommandLine.UsageErrorsPrintOneLineAndEndWithTwo.
 
 }  // namespace

@@ -623,6 +623,7 @@ TEST(GradeClass, CheckComparesOnePastedOutput) {
   std::ofstream(folder.path / "out")
       << Replace(Replace(utf8, "1\t3\t4\t2\t", "1\t2\t4\t3\t"), "1\t3\t2\t4\t", "1\t2\t3\t4\t");
   std::ofstream(folder.path / "right") << utf8;
+  std::ofstream(folder.path / "short") << utf8.substr(0, utf8.find("\t\n") + 2);
   const auto check = [&](const char* output) {
     return RunProgram(
         "", {},
@@ -634,6 +635,12 @@ TEST(GradeClass, CheckComparesOnePastedOutput) {
                            R"("first_difference": {"line": )"),
             std::string::npos)
       << wrong.out;
+  // Where the lines part, as the page puts its caret: tabs are shown as \t, two characters.
+  EXPECT_NE(wrong.out.find(R"(", "column": 3, "actual_ended": false}})"), std::string::npos)
+      << wrong.out;
+  EXPECT_NE(check("short").out.find(R"(", "actual": "", "column": 0, "actual_ended": true}})"),
+            std::string::npos)
+      << check("short").out;
   EXPECT_EQ(check("right").out,
             testing_support::WithTargetNewlines(
                 "{\"verdict\": \"exact\", \"diagnosis\": [], \"first_difference\": null}\n"));

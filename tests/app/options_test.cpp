@@ -162,14 +162,61 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithZero) {
   }
 }
 
-TEST(CommandLine, DotWithoutDirectoryIsAUsageError) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--dot"}, {"--trace", "--dot="}}) {
-    const SessionResult result = RunProgram("0\n", {"LC_ALL=C.UTF-8"}, args);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, AsWritten(Utf8(Text::kDotWithoutDirectory), true));
-    EXPECT_EQ(result.status, 2);
+// The help lists every status the program ends with, and no other (console/exit_status.h).
+TEST(CommandLine, HelpListsTheExitStatuses) {
+  const std::string usage(TextIn(console::Encoding::kUtf8, Text::kUsage));
+  const std::string heading = "退出状态:\n";
+  ASSERT_NE(usage.find(heading), std::string::npos);
+  std::set<int> listed;
+  const std::regex line(R"(^  (\d+) +\S)", std::regex::multiline);
+  const std::string list = usage.substr(usage.find(heading) + heading.size());
+  for (auto it = std::sregex_iterator(list.begin(), list.end(), line); it != std::sregex_iterator();
+       ++it) {
+    listed.insert(std::stoi((*it)[1]));
   }
+  EXPECT_EQ(listed, std::set<int>(console::kExitStatuses.begin(), console::kExitStatuses.end()));
+}
+
+TEST(CommandLine, GradeHelpListsItsExitStatuses) {
+  const std::string help(TextIn(console::Encoding::kUtf8, Text::kGradeHelp));
+  const std::string list = help.substr(help.find("退出状态:"));
+  for (const int status : {console::kExitNormal, console::kExitGradeFailed, console::kExitUsage}) {
+    EXPECT_NE(list.find(" " + std::to_string(status) + " "), std::string::npos) << status;
+  }
+  EXPECT_NE(list.find(std::to_string(console::kExitSignalBase) + "+N"), std::string::npos);
+}
+
+// Every malformed command line: one line on standard error naming what is wrong, nothing else
+// printed, status 2, whatever the input would have done and in either encoding.
+TEST(CommandLine, UsageErrorsPrintOneLineAndEndWithTwo) {
+  struct UsageCase {
+    std::vector<std::string> args;
+    Text complaint;
+  };
+  const std::vector<UsageCase> cases = {
+      {{"--dot"}, Text::kDotWithoutDirectory},
+      {{"--trace", "--dot="}, Text::kDotWithoutDirectory},
+      {{"--steps"}, Text::kStepsWithoutDot},
+      {{"--practise="}, Text::kPractiseModeUnknown},
+      {{"--practise=all"}, Text::kPractiseModeUnknown},
+      {{"--exercise", "4-1"}, Text::kExerciseMalformed},
+      {{"--exercise=2-4294967296"}, Text::kExerciseMalformed},
+      {{"--exercise"}, Text::kExerciseMalformed},
+      {{"--exercise", "--trace"}, Text::kExerciseMalformed},
+      {{"--exercise="}, Text::kExerciseMalformed},
+      {{"--exercise", "2-x"}, Text::kExerciseMalformed},
+  };
+  for (const UsageCase& usage : cases) {
+    SCOPED_TRACE(usage.args.back());
+    for (const char* locale : {"LC_ALL=C.UTF-8", "LC_ALL=C"}) {
+      const SessionResult result = RunProgram("2\n2 1\n1 2\n0\n", {locale}, usage.args);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err,
+                AsWritten(Utf8(usage.complaint), std::string_view(locale) != "LC_ALL=C"));
+      EXPECT_EQ(result.status, app::kExitUsage);
+    }
+  }
+  EXPECT_EQ(Utf8(Text::kPractiseModeUnknown), "命令行有误: --practise= 后面应为 step 或 whole\n");
 }
 
 TEST(CommandLine, UnknownArgumentIsNamedAndChangesNothingElse) {
@@ -327,32 +374,6 @@ TEST(CommandLine, UnreadableInputEndsTheProgramWithStatus74) {
   EXPECT_EQ(closed.out, atTheMenu);
 }
 
-// The walks of the 4-vertex example (arcs 1 2, 1 3, 2 4, 3 4), step by step.
-const std::string kDepthFirstTrace =
-    "\n深度优先遍历过程(栈自底向顶):\n"
-    "访问 1\t栈: 空\n"
-    "入栈 (1,3)\t栈: (1,3)\n"
-    "访问 3\t栈: (1,3)\n"
-    "入栈 (3,4)\t栈: (1,3) (3,4)\n"
-    "访问 4\t栈: (1,3) (3,4)\n"
-    "出栈 (3,4)\t栈: (1,3)\n"
-    "出栈 (1,3)\t栈: 空\n"
-    "入栈 (1,2)\t栈: (1,2)\n"
-    "访问 2\t栈: (1,2)\n"
-    "入栈 (2,4)\t栈: (1,2) (2,4)\n"
-    "出栈 (2,4)\t栈: (1,2)\n"
-    "出栈 (1,2)\t栈: 空\n";
-const std::string kBreadthFirstTrace =
-    "\n广度优先遍历过程(队列自头向尾):\n"
-    "入队 1\t队列: 1\n"
-    "出队 1\t队列: 空\n"
-    "入队 3\t队列: 3\n"
-    "入队 2\t队列: 3 2\n"
-    "出队 3\t队列: 2\n"
-    "入队 4\t队列: 2 4\n"
-    "出队 2\t队列: 4\n"
-    "出队 4\t队列: 空\n";
-
 // The plain dialogue with each trace block put right after the order it belongs to.
 std::string WithTraces(std::string dialogue, const std::string& depthFirst,
                        const std::string& breadthFirst) {
@@ -364,46 +385,78 @@ std::string WithTraces(std::string dialogue, const std::string& depthFirst,
   return dialogue;
 }
 
+// Fixed sessions with both trace blocks, as --trace prints them in either encoding, over pipes
+// and in process.
+struct TraceCase {
+  const char* name;
+  std::string input;
+  std::string depthFirst;
+  std::string breadthFirst;
+};
+
+const TraceCase kTraceCases[] = {
+    // The walks of the 4-vertex example (arcs 1 2, 1 3, 2 4, 3 4), step by step.
+    {"FourVertices", "2\n4 4\n1 2\n1 3\n2 4\n3 4\n0\n",
+     "\n深度优先遍历过程(栈自底向顶):\n"
+     "访问 1\t栈: 空\n"
+     "入栈 (1,3)\t栈: (1,3)\n"
+     "访问 3\t栈: (1,3)\n"
+     "入栈 (3,4)\t栈: (1,3) (3,4)\n"
+     "访问 4\t栈: (1,3) (3,4)\n"
+     "出栈 (3,4)\t栈: (1,3)\n"
+     "出栈 (1,3)\t栈: 空\n"
+     "入栈 (1,2)\t栈: (1,2)\n"
+     "访问 2\t栈: (1,2)\n"
+     "入栈 (2,4)\t栈: (1,2) (2,4)\n"
+     "出栈 (2,4)\t栈: (1,2)\n"
+     "出栈 (1,2)\t栈: 空\n",
+     "\n广度优先遍历过程(队列自头向尾):\n"
+     "入队 1\t队列: 1\n"
+     "出队 1\t队列: 空\n"
+     "入队 3\t队列: 3\n"
+     "入队 2\t队列: 3 2\n"
+     "出队 3\t队列: 2\n"
+     "入队 4\t队列: 2 4\n"
+     "出队 2\t队列: 4\n"
+     "出队 4\t队列: 空\n"},
+    // Repeated arcs and a self-loop: the walks end, and each pair names its neighbour's value.
+    // List of 1 from its front: 2 3 2; of 3: 3.
+    {"RepeatedArcsAndSelfLoop", "2\n3 4\n1 2\n1 3\n1 2\n3 3\n0\n",
+     "\n深度优先遍历过程(栈自底向顶):\n"
+     "访问 1\t栈: 空\n"
+     "入栈 (1,2)\t栈: (1,2)\n"
+     "访问 2\t栈: (1,2)\n"
+     "出栈 (1,2)\t栈: 空\n"
+     "入栈 (1,3)\t栈: (1,3)\n"
+     "访问 3\t栈: (1,3)\n"
+     "入栈 (3,3)\t栈: (1,3) (3,3)\n"
+     "出栈 (3,3)\t栈: (1,3)\n"
+     "出栈 (1,3)\t栈: 空\n",
+     "\n广度优先遍历过程(队列自头向尾):\n"
+     "入队 1\t队列: 1\n"
+     "出队 1\t队列: 空\n"
+     "入队 2\t队列: 2\n"
+     "入队 3\t队列: 2 3\n"
+     "出队 2\t队列: 3\n"
+     "出队 3\t队列: 空\n"},
+};
+
 TEST(Trace, ShowsEachStepOfBothWalksInBothEncodings) {
-  const std::string input = "2\n4 4\n1 2\n1 3\n2 4\n3 4\n0\n";
-  const std::string expected =
-      WithTraces(PlainDialogue(input), kDepthFirstTrace, kBreadthFirstTrace);
-  SessionResult result = RunProgram(input, {"LC_ALL=C.UTF-8"}, {"--trace"});
-  EXPECT_EQ(result.out, AsWritten(expected, true));
-  EXPECT_EQ(result.status, 0);
-  result = RunProgram(input, {"LC_ALL=C"}, {"--trace"});
-  EXPECT_EQ(result.out, AsWritten(expected, false));
+  for (const TraceCase& c : kTraceCases) {
+    SCOPED_TRACE(c.name);
+    const std::string expected = WithTraces(PlainDialogue(c.input), c.depthFirst, c.breadthFirst);
+    SessionResult result = RunProgram(c.input, {"LC_ALL=C.UTF-8"}, {"--trace"});
+    EXPECT_EQ(result.out, AsWritten(expected, true));
+    EXPECT_EQ(result.status, 0);
+    result = RunProgram(c.input, {"LC_ALL=C"}, {"--trace"});
+    EXPECT_EQ(result.out, AsWritten(expected, false));
+    EXPECT_EQ(RunInMemory(c.input, console::Encoding::kUtf8, Traced()).out, expected);
+  }
 }
 
 TEST(Trace, LeavesTheMatrixActionAsItIs) {
   const std::string input = "1\n3 2\n1 2 5\n2 3 7\n0\n";
   EXPECT_EQ(RunInMemory(input, console::Encoding::kUtf8, Traced()).out, PlainDialogue(input));
-}
-
-TEST(Trace, RepeatedArcsAndSelfLoopsEndAndPairsNameTheNeighboursValue) {
-  // List of 1 from its front: 2 3 2; of 3: 3.
-  const std::string input = "2\n3 4\n1 2\n1 3\n1 2\n3 3\n0\n";
-  const std::string depthFirst =
-      "\n深度优先遍历过程(栈自底向顶):\n"
-      "访问 1\t栈: 空\n"
-      "入栈 (1,2)\t栈: (1,2)\n"
-      "访问 2\t栈: (1,2)\n"
-      "出栈 (1,2)\t栈: 空\n"
-      "入栈 (1,3)\t栈: (1,3)\n"
-      "访问 3\t栈: (1,3)\n"
-      "入栈 (3,3)\t栈: (1,3) (3,3)\n"
-      "出栈 (3,3)\t栈: (1,3)\n"
-      "出栈 (1,3)\t栈: 空\n";
-  const std::string breadthFirst =
-      "\n广度优先遍历过程(队列自头向尾):\n"
-      "入队 1\t队列: 1\n"
-      "出队 1\t队列: 空\n"
-      "入队 2\t队列: 2\n"
-      "入队 3\t队列: 2 3\n"
-      "出队 2\t队列: 3\n"
-      "出队 3\t队列: 空\n";
-  EXPECT_EQ(RunInMemory(input, console::Encoding::kUtf8, Traced()).out,
-            WithTraces(PlainDialogue(input), depthFirst, breadthFirst));
 }
 
 // What the dialogue printed for one action, read back from its text.
@@ -702,10 +755,7 @@ TEST(Steps, NeedADotDirectory) {
       app::ParseCommandLine(std::vector<const char*>{"--steps", "--dot", "d"});
   EXPECT_TRUE(line.session.steps);
   EXPECT_FALSE(line.stepsWithoutDot);
-  const SessionResult result = RunProgram("0\n", {"LC_ALL=C.UTF-8"}, {"--steps"});
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, AsWritten(Utf8(Text::kStepsWithoutDot), true));
-  EXPECT_EQ(result.status, 2);
+  // What the program prints: CommandLine.UsageErrorsPrintOneLineAndEndWithTwo.
 }
 
 // The fields of each line of a steps file, the trace line apart.

@@ -250,12 +250,9 @@ TEST(PractiseOption, NamesAModeOrIsAUsageError) {
   EXPECT_EQ(mode("--practise"), PractiseMode::kStep);
   EXPECT_EQ(mode("--practise=step"), PractiseMode::kStep);
   EXPECT_EQ(mode("--practise=whole"), PractiseMode::kWhole);
+  // What the program prints for these: CommandLine.UsageErrorsPrintOneLineAndEndWithTwo.
   for (const char* arg : {"--practise=", "--practise=all"}) {
     EXPECT_TRUE(app::ParseCommandLine(std::vector<const char*>{arg}).practiseModeUnknown) << arg;
-    const SessionResult result = RunProgram("0\n", {"LC_ALL=C.UTF-8"}, {arg});
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, AsWritten("命令行有误: --practise= 后面应为 step 或 whole\n", true));
-    EXPECT_EQ(result.status, 2);
   }
   // "--practice" is the same option.
   EXPECT_EQ(mode("--practice"), PractiseMode::kStep);

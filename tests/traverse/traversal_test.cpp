@@ -178,8 +178,8 @@ TEST(WalkReplayDeathTest, StopsAtAnEmptyContainersEvent) {
   const auto replay = [](const traverse::WalkLog& log) {
     traverse::ReplayWalk(log, [](const traverse::WalkState&) {});
   };
-  const traverse::WalkLog pop = {{WalkStatement::kPopPair, 1, 0, traverse::kWalkStart}};
-  const traverse::WalkLog take = {{WalkStatement::kTakeFront, 1, graph::kNoVertex, 0}};
+  const traverse::WalkLog pop = {{WalkStatement::kPop, 1, 0, traverse::kWalkStart}};
+  const traverse::WalkLog take = {{WalkStatement::kTake, 1, graph::kNoVertex, 0}};
   EXPECT_DEATH(replay(pop), "empty stack");
   EXPECT_DEATH(replay(take), "empty queue");
 #endif

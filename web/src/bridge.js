@@ -217,12 +217,18 @@ export function startRun(handlers) {
 
 // The program run once with `args`, in an instance of its own, with `files` (path: text) written
 // into its file system first. Resolves to what it prints when it ends with status 0; rejects with
-// what it complains of otherwise.
-export function runOnce(args, files = {}) {
+// what it complains of otherwise. With `collect` (a folder), resolves to { stdout, files }
+// instead: the files the program left in that folder, [name, text] in the order it made them.
+export function runOnce(args, files = {}, { collect = null } = {}) {
   return new Promise((resolve, reject) => {
     const decoders = { 1: new TextDecoder('utf-8'), 2: new TextDecoder('utf-8') };
     let stdout = '';
     let stderr = '';
+    let instance = null;
+    const collected = () =>
+      instance.FS.readdir(collect)
+        .filter((name) => name !== '.' && name !== '..')
+        .map((name) => [name, instance.FS.readFile(`${collect}/${name}`, { encoding: 'utf8' })]);
     const programSide = {
       read: async () => 0,
       write(stream, bytes) {
@@ -232,12 +238,14 @@ export function runOnce(args, files = {}) {
       },
       clear() {},
       exit(status) {
-        if (status === 0) resolve(stdout);
-        else reject(new Error(stderr.trim() || `status ${status}`));
+        if (status !== 0) reject(new Error(stderr.trim() || `status ${status}`));
+        else if (collect === null) resolve(stdout);
+        else resolve({ stdout, files: collected() });
       },
     };
     createGraphDemo({ graphDemo: programSide, print: () => {}, printErr: () => {} }).then(
-      (instance) => {
+      (made) => {
+        instance = made;
         try {
           for (const [path, text] of Object.entries(files)) {
             instance.FS.writeFile(path, text);

@@ -12,10 +12,14 @@
 // depth-first order's heading on (output-gate.js), the picture is drawn without the walks'
 // places and tree arcs, and the step panel is hidden; when it ends, all of it is shown.
 //
+// A step link (#session=, 复制本步链接) is a fresh run into which its input is typed as pasted;
+// its step is shown once the program has read all of it.
+//
 // An example (示例) is typed into the run as it is when the program waits at its menu with
 // nothing typed and no exercise running, and into a fresh run when the program has ended;
 // otherwise the page asks first, and starts a fresh run for it only when the student says so.
 import { code, examples, licenses, texts, version } from 'graph-demo-build';
+import { addressWith, practiseFragment, readFragment, sharedLink } from './address.js';
 import { drawExercise, startRun } from './bridge.js';
 import { ConsolePanel } from './console-panel.js';
 import { digraphInput } from './dot.js';
@@ -35,7 +39,9 @@ import {
   vertexAnswered,
 } from './practise.js';
 import { PractisePanel } from './practise-panel.js';
-import { checkOutput } from './self-check.js';
+import { checkOutput, exerciseSession, gradingSessions } from './self-check.js';
+import { SelfCheckPanel } from './self-check-panel.js';
+import { decodeSession, encodeSession } from './session-link.js';
 import {
   SIZES,
   TYPING_MS,
@@ -61,6 +67,8 @@ import {
   runEnded,
   runStarted,
   screenCleared,
+  sessionLinkOpened,
+  sessionLinkReplayed,
   shownNow,
   sizeStepped,
   speedChosen,
@@ -101,6 +109,16 @@ const picture = new PicturePanel(byId('picture'), byId('picture-legend'), {
 const stepPanel = new StepPanel(byId('steps'), code);
 const practisePanel = new PractisePanel(byId('practise'), code);
 const stage = new Stage(byId('stage'), byId('full-screen'));
+new SelfCheckPanel(
+  { checkOutput, exerciseSession, gradingSessions, readExerciseId },
+  {
+    ascending: texts.kGradeMistakeAscending,
+    'typed-order': texts.kGradeMistakeTypedOrder,
+    'pop-marking': texts.kGradeMistakePopMarking,
+    'no-restart': texts.kGradeMistakeNoRestart,
+  },
+  () => (state.exercise?.level ? exerciseId(state.exercise.level, state.exercise.seed) : null),
+);
 
 const pageSize = new PageSize();
 
@@ -129,13 +147,18 @@ function render() {
   practisePanel.render(state.exercise, exerciseLink(state.exercise), state.notice);
 }
 
-// The address that hands out `exercise`, or null for the student's own digraph.
-function exerciseLink(exercise) {
+// The fragment that hands out `exercise`, or null for the student's own digraph.
+function exerciseFragment(exercise) {
   if (exercise === null || exercise.level === null) {
     return null;
   }
-  const page = location.href.replace(/#.*$/, '');
-  return `${page}#practise=${exerciseId(exercise.level, exercise.seed)}`;
+  return practiseFragment(exercise.level, exercise.seed, exercise.mode);
+}
+
+// The link to `exercise` as the page hands it out (from a file, the fragment alone), or null.
+function exerciseLink(exercise) {
+  const fragment = exerciseFragment(exercise);
+  return fragment === null ? null : sharedLink(location.href, fragment);
 }
 
 // An exercise that is ready answers practise(); one left for a fresh run, or whose run ended
@@ -198,8 +221,9 @@ function start() {
     // Key 2 leaves its walks' steps beside its picture; key 1 none.
     onPicture: (number, dot, steps) => follow(() => pictureMade(state, number, dot, steps)),
     // An exercise's action goes in a line at a time, as the program asks for it.
-    onWaiting: () => follow(() => exerciseLineFed(programWaits(state))),
-    onExit: (status) => follow(() => runEnded(state, status)),
+    // A step link's session shows its step once all of it has been read.
+    onWaiting: () => follow(() => sessionLinkReplayed(exerciseLineFed(programWaits(state)))),
+    onExit: (status) => follow(() => sessionLinkReplayed(runEnded(state, status))),
   });
 }
 
@@ -227,7 +251,9 @@ async function practise({ level = null, seed = null, mode = 'step' } = {}) {
   }
   start();
   const exercise = exerciseStarted({ level, seed: level === null ? null : seed, mode, input });
-  history.replaceState(null, '', exerciseLink(exercise) ?? location.href.replace(/#.*$/, ''));
+  const page = location.href.replace(/#.*$/, '');
+  const fragment = exerciseFragment(exercise);
+  history.replaceState(null, '', fragment === null ? page : addressWith(page, fragment));
   const ready = new Promise((resolve, reject) => {
     waiters.add({ run: state.run, resolve, reject });
   });
@@ -257,25 +283,56 @@ function answer(value) {
   return lastResult(state.exercise);
 }
 
-// A link's exercise: #practise=LEVEL-SEED starts it in step mode; a bad one starts nothing.
-function practiseFromAddress() {
-  const fragment = location.hash.slice(1);
-  if (!/^practise(=|$)/i.test(fragment)) {
-    return;
+// What the address asks for: an exercise (#practise=LEVEL-SEED, its mode after &mode=), a step
+// of a session (#session=, see session-link.js), or nothing; anything else is refused, with a
+// notice that shows it as typed.
+async function followAddress() {
+  const asked = readFragment(location.hash);
+  const refused = {
+    practise: (shown) =>
+      `链接里的练习「${shown}」无效，没有出题。应为 #practise=级别-种子，可加 &mode=whole，` +
+      '级别为 1、2 或 3，种子小于 4294967296，如 #practise=2-48213。',
+    session: (shown) => `本步链接「${shown}」不完整，没有打开。请把复制的链接整个粘贴过来。`,
+    other: (shown) =>
+      `这一页不认识链接末尾的「${shown}」，什么也没做。能用的有 #practise=级别-种子 和「复制本步链接」给的链接。`,
+  };
+  if (asked.kind === 'bad') {
+    update(noticed(state, refused[asked.asked ?? 'other'](asked.shown)));
+  } else if (asked.kind === 'practise') {
+    practise(asked).catch(failed);
+  } else if (asked.kind === 'session') {
+    const address = location.href;
+    let session;
+    try {
+      session = await decodeSession(asked.value);
+    } catch (error) {
+      update(
+        noticed(
+          state,
+          error.reason === 'version'
+            ? '这个本步链接是更新版本的页面给的，这一页打不开。'
+            : '这个本步链接已损坏 (缺了或改了字)，没有打开。请把复制的链接整个粘贴过来。',
+        ),
+      );
+      return;
+    }
+    start();
+    update(sessionLinkOpened(state, session, address));
   }
-  const id = readExerciseId(fragment.slice('practise='.length));
-  if (id === null) {
-    const shown = fragment.length > 40 ? `${fragment.slice(0, 40)}…` : fragment;
-    update(
-      noticed(
-        state,
-        `链接里的练习「${shown}」无效，没有出题。链接应以 #practise=级别-种子 结尾，` +
-          '级别为 1、2 或 3，种子为小于 4294967296 的十进制数，如 #practise=2-48213。',
-      ),
-    );
-    return;
+}
+
+// The link of the session and the step shown (the link opened, while they are still its), or
+// null before anything was typed.
+async function sessionLink() {
+  if (state.input === '') {
+    return null;
   }
-  practise({ ...id, mode: 'step' }).catch(failed);
+  const { link } = state;
+  if (link?.input === state.input && link.step === state.step) {
+    return link.address;
+  }
+  const value = await encodeSession({ input: state.input, step: state.step });
+  return addressWith(location.href, `session=${value}`);
 }
 
 // Why an exercise did not start; one left for a later one or for a fresh run says nothing.
@@ -324,6 +381,10 @@ stepPanel.bind('next', () => update(stepTo(state, state.step + 1)));
 stepPanel.bind('last', () => update(stepTo(state, state.steps.length - 1)));
 stepPanel.bind('toggle', () => update(playToggled(state)));
 stepPanel.bind('speed', (speed) => update(speedChosen(state, speed)));
+stepPanel.bind('link', async () => {
+  const link = await sessionLink();
+  if (link !== null) stepPanel.offerLink(sharedLink(link, link.slice(link.indexOf('#') + 1)));
+});
 // While the stage fills the screen, what it covers takes no focus.
 stage.bind('change', (full) => {
   document.querySelector('header').inert = full;
@@ -338,7 +399,7 @@ practisePanel.bind('give-up', () => update(exerciseChanged(state, gaveUp(state.e
 practisePanel.bind('show-step', (index) => {
   update(focusSent(stepTo(state, index), 'steps'));
 });
-addEventListener('hashchange', practiseFromAddress);
+addEventListener('hashchange', followAddress);
 
 // Hooks for tests and for teachers' own scripts.
 window.graphDemo = {
@@ -355,6 +416,8 @@ window.graphDemo = {
   steps: () => state.steps.map((step) => step.line),
   step: () => state.step,
   reason: (index) => state.steps[index]?.reason ?? null,
+  // The link of this session and step (a promise), or null before any input.
+  link: () => sessionLink(),
   practise: (options) => practise(options),
   exercise: () => (state.exercise === null ? null : exerciseSummary(state.exercise)),
   answer: async (value) => answer(value),
@@ -364,6 +427,6 @@ window.graphDemo = {
 
 render();
 start();
-practiseFromAddress();
+followAddress();
 // Graphviz is compiled while the student reads the menu, not when the first picture is due.
 setTimeout(() => picture.prepare(), 0);

@@ -40,6 +40,9 @@
 //                    'steps'), or null: a panel takes it once for each count
 //   size             how large the console, the panels and the picture's text are (A- / A+), as
 //                    a factor of their usual size, one of SIZES
+//   link             the step link (#session=) this run was opened from: { input, step, address,
+//                    replaying }, `replaying` until its input has all been read and its step is
+//                    shown; or null
 import { emptyLog, logged } from './console-log.js';
 import { withoutAnswers } from './dot.js';
 import { closedAt, opened, passed } from './output-gate.js';
@@ -78,6 +81,7 @@ export function initialState(speed = DEFAULT_SPEED, size = 1) {
     notice: null,
     focus: null,
     size: SIZES.includes(size) ? size : 1,
+    link: null,
   };
 }
 
@@ -319,4 +323,22 @@ export function speedChosen(state, speed) {
 export function sizeStepped(state, direction) {
   const index = SIZES.indexOf(state.size) + direction;
   return index < 0 || index >= SIZES.length ? state : { ...state, size: SIZES[index] };
+}
+
+// A step link's session ({ input, step }, session-link.js), opened from `address` in this fresh
+// run: its input is typed in as pasted.
+export function sessionLinkOpened(state, { input, step }, address) {
+  return onScreen({ ...state, link: { input, step, address, replaying: true } }, ['type', input]);
+}
+
+// Once the program has read all of a step link's input (or has ended on it), the link's step is
+// shown.
+export function sessionLinkReplayed(state) {
+  const { link } = state;
+  const read = state.status !== null || (state.waiting && state.input === link?.input);
+  if (!link?.replaying || !read) {
+    return state;
+  }
+  const next = { ...state, link: { ...link, replaying: false } };
+  return link.step === null ? next : stepTo(next, link.step);
 }

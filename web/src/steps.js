@@ -17,8 +17,8 @@ const SPEEDS = [
 export class StepPanel extends Events {
   // `root` holds the panel (see index.html); `code` is the functions' sources and statement
   // lines from the build (code-map.mjs).
-  // Its events (bind, events.js): 'first', 'previous', 'next', 'last', 'toggle' (play or pause), or
-  // 'speed' (with the milliseconds a step chosen).
+  // Its events (bind, events.js): 'first', 'previous', 'next', 'last', 'toggle' (play or pause),
+  // 'speed' (with the milliseconds a step chosen), or 'link' (复制本步链接).
   constructor(root, code) {
     super();
     this.root = root;
@@ -32,6 +32,7 @@ export class StepPanel extends Events {
       '#step-next': 'next',
       '#step-last': 'last',
       '#step-play': 'toggle',
+      '#step-link': 'link',
     };
     for (const [selector, event] of Object.entries(buttons)) {
       this.find(selector).addEventListener('click', () => this.emit(event));
@@ -58,6 +59,7 @@ export class StepPanel extends Events {
       if (
         !asked ||
         target === 'SELECT' ||
+        target === 'INPUT' ||
         (target === 'BUTTON' && event.key === ' ') ||
         event.ctrlKey ||
         event.metaKey ||
@@ -96,7 +98,27 @@ export class StepPanel extends Events {
     }
   }
 
+  // The link to this step (复制本步链接), copied if the browser lets the page, else shown selected
+  // for Ctrl+C; `length` says how long it is.
+  async offerLink(link) {
+    const share = this.find('#step-link-share');
+    const field = this.find('#step-link-url');
+    const message = this.find('#step-link-message');
+    field.value = link;
+    share.hidden = false;
+    try {
+      await navigator.clipboard.writeText(link);
+      message.textContent = `本步链接已复制 (${link.length} 个字符)。`;
+    } catch {
+      field.focus();
+      field.select();
+      message.textContent = '请按 Ctrl+C 复制选中的链接。';
+    }
+  }
+
   renderStep(view) {
+    // A link copied for another step no longer stands.
+    this.find('#step-link-share').hidden = true;
     this.find('#step-position').textContent =
       `${WALK_NAMES[view.walk]} ${view.number}/${view.count}`;
     this.find('#step-line').textContent = view.line;

@@ -2,79 +2,65 @@
 // it, maps to the statement of the function the page shows that makes it.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { codeMap } from '../code-map.mjs';
+import { codeMap, stepWords } from '../code-map.mjs';
 import { randomDigraph } from './sessions.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const program = resolve(root, process.env.GRAPH_DEMO_PROGRAM ?? 'build/test/graph-demo');
 
-// Each statement as the textbook has it, told apart without its name: the call, and the loops
-// and tests around it, outermost first (each as its line begins).
+// Each statement of the traversals, in the order of their lines: its walk, and how many loops and
+// tests hold it (its place in the function, told apart without the loops' own text).
 const STATEMENTS = [
-  ['depth visit start', /^visit\(start, /, []],
-  ['depth push first', /^push\(current, w, /, ['if (w >= 0)']],
-  [
-    'depth visit neighbour',
-    /^visit\(w, current, /,
-    [
-      'if (w >= 0)',
-      'while (containers::StackIsEmpty(stack) == 0)',
-      'while (w >= 0 && visitedFlags[w] == 0)',
-    ],
-  ],
-  [
-    'depth push deeper',
-    /^push\(current, w, /,
-    [
-      'if (w >= 0)',
-      'while (containers::StackIsEmpty(stack) == 0)',
-      'while (w >= 0 && visitedFlags[w] == 0)',
-      'if (w >= 0)',
-    ],
-  ],
-  [
-    'depth pop -',
-    /^pop\(current, w, /,
-    ['if (w >= 0)', 'while (containers::StackIsEmpty(stack) == 0)'],
-  ],
-  [
-    'depth push next',
-    /^push\(current, w, /,
-    ['if (w >= 0)', 'while (containers::StackIsEmpty(stack) == 0)', 'if (w >= 0)'],
-  ],
-  ['breadth append start', /^visit\(v, /, ['for (VertexIndex v = 0;']],
-  [
-    'breadth take -',
-    /^take\(u, /,
-    ['for (VertexIndex v = 0;', 'while (containers::QueueIsEmpty(queue) == 0)'],
-  ],
-  [
-    'breadth append neighbour',
-    /^visit\(w, uValue, /,
-    [
-      'for (VertexIndex v = 0;',
-      'while (containers::QueueIsEmpty(queue) == 0)',
-      'for (VertexIndex w = graph::FirstNeighbour(graph, uValue);',
-      'if (visitedFlags[w] == 0)',
-    ],
-  ],
+  ['kVisitStart', 'depth', 0],
+  ['kPushFirst', 'depth', 1],
+  ['kVisitNeighbour', 'depth', 3],
+  ['kPushDeeper', 'depth', 4],
+  ['kPop', 'depth', 2],
+  ['kPushNext', 'depth', 3],
+  ['kAppendStart', 'breadth', 1],
+  ['kTake', 'breadth', 2],
+  ['kAppendNeighbour', 'breadth', 4],
 ];
 
-// The loops and tests that hold line `at` of a function's `lines`, outermost first: going up,
-// each `if`, `for` or `while` indented less than everything met since.
-function enclosing(lines, at) {
+// The steps that may come right before each kind of step in a steps file (null: the walk's
+// first step), as the two functions make them: read off the algorithm, not the program's words,
+// so that a statement whose words are another's fails.
+const BEFORE = {
+  'depth visit start': [null, 'depth visit start', 'depth pop -'],
+  'depth push first': ['depth visit start'],
+  'depth visit neighbour': ['depth push first', 'depth push deeper', 'depth push next'],
+  'depth push deeper': ['depth visit neighbour'],
+  'depth pop -': [
+    'depth push first',
+    'depth visit neighbour',
+    'depth push deeper',
+    'depth push next',
+    'depth pop -',
+  ],
+  'depth push next': ['depth pop -'],
+  'breadth append start': [null, 'breadth take -'],
+  'breadth take -': ['breadth append start', 'breadth append neighbour', 'breadth take -'],
+  'breadth append neighbour': ['breadth take -', 'breadth append neighbour'],
+};
+
+// A line without its // comment.
+const code = (line) => line.replace(/\/\/.*$/, '');
+
+// How many `if`, `for` and `while` hold line `at` of a function's `lines`: going up, each one
+// indented less than everything met since.
+function depthOf(lines, at) {
   const indent = (line) => line.search(/\S/);
-  const held = [];
+  let held = 0;
   let level = indent(lines[at]);
   for (let index = at - 1; index > 0; index -= 1) {
     const line = lines[index];
     if (line.trim() !== '' && indent(line) < level && /^\s*(if|for|while) \(/.test(line)) {
-      held.unshift(line.trim());
+      held += 1;
       level = indent(line);
     }
   }
@@ -86,21 +72,86 @@ test('the map highlights each of the nine statements at its place in the functio
   const keys = Object.entries(map).flatMap(([walk, { events }]) =>
     Object.keys(events).map((e) => `${walk} ${e}`),
   );
-  assert.deepEqual(keys.sort(), STATEMENTS.map(([key]) => key).sort());
-  for (const [key, call, within] of STATEMENTS) {
-    const [walk, ...event] = key.split(' ');
+  const named = STATEMENTS.map(([name, walk]) => `${walk} ${stepWords(name)}`);
+  assert.deepEqual(keys.sort(), [...named].sort());
+  assert.deepEqual(Object.keys(BEFORE).sort(), [...named].sort());
+  const previous = { depth: -1, breadth: -1 };
+  for (const [name, walk, depth] of STATEMENTS) {
     const { lines, events } = map[walk];
-    const line = lines[events[event.join(' ')]];
-    assert.match(line.trim(), call, `${key} highlights: ${line}`);
-    const held = enclosing(lines, events[event.join(' ')]);
-    const begun = held.map((opening, i) =>
-      opening.startsWith(within[i] ?? '\0') ? within[i] : opening,
+    const at = events[stepWords(name)];
+    assert.match(code(lines[at]), new RegExp(`\\b${name}\\b`), `${name} highlights: ${lines[at]}`);
+    assert.equal(
+      depthOf(lines, at),
+      depth,
+      `${name} highlights a line inside other loops and tests`,
     );
-    assert.deepEqual(begun, within, `${key} highlights a line inside other loops and tests`);
+    assert.ok(
+      at > previous[walk],
+      `${name} highlights a line before the statement listed above it`,
+    );
+    previous[walk] = at;
   }
 });
 
-test('every event the program logs is one of the statements the map knows', () => {
+test('the steps words are the statement names: kind, then site or "-"', () => {
+  assert.equal(stepWords('kPushDeeper'), 'push deeper');
+  assert.equal(stepWords('kVisitStart'), 'visit start');
+  assert.equal(stepWords('kPop'), 'pop -');
+  assert.throws(() => stepWords('kPushDeeperStill'), /one or two words/);
+});
+
+// A copy of src/traverse with each of `plants` ([from, to]) made in `file`.
+function planted(file, plants) {
+  const copy = mkdtempSync(join(tmpdir(), 'graph-demo-code-map-'));
+  cpSync(join(root, 'src/traverse'), join(copy, 'src/traverse'), { recursive: true });
+  const path = join(copy, 'src/traverse', file);
+  let text = readFileSync(path, 'utf8');
+  for (const [from, to] of plants) {
+    assert.ok(text.includes(from), `${file} holds ${from}`);
+    text = text.replace(from, to);
+  }
+  writeFileSync(path, text);
+  return copy;
+}
+
+test('a statement missing, named twice, named outside its function or under no walk stops the build', () => {
+  const cases = [
+    [
+      'depth_first.cpp',
+      [['push(current, w, kPushDeeper);', 'push(current, w, kPushNext);']],
+      /kPushDeeper .*named once.*not 0 times/,
+    ],
+    [
+      'depth_first.cpp',
+      [['pop(current, w, kPop);', 'pop(current, w, kPop);  // kPop, WalkKind::kPop\n(void)kPop;']],
+      /kPop .*named once.*not 2 times/,
+    ],
+    [
+      'breadth_first.cpp',
+      [
+        ['using enum WalkStatement;', 'using enum WalkStatement;\nconstexpr auto kTaken = kTake;'],
+        ['take(u, kTake);', 'take(u, kTaken);'],
+      ],
+      /kTake .*named outside BreadthFirstAll/,
+    ],
+    [
+      'walk_log.h',
+      [['  // BreadthFirstAll\n', '  // BreadthFirstEvery\n']],
+      /kAppendStart .*under no walk's function/,
+    ],
+    ['walk_log.h', [['  kPushNext,', '  kPushNextPair,']], /one or two words/],
+  ];
+  for (const [file, plants, refusal] of cases) {
+    const copy = planted(file, plants);
+    try {
+      assert.throws(() => codeMap(copy), refusal, `${file}: ${plants.at(-1)[1]}`);
+    } finally {
+      rmSync(copy, { recursive: true, force: true });
+    }
+  }
+});
+
+test('every event the program logs is one of the statements the map knows, in its order', () => {
   const map = codeMap(root);
   const sessions = readdirSync(join(root, 'examples'))
     .map((name) => readFileSync(join(root, 'examples', name), 'utf8'))
@@ -111,9 +162,16 @@ test('every event the program logs is one of the statements the map knows', () =
     try {
       spawnSync(program, ['--dot', pictures, '--steps'], { input, env: { LC_ALL: 'C.UTF-8' } });
       for (const name of readdirSync(pictures).filter((n) => n.endsWith('.steps'))) {
+        let before = null;
         for (const line of readFileSync(join(pictures, name), 'utf8').split('\n').filter(Boolean)) {
           const [walk, kind, site] = line.split('\t');
-          kinds.add(`${walk} ${kind} ${site}`);
+          const key = `${walk} ${kind} ${site}`;
+          kinds.add(key);
+          if (before !== null && !before.startsWith(`${walk} `)) {
+            before = null;
+          }
+          assert.ok(BEFORE[key]?.includes(before), `${key} right after ${before} in ${name}`);
+          before = key;
         }
       }
     } finally {
@@ -121,7 +179,10 @@ test('every event the program logs is one of the statements the map knows', () =
     }
   }
   // These sessions meet every statement, so the program and the map agree on all nine.
-  assert.deepEqual([...kinds].sort(), STATEMENTS.map(([key]) => key).sort());
+  assert.deepEqual(
+    [...kinds].sort(),
+    STATEMENTS.map(([name, walk]) => `${walk} ${stepWords(name)}`).sort(),
+  );
   for (const key of kinds) {
     const [walk, ...event] = key.split(' ');
     assert.ok(map[walk].events[event.join(' ')] !== undefined, `no statement for ${key}`);

@@ -444,7 +444,8 @@ describe('练习 on the page', () => {
       const exercise = await hook(page, 'exercise');
       assert.deepEqual([exercise.level, exercise.seed, exercise.mode], [2, 48213, 'step']);
       assert.equal(exercise.input, exerciseInput('2-48213'));
-      assert.equal(await page.$eval('#practise-url', (e) => e.value), `${url}#practise=2-48213`);
+      // From a file, the fragment alone: it works after any copy of the page.
+      assert.equal(await page.$eval('#practise-url', (e) => e.value), '#practise=2-48213');
     }));
 
   test('bad links are refused with a message and start nothing', () =>
@@ -454,7 +455,7 @@ describe('练习 on the page', () => {
         '#practise=',
         '#practise',
         '#practise=1-4294967296',
-        '#practise=2-48213&mode=whole',
+        '#practise=2-48213&mode=all',
         '#practise=%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E',
         `#practise=1-${'9'.repeat(5000)}`,
         '#practise=1-%E0%A4%A',

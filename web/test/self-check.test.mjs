@@ -6,11 +6,12 @@
 //     node --test web/test/self-check.test.mjs   (scripts/test-web builds both and runs this)
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
-import { browserForFile, hook, pageUrl as url, program } from './harness.mjs';
+import { programTexts } from '../program-texts.mjs';
+import { browserForFile, hook, pageUrl as url, program, root } from './harness.mjs';
 
 const { withPage } = browserForFile();
 
@@ -53,5 +54,151 @@ describe('自测 on the page', () => {
         verdicts.push(result.verdict);
       }
       assert.deepEqual(verdicts, ['exact', 'spacing', 'orders', 'different', 'different']);
+    }));
+});
+
+// The grading sessions as the console program runs them, in its order ({ name, input }): read
+// from its --json, for a program that prints nothing.
+function consoleSessions(seed, count) {
+  const folder = mkdtempSync(join(tmpdir(), 'graph-demo-sessions-'));
+  try {
+    const silent = join(folder, 'silent');
+    writeFileSync(silent, '#!/bin/sh\nexit 0\n', { mode: 0o755 });
+    const args = ['--grade', '--seed', String(seed), '--sessions', String(count)];
+    const graded = spawnSync(
+      program,
+      [...args, '--sandbox=none', '--json', join(folder, 'json'), silent],
+      {
+        encoding: 'utf8',
+      },
+    );
+    assert.equal(
+      graded.status,
+      1,
+      `graph-demo ${args.join(' ')}: ${graded.signal ?? ''} ${graded.stderr}${graded.stdout.slice(-500)}`,
+    );
+    return JSON.parse(readFileSync(join(folder, 'json'), 'utf8')).sessions;
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+describe('the 自测 dialog', () => {
+  // Opens 自测 and shows the session chosen by `choose` (run in the page), returning its input.
+  async function showSession(page, choose) {
+    await page.click('#self-check-open');
+    await page.evaluate(choose);
+    await page.click('#self-check-choose button[type=submit]');
+    await page.waitForSelector('#self-check-session-view:not([hidden])');
+    return page.$eval('#self-check-input', (pre) => pre.textContent);
+  }
+
+  // Pastes `output`, grades it by Ctrl+Enter, and reads what the dialog says.
+  async function grade(page, output) {
+    await page.$eval('#self-check-output', (area, text) => (area.value = text), output);
+    await page.focus('#self-check-output');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Control');
+    await page.waitForSelector('#self-check-result:not([hidden])');
+    return page.evaluate(() => {
+      const text = (id) => document.getElementById(id).textContent;
+      const shown = (id) => !document.getElementById(id).hidden;
+      const result = {
+        verdict: text('self-check-verdict'),
+        where: shown('self-check-where') ? text('self-check-where') : null,
+        difference: text('self-check-difference').split('\n'),
+        diagnosis: shown('self-check-diagnosis-heading')
+          ? [...document.querySelectorAll('#self-check-diagnosis li')].map((li) => li.textContent)
+          : [],
+        focus: document.activeElement.id,
+        note: shown('self-check-note') ? text('self-check-note') : null,
+      };
+      document.getElementById('self-check-result').hidden = true;
+      return result;
+    });
+  }
+
+  test('a grading session by its seed and number; the right output passes, a wrong walk is explained', () =>
+    withPage(url, {}, async (page) => {
+      const sessions = consoleSessions(7, 30);
+      await showSession(page, () => {
+        const set = (id, value) => {
+          const field = document.getElementById(id);
+          field.value = value;
+          field.dispatchEvent(new Event('change'));
+        };
+        set('self-check-source', 'grading');
+        set('self-check-seed', '7');
+        set('self-check-count', '30');
+      });
+      // The list is the program's, in its order; each number shows that session's input.
+      assert.deepEqual(
+        await page.$$eval('#self-check-session option', (options) =>
+          options.map((option) => option.textContent),
+        ),
+        sessions.map(({ name }, k) => `${k + 1}. ${name}`),
+      );
+      for (const number of [30, 12, 1]) {
+        await page.select('#self-check-session', String(number));
+        await page.click('#self-check-choose button[type=submit]');
+        await page.waitForFunction(
+          (text) => document.querySelector('#self-check-input').textContent === text,
+          {},
+          sessions[number - 1].input,
+        );
+      }
+      // Session 1 is the course's 4-vertex digraph.
+      const input = sessions[0].input;
+      const right = run([], input);
+      const passed = await grade(page, right);
+      assert.match(passed.verdict, /^✓ 通过: 输出与程序的输出完全相同/);
+      assert.deepEqual([passed.where, passed.diagnosis], [null, []]);
+      assert.equal(passed.focus, 'self-check-verdict');
+
+      // Both walks in ascending order: 1 2 4 3 and 1 2 3 4.
+      const wrong = right
+        .replace('1\t3\t4\t2\t', '1\t2\t4\t3\t')
+        .replace('1\t3\t2\t4\t', '1\t2\t3\t4\t');
+      const { first_difference: difference } = consoleCheck(input, wrong);
+      const shown = await grade(page, wrong);
+      assert.match(shown.verdict, /^✗ 未通过: 输出与程序的不同/);
+      assert.equal(shown.where, `第 ${difference.line} 行是第一处不同:`);
+      assert.deepEqual(shown.difference, [
+        `应为: ${difference.expected}`,
+        `实际: ${difference.actual}`,
+        `应为: ${difference.actual.slice(0, 3)}^`,
+      ]);
+      assert.equal(difference.column, 3);
+      const { kGradeMistakeAscending, kGradeMistakeTypedOrder } = programTexts(root, [
+        'kGradeMistakeAscending',
+        'kGradeMistakeTypedOrder',
+      ]);
+      assert.deepEqual(shown.diagnosis, [kGradeMistakeAscending, kGradeMistakeTypedOrder]);
+    }));
+
+  test("an exercise's session, at 360 px: its input is the program's; an output cut short says so", () =>
+    withPage(url, { width: 360, height: 740 }, async (page) => {
+      const input = await showSession(page, () => {
+        document.querySelector('#self-check-exercise').value = '2-48213';
+      });
+      assert.equal(input, `2\n${run(['--exercise', '2-48213'])}0\n`);
+      const right = run([], input);
+      assert.match((await grade(page, right)).verdict, /^✓ 通过/);
+      // Without its last line end, as a copy from a terminal often is: passed, and said so.
+      assert.equal(consoleCheck(input, right.slice(0, -1)).verdict, 'spacing');
+      const copied = await grade(page, right.slice(0, -1));
+      assert.match(copied.verdict, /^✓ 通过/);
+      assert.match(copied.note, /末尾没有换行/);
+      const cut = right.slice(0, right.indexOf('深度优先'));
+      const { first_difference: difference } = consoleCheck(input, cut);
+      const shown = await grade(page, cut);
+      assert.equal(shown.where, `第 ${difference.line} 行是第一处不同:`);
+      assert.deepEqual(shown.difference.slice(1), ['实际: (你的输出到此结束)', '应为: ^']);
+      // Nothing of the dialog is wider than the phone.
+      const widest = await page.$$eval('#self-check *', (all) =>
+        Math.max(...all.map((e) => (e.closest('pre') ? 0 : e.getBoundingClientRect().right))),
+      );
+      assert.ok(widest <= 360, `${widest} px`);
     }));
 });

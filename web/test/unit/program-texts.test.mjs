@@ -24,7 +24,10 @@ test('an entry without its text, or an unknown name, stops the build', () => {
     const planted = header.replace('"\\n深度优先非递归遍历:\\n")', ')');
     assert.notEqual(planted, header);
     writeFileSync(join(copy, 'src/console/texts.h'), planted);
-    assert.throws(() => programTexts(copy, ['kDepthFirstHeading']), /kDepthFirstHeading has no text/);
+    assert.throws(
+      () => programTexts(copy, ['kDepthFirstHeading']),
+      /kDepthFirstHeading has no text/,
+    );
     assert.throws(() => programTexts(root, ['kNoSuchText']), /no text kNoSuchText/);
   } finally {
     rmSync(copy, { recursive: true, force: true });

@@ -26,6 +26,8 @@ import {
   runEnded,
   runStarted,
   screenCleared,
+  sessionLinkOpened,
+  sessionLinkReplayed,
   shownNow,
   sizeStepped,
   speedChosen,
@@ -283,6 +285,34 @@ describe('what the console is asked to do', () => {
     const fresh = runStarted(outputWritten(begun(), 'stdout', HEADING));
     assert.deepEqual([fresh.feeding, fresh.gate, fresh.exercise], [[], null, null]);
     assert.equal(fresh.run, begun().run + 1);
+  });
+});
+
+describe('a step link opened', () => {
+  const input = '2\n2 1\n1 2\n0\n';
+  const address = 'file:///graph-demo.html#session=1.2.x.y';
+  const opened = (step) => sessionLinkOpened(runStarted(initialState()), { input, step }, address);
+  // The program's picture and steps arrive, and it reads `sent` and waits.
+  const read = (state, sent) =>
+    programWaits(inputSent(pictureMade(state, 1, 'digraph {\n}\n', STEPS), sent));
+
+  test('its input is typed in, and its step shown once all of it is read, not before', () => {
+    const state = opened(2);
+    assert.deepEqual(entriesSince(state.screen, 0), [['type', input]]);
+    const half = sessionLinkReplayed(read(state, '2\n2 1\n'));
+    assert.deepEqual([half.step, half.link.replaying], [0, true]);
+    const whole = sessionLinkReplayed(read(state, input));
+    assert.deepEqual([whole.step, whole.link.replaying], [2, false]);
+    // Once shown, stepping goes on as always.
+    assert.equal(sessionLinkReplayed(stepTo(whole, 0)).step, 0);
+  });
+
+  test('a run that ends on it shows its step too; a fresh run forgets it', () => {
+    const ended = sessionLinkReplayed(runEnded(read(opened(1), '2\n'), 0));
+    assert.deepEqual([ended.step, ended.link.replaying], [1, false]);
+    assert.equal(sessionLinkReplayed(read(opened(null), input)).step, 0);
+    assert.equal(runStarted(ended).link, null);
+    assert.equal(sessionLinkReplayed(read(initialState(), input)).link, null);
   });
 });
 

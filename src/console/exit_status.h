@@ -1,0 +1,37 @@
+// Every status the program ends with, in one place for every layer (the usage text's list of
+// them, Text::kUsage, is checked against kExitStatuses by a test).
+#pragma once
+
+#include <array>
+
+namespace console {
+
+// Key '0', or the input ended at the menu; and the help, the version, an exercise's input.
+inline constexpr int kExitNormal = 0;
+// The input ended inside an action (after a complaint line).
+inline constexpr int kExitInputEnded = 1;
+// A malformed command line, or an unusable --dot DIR.
+inline constexpr int kExitUsage = 2;
+// The session ended well, but a picture or a steps file could not be written.
+inline constexpr int kExitPictureNotWritten = 3;
+// A vertex index outside the graph: an internal failure (as sysexits' EX_SOFTWARE), never the
+// status of success.
+inline constexpr int kExitBadIndex = 70;
+// Standard output could not be written or standard input could not be read (EX_IOERR of
+// sysexits.h).
+inline constexpr int kExitIoError = 74;
+// Memory ran out (a shell sees 254).
+inline constexpr int kExitOutOfMemory = -2;
+
+// Grading a class (--grade) ends with kExitNormal when every program passed, kExitUsage for a
+// malformed command line or a program that cannot run, or one of these (its help,
+// Text::kGradeHelp, lists them all):
+inline constexpr int kExitGradeFailed = 1;   // some program failed a graded session
+inline constexpr int kExitSignalBase = 128;  // plus N: signal N stopped the grading
+
+// All of the statuses of a session, as a shell sees them.
+inline constexpr std::array<int, 7> kExitStatuses = {
+    kExitNormal,  kExitInputEnded,        kExitUsage, kExitPictureNotWritten, kExitBadIndex,
+    kExitIoError, kExitOutOfMemory & 0xff};
+
+}  // namespace console

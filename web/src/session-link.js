@@ -1,0 +1,105 @@
+// A link to one step of a session: everything typed since the program started, and the step
+// shown, carried in the address's fragment, so that the page can type the same input into a
+// fresh run and show the same step. Nothing leaves the page: the link holds the whole input.
+//
+//   const value = await encodeSession({ input: '2\n4 4\n1 2\n...', step: 7 });
+//   // '1.7.M7BSUDI…' (goes after '#session=')
+//   const { input, step } = await decodeSession(value);   // throws LinkError when it cannot
+//
+// The value is VERSION.STEP.BODY.CHECK:
+//   VERSION  1, this form
+//   STEP     the index of the step shown among the latest key-2 action's steps, or '-' for none
+//   BODY     the input's UTF-8 bytes, compressed (deflate-raw), in base64url (A-Z a-z 0-9 - _)
+//   CHECK    the CRC-32 of VERSION.STEP.BODY, 8 hexadecimal digits: a link cut short or with a
+//            character changed is refused, never opened as another session
+// Every character of it is one a URL carries as it is, so a link is never percent-encoded.
+
+export const VERSION = '1';
+
+// Why a link cannot be opened: reason 'damaged' (cut short, changed, or not this page's) or
+// 'version' (made by a later version of the page).
+export class LinkError extends Error {
+  constructor(reason, message) {
+    super(message);
+    this.name = 'LinkError';
+    this.reason = reason;
+  }
+}
+
+const CRC_TABLE = (() => {
+  const table = new Uint32Array(256);
+  for (let n = 0; n < 256; n += 1) {
+    let c = n;
+    for (let k = 0; k < 8; k += 1) {
+      c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    }
+    table[n] = c >>> 0;
+  }
+  return table;
+})();
+
+// The CRC-32 (as zip and PNG have it) of `bytes`.
+export function crc32(bytes) {
+  let crc = 0xffffffff;
+  for (const byte of bytes) {
+    crc = CRC_TABLE[(crc ^ byte) & 0xff] ^ (crc >>> 8);
+  }
+  return (crc ^ 0xffffffff) >>> 0;
+}
+
+const checkOf = (text) => crc32(new TextEncoder().encode(text)).toString(16).padStart(8, '0');
+
+function toBase64Url(bytes) {
+  let binary = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) {
+    binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  }
+  return btoa(binary).replaceAll('+', '-').replaceAll('/', '_').replace(/=+$/, '');
+}
+
+function fromBase64Url(text) {
+  const binary = atob(text.replaceAll('-', '+').replaceAll('_', '/'));
+  return Uint8Array.from(binary, (character) => character.charCodeAt(0));
+}
+
+async function through(bytes, stream) {
+  const piped = new Blob([bytes]).stream().pipeThrough(stream);
+  return new Uint8Array(await new Response(piped).arrayBuffer());
+}
+
+// The fragment's value for `input` (text) with step `step` (an index, or null).
+export async function encodeSession({ input, step }) {
+  const body = toBase64Url(
+    await through(new TextEncoder().encode(input), new CompressionStream('deflate-raw')),
+  );
+  const head = `${VERSION}.${step === null ? '-' : step}.${body}`;
+  return `${head}.${checkOf(head)}`;
+}
+
+// { input, step } from a fragment's value; throws LinkError when it is not one this page can
+// open.
+export async function decodeSession(value) {
+  const parts = value.split('.');
+  if (parts.length === 4 && /^\d+$/.test(parts[0]) && parts[0] !== VERSION) {
+    throw new LinkError('version', `a link of version ${parts[0]}`);
+  }
+  const [version, step, body, check] = parts;
+  const wellFormed =
+    parts.length === 4 &&
+    version === VERSION &&
+    /^(-|0|[1-9]\d{0,8})$/.test(step) &&
+    /^[A-Za-z0-9_-]*$/.test(body) &&
+    body.length % 4 !== 1 &&
+    /^[0-9a-f]{8}$/.test(check);
+  if (!wellFormed || checkOf(`${version}.${step}.${body}`) !== check) {
+    throw new LinkError('damaged', 'the link is cut short or changed');
+  }
+  let input;
+  try {
+    const bytes = await through(fromBase64Url(body), new DecompressionStream('deflate-raw'));
+    input = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+  } catch {
+    throw new LinkError('damaged', 'the link holds no input this page can read');
+  }
+  return { input, step: step === '-' ? null : Number(step) };
+}
