@@ -1,7 +1,7 @@
 # Sourced by the scripts beside it: a quiet, quick wine in a scratch folder of its own, removed
 # (with its server stopped) when the script exits.
 wine_scratch=$(mktemp -d)
-export WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;winedbg.exe=d"
 export WINEPREFIX=$wine_scratch/prefix TMPDIR=$wine_scratch/tmp
 mkdir -p "$WINEPREFIX" "$TMPDIR"
 wine_cleanup() {

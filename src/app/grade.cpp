@@ -284,10 +284,62 @@ std::string DiagnosisTokens(const std::vector<WalkMistake>& diagnosis) {
   return out;
 }
 
+// A size as "1 MiB", "64 KiB" or "100 B".
+std::string SizeText(std::uint64_t bytes) {
+  constexpr std::uint64_t kKiB = 1024;
+  for (const auto& [unit, name] : {std::pair{kKiB * kKiB * kKiB, " GiB"},
+                                   std::pair{kKiB * kKiB, " MiB"}, std::pair{kKiB, " KiB"}}) {
+    if (bytes >= unit && bytes % unit == 0) {
+      return std::to_string(bytes / unit) + name;
+    }
+  }
+  return std::to_string(bytes) + " B";
+}
+
+// Milliseconds as seconds: "2", "0.3", "2.25".
+std::string SecondsText(std::int32_t milliseconds) {
+  std::string out = std::to_string(milliseconds / 1000);
+  if (const std::int32_t rest = milliseconds % 1000; rest != 0) {
+    std::string fraction = std::to_string(1000 + rest).substr(1);
+    while (fraction.back() == '0') {
+      fraction.pop_back();
+    }
+    out += "." + fraction;
+  }
+  return out;
+}
+
+// How a run ended: the limit that stopped it, named, or the status it ended with (and the
+// memory limit, where the system says it refused the program memory).
+std::string HowItEnded(const console::ChildRun& run, const console::ChildLimits& limits) {
+  std::string out;
+  if (run.memoryExceeded) {
+    out += Format(Text::kGradeMemoryLimit, {SizeText(limits.memoryBytes)});
+  }
+  if (run.timedOut) {
+    return out + Format(Text::kGradeStoppedAtTimeLimit, {SecondsText(limits.wallMilliseconds)});
+  }
+  if (run.outputExceeded) {
+    return out + Format(Text::kGradeStoppedAtOutputLimit, {SizeText(limits.outputBytes)});
+  }
+  std::string status = std::to_string(run.exitStatus);
+  if (run.signal != 0) {
+    status = "signal " + std::to_string(run.signal);
+  } else if (run.exception != 0) {
+    static constexpr std::string_view kHex = "0123456789ABCDEF";
+    status = "exception 0x";
+    for (int shift = 28; shift >= 0; shift -= 4) {
+      status += kHex[(run.exception >> static_cast<unsigned>(shift)) & 0xfU];
+    }
+  }
+  return out + Format(Text::kGradeExitStatus, {status});
+}
+
 // A session's failure as a student reads it: the verdict, the dialogue up to the first
 // difference with what was typed echoed in place, the two lines and a caret, the diagnosis,
 // standard error and the exit status.
-std::string DescribeFailure(const GradingSession& session, const SessionResult& result) {
+std::string DescribeFailure(const GradingSession& session, const SessionResult& result,
+                            const console::ChildLimits& limits) {
   const Comparison& comparison = result.comparison;
   std::string out = Format(Text::kGradeSessionLine, {session.name, SessionKindToken(session.kind),
                                                      VerdictToken(comparison.verdict)});
@@ -335,10 +387,7 @@ std::string DescribeFailure(const GradingSession& session, const SessionResult& 
     std::string firstLine = result.run.err.substr(0, result.run.err.find('\n'));
     out += Format(Text::kGradeErrorOutput, {DecodeOutput(firstLine)});
   }
-  const std::string status = result.run.signal != 0 ? "signal " + std::to_string(result.run.signal)
-                                                    : std::to_string(result.run.exitStatus);
-  out += Format(Text::kGradeExitStatus, {status});
-  return out;
+  return out + HowItEnded(result.run, limits);
 }
 
 // A program's path as a terminal or a report shows it: its control characters made visible, so
@@ -358,7 +407,7 @@ std::string ProgramLine(const ProgramResult& result) {
 }
 
 std::string FullReport(const GradeOptions& options, const std::vector<GradingSession>& sessions,
-                       const ProgramResult& result) {
+                       const ProgramResult& result, const console::ChildLimits& limits) {
   std::string out = Format(Text::kGradeReportHeading,
                            {ShownPath(result.program), std::to_string(options.seed),
                             std::to_string(sessions.size()), VerdictToken(options.accept)});
@@ -369,7 +418,7 @@ std::string FullReport(const GradeOptions& options, const std::vector<GradingSes
   }
   for (std::size_t s = 0; s < sessions.size(); ++s) {
     if (!Passes(result.sessions[s].comparison.verdict, options.accept)) {
-      out += "\n" + DescribeFailure(sessions[s], result.sessions[s]);
+      out += "\n" + DescribeFailure(sessions[s], result.sessions[s], limits);
     }
   }
   return out;
@@ -550,15 +599,28 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
     }
     programs.push_back(fs::absolute(program, error));
   }
-  const bool sandboxed =
-      options.sandbox != SandboxUse::kNone && !programs.empty() && console::SandboxAvailable();
-  if (options.sandbox == SandboxUse::kRequire && !sandboxed && !programs.empty()) {
-    console::Complain(console, Text::kGradeNoSandbox);
-    return kExitUsage;
+  // bwrap where it works; where it is installed but refused (a container without namespaces),
+  // one line says so before grading goes on without it.
+  fs::path sandbox;
+  if (options.sandbox != SandboxUse::kNone && !programs.empty()) {
+    const console::Sandbox state = console::ProbeSandbox(sandbox);
+    if (state != console::Sandbox::kWorks) {
+      sandbox.clear();
+      if (options.sandbox == SandboxUse::kRequire) {
+        console::Complain(console, state == console::Sandbox::kRefused
+                                       ? Text::kGradeSandboxRefusedRequired
+                                       : Text::kGradeNoSandbox);
+        return kExitUsage;
+      }
+      if (state == console::Sandbox::kRefused) {
+        console::Complain(console, Text::kGradeSandboxRefused);
+      }
+    }
   }
 
   const std::vector<GradingSession> sessions = MakeGradingSessions(options.seed, options.sessions);
   std::vector<std::string> expected;
+  expected.reserve(sessions.size());
   for (const GradingSession& session : sessions) {
     expected.push_back(ExpectedOutput(session.input));
   }
@@ -577,7 +639,7 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
 
   console::ChildLimits limits;
   limits.wallMilliseconds = options.timeoutMilliseconds;
-  limits.sandbox = sandboxed;
+  limits.sandbox = sandbox;
   const std::int32_t jobs =
       options.jobs > 0
           ? options.jobs
@@ -607,7 +669,7 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
         unfinished = Verdict::kOutputLimit;
       } else if (result.run.timedOut) {
         unfinished = Verdict::kTimeout;
-      } else if (result.run.signal != 0 || !result.run.started) {
+      } else if (result.run.signal != 0 || result.run.exception != 0 || !result.run.started) {
         unfinished = Verdict::kCrash;
       }
       result.comparison =
@@ -664,13 +726,13 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
     if (options.verbose || results.size() == 1) {
       for (std::size_t s = 0; s < sessions.size(); ++s) {
         if (!Passes(result.sessions[s].comparison.verdict, options.accept)) {
-          Say(console, DescribeFailure(sessions[s], result.sessions[s]));
+          Say(console, DescribeFailure(sessions[s], result.sessions[s], limits));
         }
       }
     }
     if (!options.reportDirectory.empty() &&
         !WriteFile(console, options.reportDirectory / ReportName(result.program, taken),
-                   FullReport(options, sessions, result))) {
+                   FullReport(options, sessions, result, limits))) {
       allPassed = false;
     }
   }

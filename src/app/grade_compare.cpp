@@ -303,27 +303,6 @@ Results FindResults(const std::vector<std::string_view>& lines) {
   return results;
 }
 
-// `line` with control characters shown: \t, \r, \xNN.
-std::string Visible(std::string_view line) {
-  static constexpr std::string_view kHex = "0123456789abcdef";
-  std::string out;
-  for (const char c : line) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      out += "\\x";
-      out += kHex[byte >> 4U];
-      out += kHex[byte & 0xfU];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 // The first code point at which two UTF-8 texts differ.
 std::size_t FirstDifferentCharacter(std::string_view a, std::string_view b) {
   std::size_t column = 0;
@@ -350,8 +329,12 @@ FirstDifference FindFirstDifference(const std::vector<std::string>& expected,
     ++i;
   }
   difference.line = static_cast<std::int32_t>(i + 1);
-  difference.expected = i < expected.size() ? Visible(expected[i]) : "";
-  difference.actual = i < actual.size() ? Visible(actual[i]) : "";
+  // Control characters shown as everywhere in the report (a tab as ^I, a CR as ^M).
+  const auto visible = [](std::string_view line) {
+    return console::VisibleControls(line, console::Encoding::kUtf8);
+  };
+  difference.expected = i < expected.size() ? visible(expected[i]) : "";
+  difference.actual = i < actual.size() ? visible(actual[i]) : "";
   difference.actualEnded = i >= actual.size() && i < expected.size();
   difference.column = FirstDifferentCharacter(difference.expected, difference.actual);
   return difference;

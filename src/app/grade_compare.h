@@ -51,9 +51,9 @@ constexpr bool Passes(Verdict verdict, Verdict accept) {
 }
 
 // The first line where the outputs differ, as a student can act on it: `line` counts from 1;
-// `expected` and `actual` are the lines decoded to UTF-8, control characters shown as \t, \r,
-// \xNN; `column` is the first differing character of the shown lines (code points from 0);
-// `actualEnded` when the actual output has no such line.
+// `expected` and `actual` are the lines decoded to UTF-8, control characters shown as
+// console::VisibleControls shows them (^I, ^M, ^[); `column` is the first differing character of
+// the shown lines (code points from 0); `actualEnded` when the actual output has no such line.
 struct FirstDifference {
   std::int32_t line = 1;
   std::string expected;

@@ -1,8 +1,8 @@
 // Running a program someone else wrote (a student's, for the grader) contained and bounded: its
 // standard input from given bytes through a pipe, its standard output and error captured, in a
 // fresh empty working folder with a clean environment and resource limits, in its own process
-// group, all of which is stopped when it ends. One implementation per platform (child_posix.cpp;
-// elsewhere child_none.cpp says it cannot).
+// group (a job object on Windows), all of which is stopped when it ends. One implementation per
+// platform (child_posix.cpp, child_windows.cpp; on the page child_none.cpp says it cannot).
 #pragma once
 
 #include <cstddef>
@@ -20,8 +20,9 @@ struct ChildLimits {
                                                     // and dropped
   std::uint64_t memoryBytes = std::uint64_t{1} << 30U;  // address space (RLIMIT_AS)
   std::uint64_t fileBytes = std::uint64_t{16} << 20U;   // largest file written (RLIMIT_FSIZE)
-  std::uint64_t processes = 0;  // the user's processes at most (RLIMIT_NPROC); 0: unchanged
-  bool sandbox = false;         // inside bwrap (see SandboxAvailable)
+  std::uint64_t processes = 0;    // the user's processes at most (RLIMIT_NPROC); 0: unchanged
+                                  // (Windows: each run's job has a fixed limit of its own)
+  std::filesystem::path sandbox;  // bwrap, when each run goes inside it (see ProbeSandbox)
 };
 
 struct ChildRun {
@@ -31,15 +32,20 @@ struct ChildRun {
   std::string err;               // standard error, up to its limit
   std::int32_t exitStatus = -1;  // the status it ended with, or -1
   std::int32_t signal = 0;       // the signal that ended it (not one the runner sent), or 0
+  std::uint32_t exception = 0;   // Windows: the exception that ended it (0xC0000005...), or 0
   bool timedOut = false;         // stopped at the wall-clock limit
   bool outputExceeded = false;   // stopped for writing more than the output limit
+  bool memoryExceeded = false;   // refused memory by the memory limit, where the system tells
+                                 // (Windows; on POSIX the program only sees an allocation fail)
 };
 
 // Whether `program` names an executable regular file; else false and the reason in `reason`.
 bool IsRunnable(const std::filesystem::path& program, std::string& reason);
 
-// Whether the sandbox (bwrap) is installed and works here.
-bool SandboxAvailable();
+// Whether the sandbox (bwrap, found on PATH; its path in `program`) is installed and works here:
+// installed is not enough, a container may forbid the namespaces it needs.
+enum class Sandbox : std::uint8_t { kMissing, kRefused, kWorks };
+Sandbox ProbeSandbox(std::filesystem::path& program);
 
 // How many processes the user running this one has now (0 where that cannot be told).
 std::uint64_t UserProcessCount();

@@ -1,4 +1,4 @@
-// Platforms where the grader cannot run programs (the web page; Windows for now).
+// Where the grader cannot run programs: the web page.
 #include "console/child.h"
 
 namespace console {
@@ -8,8 +8,8 @@ bool IsRunnable(const std::filesystem::path&, std::string& reason) {
   return false;
 }
 
-bool SandboxAvailable() {
-  return false;
+Sandbox ProbeSandbox(std::filesystem::path&) {
+  return Sandbox::kMissing;
 }
 
 std::uint64_t UserProcessCount() {

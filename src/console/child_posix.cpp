@@ -33,8 +33,6 @@ namespace console {
 
 namespace {
 
-constexpr const char* kSandboxProgram = "/usr/bin/bwrap";
-
 // A descriptor closed when it goes out of scope.
 class Descriptor {
  public:
@@ -119,12 +117,12 @@ struct Command {
 };
 
 Command MakeCommand(const std::filesystem::path& program, const std::filesystem::path& folder,
-                    bool sandbox) {
+                    const std::filesystem::path& sandbox) {
   Command command;
-  if (sandbox) {
+  if (!sandbox.empty()) {
     // No network, the system read-only, a private /tmp holding only the working folder, no
     // home; the program itself bound read-only where it lies (it may lie in a home).
-    command.args = {kSandboxProgram,
+    command.args = {sandbox.string(),
                     "--unshare-all",
                     "--die-with-parent",
                     "--new-session",
@@ -174,7 +172,7 @@ Command MakeCommand(const std::filesystem::path& program, const std::filesystem:
     _exit(127);
   }
   signal(SIGPIPE, SIG_DFL);
-  const auto cpuSeconds = static_cast<rlim_t>(limits.wallMilliseconds / 1000 + 2);
+  const auto cpuSeconds = static_cast<rlim_t>(limits.wallMilliseconds) / 1000 + 2;
   SetLimit(RLIMIT_CPU, cpuSeconds);
   SetLimit(RLIMIT_AS, limits.memoryBytes);
   SetLimit(RLIMIT_FSIZE, limits.fileBytes);
@@ -234,24 +232,35 @@ bool IsRunnable(const std::filesystem::path& program, std::string& reason) {
   return true;
 }
 
-bool SandboxAvailable() {
-  if (access(kSandboxProgram, X_OK) != 0) {
-    return false;
+Sandbox ProbeSandbox(std::filesystem::path& program) {
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path != nullptr ? path : "";
+  program.clear();
+  while (program.empty() && !folders.empty()) {
+    const std::size_t end = std::min(folders.find(':'), folders.size());
+    const std::filesystem::path candidate = std::filesystem::path(folders.substr(0, end)) / "bwrap";
+    if (candidate.is_absolute() && access(candidate.c_str(), X_OK) == 0) {
+      program = candidate;
+    }
+    folders.remove_prefix(std::min(end + 1, folders.size()));
   }
-  // Installed is not enough: a container may forbid the namespaces it needs.
+  if (program.empty()) {
+    return Sandbox::kMissing;
+  }
   const pid_t child = fork();
   if (child == 0) {
     const int null = open("/dev/null", O_RDWR);
     dup2(null, STDIN_FILENO);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
-    execl(kSandboxProgram, kSandboxProgram, "--unshare-all", "--die-with-parent", "--ro-bind", "/",
+    execl(program.c_str(), program.c_str(), "--unshare-all", "--die-with-parent", "--ro-bind", "/",
           "/", "--", "/bin/true", static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
-  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
+  const bool works = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                     WEXITSTATUS(status) == 0;
+  return works ? Sandbox::kWorks : Sandbox::kRefused;
 }
 
 std::uint64_t UserProcessCount() {
@@ -471,7 +480,7 @@ ChildRun RunContained(const std::filesystem::path& program, std::string_view inp
   if (WIFEXITED(status)) {
     run.exitStatus = WEXITSTATUS(status);
     // bwrap ends with 128 + the signal that ended the program inside it.
-    if (limits.sandbox && run.exitStatus > 128 && run.exitStatus < 128 + 65) {
+    if (!limits.sandbox.empty() && run.exitStatus > 128 && run.exitStatus < 128 + 65) {
       run.signal = run.exitStatus - 128;
     }
   } else if (WIFSIGNALED(status) && !stopped) {

@@ -199,6 +199,9 @@ namespace console {
   TEXT(kGradeNoPrograms, 0, "命令行有误: --grade 后面缺少要评判的程序\n") \
   TEXT(kGradeProgramUnusable, 2, "无法运行 %s: %s\n") \
   TEXT(kGradeNoSandbox, 0, "--sandbox=require: 没有可用的 bwrap, 不运行任何程序\n") \
+  TEXT(kGradeSandboxRefused, 0, "bwrap 已安装, 但这里不能建立命名空间(容器?): 不用沙箱运行\n") \
+  TEXT(kGradeSandboxRefusedRequired, 0, \
+       "--sandbox=require: bwrap 已安装, 但这里不能建立命名空间(容器?), 不运行任何程序\n") \
   TEXT(kGradeFileUnreadable, 2, "无法读取文件 %s: %s\n") \
   TEXT(kGradeProgress, 2, "评判中 %s/%s") \
   TEXT(kGradeStopped, 1, "评判被信号 %d 中止: 所有学生程序已停止, 没有结果\n") \
@@ -216,6 +219,9 @@ namespace console {
   TEXT(kGradeDiagnosisLine, 2, "  %s: %s\n") \
   TEXT(kGradeErrorOutput, 1, "  标准错误: %s\n") \
   TEXT(kGradeExitStatus, 1, "  退出状态: %s\n") \
+  TEXT(kGradeStoppedAtTimeLimit, 1, "  已停止: 运行超过时间上限 %s 秒\n") \
+  TEXT(kGradeStoppedAtOutputLimit, 1, "  已停止: 标准输出超过上限 %s\n") \
+  TEXT(kGradeMemoryLimit, 1, "  内存超过上限 %s, 分配被拒绝\n") \
   TEXT(kGradeMistakeAscending, 0, "每个顶点的邻接点按顶点值从小到大访问, 而不是按邻接表中的顺序(两种遍历)") \
   TEXT(kGradeMistakeTypedOrder, 0, "邻接表按弧的输入顺序保存(插在表尾而不是表头), 两种遍历和邻接表的显示都随之改变") \
   TEXT(kGradeMistakePopMarking, 0, "深度优先遍历用顶点栈: 出栈时才标记访问, 并把所有未访问的邻接点按表中顺序入栈") \

@@ -1,7 +1,9 @@
 // Grading a class (--grade): the comparator's layers and first difference on hand-made outputs,
 // the what-if walks on the course's own example, and the whole grader on students' programs
 // written for these tests (tests/grade/students), each of which must get its verdicts and its
-// diagnosis; nothing a student's program starts may outlive the grading.
+// diagnosis; nothing a student's program starts may outlive the grading. The whole grader's
+// tests also check the Windows build under wine (GRAPH_DEMO_STUDENTS names the students' programs
+// built for it, where the shell scripts' parts are played by runaway.cpp).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -9,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +20,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -105,14 +110,14 @@ TEST(GradeCompare, FirstDifferenceNamesLineColumnAndBothLines) {
       CompareSession(kExample, gbk, Replace(utf8, "1\t3\t4\t2\t", "1\t3\t2\t4\t"));
   ASSERT_TRUE(wrong.firstDifference.has_value());
   EXPECT_EQ(wrong.firstDifference->line, static_cast<std::int32_t>(depthLine));
-  EXPECT_EQ(wrong.firstDifference->expected, "1\\t3\\t4\\t2\\t");
-  EXPECT_EQ(wrong.firstDifference->actual, "1\\t3\\t2\\t4\\t");
+  EXPECT_EQ(wrong.firstDifference->expected, "1^I3^I4^I2^I");
+  EXPECT_EQ(wrong.firstDifference->actual, "1^I3^I2^I4^I");
   EXPECT_EQ(wrong.firstDifference->column, 6U);
 
   const app::Comparison crlf = CompareSession(kExample, gbk, Replace(gbk, "\n", "\r\n"));
   ASSERT_TRUE(crlf.firstDifference.has_value());
   EXPECT_EQ(crlf.firstDifference->line, 1);
-  EXPECT_EQ(crlf.firstDifference->actual, crlf.firstDifference->expected + "\\r");
+  EXPECT_EQ(crlf.firstDifference->actual, crlf.firstDifference->expected + "^M");
 
   const app::Comparison cut =
       CompareSession(kExample, gbk, gbk.substr(0, gbk.find("\n") + 1), Verdict::kTimeout);
@@ -259,8 +264,11 @@ std::map<std::string, Graded> ReadJson(const std::string& json) {
   return programs;
 }
 
-bool SleepersLeft() {
-  // The process table: any of outlive.sh's sleepers still there?
+bool SleepersLeft(const std::filesystem::path& outlive) {
+  // The process table: any of outlive.sh's sleepers, or of the copies of `outlive` (outlive.exe:
+  // wine runs each Windows process as one of this system's, named by its path, which holds
+  // this test's own folder), still there?
+  const std::string folder = outlive.parent_path().filename().string();
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string command = ReadFile(entry.path() / "cmdline");
     if (command.find("31415") != std::string::npos || command.find("31416") != std::string::npos) {
@@ -268,15 +276,38 @@ bool SleepersLeft() {
         return true;
       }
     }
+    if (command.find(folder) != std::string::npos &&
+        command.find("outlive.exe") != std::string::npos) {
+      return true;
+    }
   }
   return false;
 }
 
+// The students' programs built for the program under test: for the Windows build under wine
+// when GRAPH_DEMO_STUDENTS names them, else for this system.
+const char* TargetStudents() {
+  return std::getenv("GRAPH_DEMO_STUDENTS");
+}
+
 std::string Students(std::string_view name) {
+  if (TargetStudents() != nullptr) {
+    return (std::string(TargetStudents()) + "/").append(name) + ".exe";
+  }
   return std::string(GRADE_STUDENTS_DIR "/") += name;
 }
-std::string Script(std::string_view name) {
-  return std::string(GRADE_SCRIPTS_DIR "/") += name;
+
+// A program that does not end by itself (endless, sleeper, outlive): a shell script here, a
+// program of runaway.cpp for Windows.
+std::string Runaway(std::string_view name) {
+  if (TargetStudents() != nullptr) {
+    return Students(name);
+  }
+  return (std::string(GRADE_SCRIPTS_DIR "/").append(name)) + ".sh";
+}
+
+std::string FileName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
 }
 
 // Each student's program with what it must get. `all` is the verdict every graded session must
@@ -300,13 +331,18 @@ TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
   for (const std::string& name : names) {
     args.push_back(Students(name));
   }
-  args.push_back(Script("outlive.sh"));
+  // outlive.exe leaves its markers beside itself: a copy here.
+  const std::string outlive = (folder.path / FileName(Runaway("outlive"))).string();
+  std::filesystem::copy_file(Runaway("outlive"), outlive);
+  args.push_back(outlive);
+  // Each Windows program starts slowly under wine; the right ones still end well within 5 s.
+  args[4] = TargetStudents() != nullptr ? "5" : "2";
   const SessionResult run = RunProgram("", {}, args);
   EXPECT_EQ(run.status, 1) << run.err;
   const auto programs = ReadJson(ReadFile(folder.path / "class.json"));
 
   struct Row {
-    const char* program;
+    std::string program;
     bool fullMarks;
     const char* all;   // every graded session's verdict, or ""
     const char* some;  // a verdict some graded session has, or ""
@@ -324,13 +360,15 @@ TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
       {"half-matrix", false, "", "different", ""},
       {"crash-on-zero", false, "", "crash", ""},
       {"loop-on-repeat", true, "exact", "", ""},
-      {"outlive.sh", false, "different", "", ""},
+      {FileName(outlive), false, "different", "", ""},
   };
   const auto sessions = app::MakeGradingSessions(app::kDefaultGradingSeed, 24);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.program);
-    ASSERT_EQ(programs.count(row.program), 1U);
-    const Graded& graded = programs.at(row.program);
+    const std::string key =
+        row.program == FileName(outlive) ? row.program : FileName(Students(row.program));
+    ASSERT_EQ(programs.count(key), 1U);
+    const Graded& graded = programs.at(key);
     EXPECT_EQ(graded.graded, 23);
     EXPECT_EQ(graded.score == graded.graded, row.fullMarks) << graded.score;
     EXPECT_EQ(graded.diagnosis, row.diagnosis);
@@ -350,13 +388,22 @@ TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
   // there and only there, and is not marked down for it.
   for (const auto& session : sessions) {
     if (session.kind == app::SessionKind::kOpen) {
-      EXPECT_EQ(programs.at("loop-on-repeat").verdicts.at(session.name), "timeout");
+      EXPECT_EQ(programs.at(FileName(Students("loop-on-repeat"))).verdicts.at(session.name),
+                "timeout");
     }
   }
-  EXPECT_EQ(programs.at("crash-on-zero").verdicts.at("course-0-vertices"), "crash");
-  EXPECT_EQ(programs.at("half-matrix").verdicts.at("course-4-vertices"), "exact");
-  EXPECT_EQ(programs.at("half-matrix").verdicts.at("course-network"), "different");
-  EXPECT_FALSE(SleepersLeft());
+  EXPECT_EQ(programs.at(FileName(Students("crash-on-zero"))).verdicts.at("course-0-vertices"),
+            "crash");
+  const Graded& halfMatrix = programs.at(FileName(Students("half-matrix")));
+  EXPECT_EQ(halfMatrix.verdicts.at("course-4-vertices"), "exact");
+  EXPECT_EQ(halfMatrix.verdicts.at("course-network"), "different");
+  EXPECT_FALSE(SleepersLeft(outlive));
+  // What outlive.exe started would have left its marker after two seconds.
+  if (TargetStudents() != nullptr) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_FALSE(std::filesystem::exists(outlive + ".outlived"));
+    EXPECT_FALSE(SleepersLeft(outlive));
+  }
 
   // A report per program, named after its path; a CSV row per program after the header.
   const std::string report = ReadFile(
@@ -365,25 +412,32 @@ TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
   EXPECT_NE(report.find("    > 4 4"), std::string::npos) << report;
   const std::string csv = ReadFile(folder.path / "class.csv");
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 13);
-  EXPECT_NE(csv.find("/right,23,23,24,0,0,0,0,0,0,0,0\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("/" + FileName(Students("right")) + ",23,23,24,0,0,0,0,0,0,0,0"),
+            std::string::npos)
+      << csv;
 }
 
 TEST(GradeClass, RunawayProgramsAreStoppedAndCounted) {
   // The writer gets time enough to pass the output limit however busy the machine is.
-  for (const auto& [program, timeout, verdict] : {std::tuple{"endless.sh", "20", "output-limit"},
-                                                  std::tuple{"sleeper.sh", "0.3", "timeout"}}) {
+  // The report names the limit that stopped it.
+  for (const auto& [program, timeout, verdict, stopped] :
+       {std::tuple{"endless", "20", "output-limit", "已停止: 标准输出超过上限 1 MiB\n"},
+        std::tuple{"sleeper", "0.3", "timeout", "已停止: 运行超过时间上限 0.3 秒\n"}}) {
     Folder folder;
     const SessionResult run =
-        RunProgram("", {},
+        RunProgram("", {"LC_ALL=C.UTF-8"},
                    {"--grade", "--sessions", "9", "--timeout", timeout, "--jobs", "3", "--json",
-                    (folder.path / "j.json").string(), Script(program)});
+                    (folder.path / "j.json").string(), Runaway(program)});
     EXPECT_EQ(run.status, 1) << run.err;
     std::set<std::string> seen;
     const auto programs = ReadJson(ReadFile(folder.path / "j.json"));
-    for (const auto& [session, v] : programs.at(program).verdicts) {
+    for (const auto& [session, v] : programs.at(FileName(Runaway(program))).verdicts) {
       seen.insert(v);
     }
     EXPECT_EQ(seen, std::set<std::string>{verdict}) << program;
+    EXPECT_NE(run.out.find(testing_support::AsWritten(stopped, true)), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find(testing_support::AsWritten("退出状态", true)), std::string::npos);
   }
 }
 
@@ -421,7 +475,7 @@ TEST(GradeClass, AStopSignalStopsEveryProgramAndLeavesNothing) {
   const testing_support::ProgramCommand command(
       {"LC_ALL=C.UTF-8", "TMPDIR=" + folder.path.string()},
       {"--grade", "--sessions", "9", "--timeout", "20", "--jobs", "2", escaper.string(),
-       Script("sleeper.sh")});
+       Runaway("sleeper")});
   const pid_t grader = fork();
   if (grader == 0) {
     command.Exec();
@@ -443,7 +497,7 @@ TEST(GradeClass, AStopSignalStopsEveryProgramAndLeavesNothing) {
 TEST(GradeClass, ControlCharactersInAPathAreShownNotObeyed) {
   Folder folder;
   const std::filesystem::path program = folder.path / "a\x1b[2J\n得分 99.sh";
-  std::filesystem::copy_file(Script("sleeper.sh"), program);
+  std::filesystem::copy_file(Runaway("sleeper"), program);
   const SessionResult run = RunProgram(
       "", {"LC_ALL=C.UTF-8"},
       {"--grade", "--sessions", "9", "--timeout", "0.1", "--report", (folder.path / "r").string(),
@@ -481,6 +535,85 @@ TEST(GradeClass, AProgramThatCannotRunIsAUsageErrorBeforeAnythingRuns) {
             app::ExpectedOutput(kExample));
 }
 
+// --- The sandbox (bwrap) ----------------------------------------------------------------
+
+// What a program sees, told on one line of standard error: the network devices, whether the
+// system can be written, how many files /tmp holds but the program, what lies beside it, the files
+// in the home folders, and its working folder: how many files, and whether it can write there.
+constexpr std::string_view kProbe =
+    "#!/bin/sh\n"
+    "net=$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | tr '\\n' ' ')\n"
+    "if [ -w /usr ] || [ -w /etc ]; then system=writable; else system=read-only; fi\n"
+    "tmp=$(find /tmp -type f ! -name probe.sh | wc -l)\n"
+    "beside=$(ls -A \"$(dirname \"$0\")\" | tr '\\n' ' ')\n"
+    "homes=$(find /root /home -mindepth 1 2>/dev/null | wc -l)\n"
+    "here=$(ls -A | wc -l)\n"
+    "touch mine && writable=yes || writable=no\n"
+    "echo \"net=$net system=$system tmp=$tmp beside=$beside homes=$homes here=$here "
+    "writable=$writable\" >&2\n";
+
+// The first session's standard error in the JSON file.
+std::string ProbeLine(const std::string& json) {
+  std::smatch match;
+  const std::regex stderrField(R"re("stderr": "(net=[^"]*)\\n")re");
+  return std::regex_search(json, match, stderrField) ? match[1].str() : json;
+}
+
+TEST(GradeSandbox, HidesNetworkSystemTmpAndHome) {
+  if (std::system("bwrap --unshare-all --die-with-parent --ro-bind / / -- /bin/true "
+                  ">/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "bwrap is not installed, or cannot make its namespaces here";
+  }
+  Folder folder;
+  const std::filesystem::path probe = folder.path / "probe.sh";
+  std::ofstream(probe) << kProbe;
+  std::filesystem::permissions(probe, std::filesystem::perms::owner_all);
+  std::ofstream(folder.path / "secret") << "the teacher's\n";
+  const auto grade = [&](const char* sandbox) {
+    const SessionResult run =
+        RunProgram("", {"PATH=/usr/bin:/bin"},
+                   {"--grade", "--sessions", "9", "--jobs", "1", sandbox, "--json",
+                    (folder.path / "j.json").string(), probe.string()});
+    EXPECT_EQ(run.status, 1) << run.err;  // it writes nothing the session expects
+    EXPECT_EQ(run.err, "");
+    return ProbeLine(ReadFile(folder.path / "j.json"));
+  };
+  // Only loopback; in /tmp no file but the program (the folder it lies in shows nothing else);
+  // no home; a working folder empty and writable.
+  EXPECT_EQ(grade("--sandbox=require"),
+            "net=lo  system=read-only tmp=0 beside=probe.sh  homes=0 here=0 writable=yes");
+  EXPECT_NE(grade("--sandbox=none").find(" secret "), std::string::npos);
+}
+
+// Without bwrap, or with one that cannot make its namespaces (as in many containers, played here
+// by a bwrap that fails as that one does): --sandbox=require refuses with one line before
+// anything runs; by default the programs are graded without it, with one line where it was
+// refused.
+TEST(GradeSandbox, RequiredRefusesWithoutAWorkingBwrap) {
+  Folder folder;
+  std::filesystem::create_directory(folder.path / "none");
+  std::filesystem::create_directory(folder.path / "refusing");
+  std::ofstream(folder.path / "refusing" / "bwrap")
+      << "#!/bin/sh\necho 'bwrap: No permissions to create new namespace' >&2\nexit 1\n";
+  std::filesystem::permissions(folder.path / "refusing" / "bwrap",
+                               std::filesystem::perms::owner_all);
+  for (const char* bin : {"none", "refusing"}) {
+    const std::string path = "PATH=" + (folder.path / bin).string();
+    const SessionResult required =
+        RunProgram("", {path, "LC_ALL=C.UTF-8"},
+                   {"--grade", "--sessions", "9", "--sandbox=require", Students("right")});
+    EXPECT_EQ(required.status, 2) << bin;
+    EXPECT_EQ(required.out, "") << bin;
+    EXPECT_EQ(std::count(required.err.begin(), required.err.end(), '\n'), 1) << required.err;
+    const SessionResult fallback =
+        RunProgram("", {path, "LC_ALL=C.UTF-8"}, {"--grade", "--sessions", "9", Students("right")});
+    EXPECT_EQ(fallback.status, 0) << bin << fallback.err;
+    EXPECT_EQ(std::count(fallback.err.begin(), fallback.err.end(), '\n'),
+              std::string_view(bin) == "refusing" ? 1 : 0)
+        << fallback.err;
+  }
+}
+
 // The page's self-check: one session's input and a pasted output, compared as text.
 TEST(GradeClass, CheckComparesOnePastedOutput) {
   Folder folder;
@@ -509,7 +642,8 @@ TEST(GradeClass, CheckComparesOnePastedOutput) {
             std::string::npos)
       << check("short").out;
   EXPECT_EQ(check("right").out,
-            "{\"verdict\": \"exact\", \"diagnosis\": [], \"first_difference\": null}\n");
+            testing_support::WithTargetNewlines(
+                "{\"verdict\": \"exact\", \"diagnosis\": [], \"first_difference\": null}\n"));
   EXPECT_EQ(check("missing").status, 2);
 }
 

@@ -15,6 +15,7 @@
 #include <new>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
@@ -76,6 +77,25 @@ std::string Session() {
 }
 const std::string kSession = Session();
 
+// A fresh folder of this test's own for the case `name`.
+std::filesystem::path FreshFolder(std::string_view name) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("graph-demo-oom-" + std::to_string(getpid()) + "-" + std::string(name));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// In the child that runs a session: standard input from `inPath`, standard output into `outPath`
+// (so that what was printed before the process ended can be read back), texts in UTF-8.
+void UseRealStreams(const std::filesystem::path& inPath, const std::filesystem::path& outPath) {
+  const int in = open(inPath.c_str(), O_RDONLY);
+  const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(in, 0);
+  dup2(out, 1);
+  setenv("LC_ALL", "C.UTF-8", 1);
+}
+
 struct FailureCase {
   const char* name;
   long failAfter;
@@ -91,21 +111,14 @@ class OutOfMemory : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(OutOfMemory, EndsWith254AfterWhatWasPrinted) {
   const FailureCase& c = GetParam();
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("graph-demo-oom-" + std::to_string(getpid()) + "-" + c.name);
-  std::filesystem::create_directories(dir);
+  const auto dir = FreshFolder(c.name);
   const auto inPath = dir / "in";
   const auto outPath = dir / "out";
   std::ofstream(inPath, std::ios::binary) << kSession;
 
-  // The session runs on the process's real standard streams, so that what it printed before
-  // the process ended can be read back here.
+  // The session runs on the process's real standard streams.
   const auto run = [&] {
-    const int in = open(inPath.c_str(), O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(in, 0);
-    dup2(out, 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
+    UseRealStreams(inPath, outPath);
     containers::FailHeapAfter(c.failAfter);
     console::Console console;
     app::RunSession(console);
@@ -155,9 +168,7 @@ class OutOfMemoryWithOptions : public testing::TestWithParam<OptionsCase> {};
 
 TEST_P(OutOfMemoryWithOptions, EndsWith254AfterWhatWasPrinted) {
   const OptionsCase& c = GetParam();
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("graph-demo-oom-" + std::to_string(getpid()) + "-" + c.name);
-  std::filesystem::remove_all(dir);
+  const auto dir = FreshFolder(c.name);
   std::filesystem::create_directories(dir / "pictures");
   const std::string pictures = (dir / "pictures").string();
   std::vector<const char*> args;
@@ -188,11 +199,7 @@ TEST_P(OutOfMemoryWithOptions, EndsWith254AfterWhatWasPrinted) {
     if (child == 0) {
       // noexcept: an exception that escapes ends the child as it would end the program.
       [&]() noexcept {
-        const int in = open(inPath.c_str(), O_RDONLY);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(in, 0);
-        dup2(out, 1);
-        setenv("LC_ALL", "C.UTF-8", 1);
+        UseRealStreams(inPath, outPath);
         console::Console console;
         newBeforeFailure = failAfter;
         app::RunProgram(console, args);

@@ -8,10 +8,19 @@
 //   UTF8_OUTPUT   the texts written as UTF-8 instead of GBK
 //   TABS_AS_SPACES every tab written as four spaces
 //   HALF_MATRIX   only one cell of each edge filled
-//   CRASH_ON_ZERO aborts when a digraph has no vertices
+//   CRASH_ON_ZERO aborts when a digraph has no vertices (on Windows: writes through a null
+//                 pointer, since abort there is only an exit with status 3)
 //   LOOP_ON_REPEAT steps lists by "the element after the first occurrence", so a repeated arc
 //                 loops forever (the course's own stepping rule)
+// Built for Windows too (by mingw, for the grader's tests under wine), where its output is the
+// same bytes: GBK by the system's converter, no CR before LF but where CRLF asks for it.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <algorithm>
 #include <cstdarg>
@@ -38,7 +47,17 @@ void Emit(const std::string& utf8) {
   }
   text = crlf;
 #endif
-#ifndef UTF8_OUTPUT
+#if !defined(UTF8_OUTPUT) && defined(_WIN32)
+  std::wstring wide(text.size() + 1, L'\0');
+  wide.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                          static_cast<int>(wide.size()))));
+  std::string out(text.size() * 2 + 4, '\0');
+  out.resize(static_cast<std::size_t>(
+      WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), out.data(),
+                          static_cast<int>(out.size()), nullptr, nullptr)));
+  text = out;
+#elif !defined(UTF8_OUTPUT)
   iconv_t cd = iconv_open("GBK", "UTF-8");
   std::string out(text.size() * 2 + 4, '\0');
   char* in = text.data();
@@ -213,8 +232,12 @@ void Digraph() {
   if (std::scanf("%d%d", &n, &e) != 2)
     return;
 #ifdef CRASH_ON_ZERO
-  if (n == 0)
+  if (n == 0) {
+#ifdef _WIN32
+    *static_cast<volatile int*>(nullptr) = 0;
+#endif
     std::abort();
+  }
 #endif
   Print("\n初始化%d个顶点的值分别为(用元素的下标加1作为其值):\n\t顶点:\t", n);
   for (int i = 0; i < n; ++i)
@@ -248,9 +271,13 @@ void Digraph() {
 }  // namespace
 
 int main() {
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);
+#else
   if (std::system("cls") != 0) {
     // no console to clear: carry on
   }
+#endif
   Print("%s实验四 图\nTolvane\nQuelvar 9K7706428815\n%s", kStars, kStars);
   Menu();
   for (;;) {
