@@ -27,7 +27,6 @@ import { digraphInput } from './dot.js';
 import { PageSize, storedSize } from './page-size.js';
 import { PicturePanel } from './picture.js';
 import {
-  SEED_LIMIT,
   currentQuestion,
   exerciseId,
   exerciseStarted,
@@ -249,12 +248,11 @@ async function practise({ level = null, seed = null, mode = 'step' } = {}) {
     }
     input = digraphInput(state.digraph.dot);
   } else {
-    if (![1, 2, 3].includes(level)) {
-      throw new TypeError(`level: 1, 2 or 3, not ${level}`);
-    }
     seed ??= crypto.getRandomValues(new Uint32Array(1))[0];
-    if (!Number.isInteger(seed) || seed < 0 || seed >= SEED_LIMIT) {
-      throw new TypeError(`seed: a whole number below 2^32, not ${seed}`);
+    // The numbers must make the id they would be written as: the one rule of LEVEL-SEED.
+    const id = readExerciseId(exerciseId(level, seed));
+    if (id === null || id.level !== level || id.seed !== seed) {
+      throw new TypeError(`level 1, 2 or 3 and a whole seed below 2^32, not ${level} and ${seed}`);
     }
     input = await drawExercise(exerciseId(level, seed));
   }

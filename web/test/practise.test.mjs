@@ -587,6 +587,32 @@ describe('练习 on the page', () => {
       assert.equal(exercise.input, '4 4\n1 2\n1 3\n2 4\n3 4\n');
     }));
 
+  test('practise() takes only the numbers of an id the page would take, as numbers', () =>
+    onPage(url, async (page) => {
+      const refused = [
+        { level: 4, seed: 1 },
+        { level: 2, seed: -1 },
+        { level: 2, seed: 2 ** 32 },
+        { level: 2, seed: 1.5 },
+        { level: 2, seed: '5' },
+        { level: '2', seed: 5 },
+        { level: null, seed: 5 },
+      ];
+      for (const args of refused) {
+        const error = await page.evaluate(
+          (a) =>
+            window.graphDemo.practise(a).then(
+              () => null,
+              (e) => e.name,
+            ),
+          args,
+        );
+        assert.equal(error, 'TypeError', JSON.stringify(args));
+      }
+      await hook(page, 'practise', { level: 2, seed: 2 ** 32 - 1 });
+      assert.equal((await hook(page, 'exercise')).seed, 2 ** 32 - 1);
+    }));
+
   test('开始练习 asks before it throws away a half-typed dialogue: Esc keeps it, 确定 starts', () =>
     onPage(url, async (page) => {
       await hook(page, 'type', '2\n4 4\n1 2\n');
