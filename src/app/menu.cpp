@@ -149,8 +149,8 @@ ActionOutcome RunDigraphAction(console::Console& console, SessionState& session,
   // Each walk's heading and order, then its trace block; with practise the orders are asked for
   // instead, both before either trace.
   const bool practise = session.options.practise != PractiseMode::kOff;
-  if (practise &&
-      !PractiseWalks(console, session.options.practise, graph, depthFirstLog, breadthFirstLog)) {
+  if (practise && !PractiseWalks(console, session.options.practise, graph, given.empty(),
+                                 depthFirstLog, breadthFirstLog)) {
     return ActionOutcome::kInputEnded;
   }
   if (!practise) {

@@ -59,13 +59,14 @@ struct AnswerLine {
   std::vector<std::int32_t> values;
 };
 
-// Reads the answers line by line. The lists are read as numbers, which leaves the end of the
-// last arc's line unread: when only white space is left on it, it is no answer and is dropped.
+// Reads the answers line by line. Lists typed at the console are read as numbers, which leaves
+// the end of the last arc's line unread: when only white space is left on it, it is no answer and
+// is dropped. Lists read from elsewhere (an exercise) leave nothing to drop.
 class AnswerReader {
  public:
-  explicit AnswerReader(console::Console& console) : console_(console) {
+  AnswerReader(console::Console& console, bool arcLineUnread) : console_(console) {
     std::string rest;
-    if (ReadLine(rest) && !Parse(rest).values.empty()) {
+    if (arcLineUnread && ReadLine(rest) && !Parse(rest).values.empty()) {
       pending_ = rest;
       hasPending_ = true;
     }
@@ -226,7 +227,7 @@ bool Ask(console::Console& console, AnswerReader& answers, PractiseMode mode,
 }  // namespace
 
 bool PractiseWalks(console::Console& console, PractiseMode mode, const graph::ListDigraph& graph,
-                   WalkLog& depthFirst, WalkLog& breadthFirst) {
+                   bool typedAtTheConsole, WalkLog& depthFirst, WalkLog& breadthFirst) {
   // The walks print their orders as they go; here they print them where no one sees them.
   std::string withheld;
   {
@@ -239,7 +240,7 @@ bool PractiseWalks(console::Console& console, PractiseMode mode, const graph::Li
 
   Score depthFirstScore;
   Score breadthFirstScore;
-  AnswerReader answers(console);
+  AnswerReader answers(console, typedAtTheConsole);
   Say<Text::kDepthFirstHeading>(console.out);
   if (!Ask(console, answers, mode, depthFirstVisits, depthFirstScore)) {
     return false;

@@ -19,12 +19,13 @@ namespace app {
 // is graded, and the student is told so. In whole mode each order is one line, graded at its
 // first difference; an order of the wrong length is said so ("你写了 8 个顶点，程序访问了 7 个").
 // A wrong answer is answered with the program's vertex, the line --trace prints for the step
-// that visited it and the rule that chose it (traverse/walk_reason.h). What is left on the last
-// arc's line is an answer only when it holds more than white space. A walk that visits no vertex
-// asks nothing. Ends with one score line per walk, right out of asked. Returns false if the input
-// ends before the last answer. REQUIRES: mode is not kOff.
+// that visited it and the rule that chose it (traverse/walk_reason.h). When the arcs were typed
+// at the console, what is left on the last arc's line is an answer only when it holds more than
+// white space; when they came from elsewhere, the first line read is the first answer. A walk that
+// visits no vertex asks nothing. Ends with one score line per walk, right out of asked. Returns
+// false if the input ends before the last answer. REQUIRES: mode is not kOff.
 [[nodiscard]] bool PractiseWalks(console::Console& console, PractiseMode mode,
-                                 const graph::ListDigraph& graph, traverse::WalkLog& depthFirst,
-                                 traverse::WalkLog& breadthFirst);
+                                 const graph::ListDigraph& graph, bool typedAtTheConsole,
+                                 traverse::WalkLog& depthFirst, traverse::WalkLog& breadthFirst);
 
 }  // namespace app

@@ -273,14 +273,16 @@ TEST(PractiseOption, NamesAModeOrIsAUsageError) {
 }
 
 // With --practise, --exercise starts the session with key 2 on that exercise, then the menu as
-// usual; the answers and the menu keys come from the input. Without it, the exercise is printed.
+// usual; the answers and the menu keys come from the input, the first line of it the first answer
+// (a line that is no answer is complained about, not taken for the end of an arc's line). Without
+// it, the exercise is printed.
 TEST(PractiseOption, WithAnExerciseStartsWithItsKey2Action) {
   std::string graph;
   {
     console::Writer out(graph, console::Encoding::kUtf8);
     app::PrintExercise(out, app::MakeExercise({.level = 2, .seed = 48213}));
   }
-  const std::string typed = "2\n" + graph + "1 2 3\n\n1 2 3 4 5 6 7 8 9\n0\n";
+  const std::string typed = "2\n" + graph + "abc\n1 2 3\n\n1 2 3 4 5 6 7 8 9\n0\n";
   const std::string expected = RunProgram(typed, {"LC_ALL=C.UTF-8"}, {"--practise=whole"}).out;
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--practise=whole", "--exercise", "2-48213"},
