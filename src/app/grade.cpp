@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "app/menu.h"
 #include "console/child.h"
 #include "console/exit_status.h"
+#include "console/files.h"
 #include "console/texts.h"
 
 namespace app {
@@ -524,17 +526,18 @@ std::string ReportName(std::string_view program, std::vector<std::string>& taken
   return unique + ".txt";
 }
 
+// Written as the pictures are (console/files.h): a report folder students can write into may
+// hold a link or a pipe at a report's name, and it is never followed.
 bool WriteFile(console::Console& console, const fs::path& path, std::string_view content) {
-  std::error_code error;
-  if (path.has_parent_path()) {
-    fs::create_directories(path.parent_path(), error);
+  console::FileFolder folder;
+  std::error_code error = folder.Open(path.has_parent_path() ? path.parent_path() : fs::path("."));
+  if (!error) {
+    const std::string name = path.filename().string();
+    const console::FileToWrite file{.name = name, .bytes = content};
+    error = folder.WriteTogether(std::span(&file, 1)).error;
   }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(content.data(), static_cast<std::streamsize>(content.size()));
-  file.close();
-  if (!file) {
-    console::ComplainWords(console, Text::kDotFileNotWritten,
-                           {path.string(), std::generic_category().message(errno)});
+  if (error) {
+    console::ComplainWords(console, Text::kDotFileNotWritten, {path.string(), error.message()});
     return false;
   }
   return true;

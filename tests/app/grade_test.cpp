@@ -510,6 +510,32 @@ TEST(GradeClass, ControlCharactersInAPathAreShownNotObeyed) {
   EXPECT_EQ(ReadFile(report.path()).find('\x1b'), std::string::npos);
 }
 
+// The report folder may be one the students can write into: a link planted at a report's name,
+// or at the CSV's or the JSON's, is replaced, never written through.
+TEST(GradeFiles, NeverWrittenThroughALinkPlantedAtTheirName) {
+  Folder folder;
+  const std::filesystem::path program = folder.path / "p.sh";
+  std::filesystem::copy_file(Runaway("sleeper"), program);
+  std::filesystem::create_directory(folder.path / "r");
+  const std::filesystem::path planted[] = {
+      folder.path / "r" / (Replace(program.string(), "/", "_").substr(1) + ".txt"),
+      folder.path / "r" / "c.csv", folder.path / "r" / "j.json"};
+  for (const std::filesystem::path& name : planted) {
+    const std::filesystem::path victim = folder.path / ("victim-" + name.filename().string());
+    std::ofstream(victim) << "the teacher's own";
+    std::filesystem::create_symlink(victim, name);
+  }
+  const SessionResult run = RunProgram(
+      "", {"LC_ALL=C.UTF-8"},
+      {"--grade", "--sessions", "1", "--timeout", "0.1", "--report", (folder.path / "r").string(),
+       "--csv", planted[1].string(), "--json", planted[2].string(), program.string()});
+  EXPECT_EQ(run.status, 1) << run.err;
+  for (const std::filesystem::path& name : planted) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(name))) << name;
+    EXPECT_EQ(ReadFile(folder.path / ("victim-" + name.filename().string())), "the teacher's own");
+  }
+}
+
 TEST(GradeClass, AProgramThatCannotRunIsAUsageErrorBeforeAnythingRuns) {
   Folder folder;
   std::ofstream(folder.path / "not-executable") << "#!/bin/sh\n";
