@@ -524,8 +524,10 @@ Comparison CompareSession(std::string_view input, std::string_view expected,
   }
   const Results expectedResults = FindResults(expectedLines);
   const Results actualResults = FindResults(actualLines);
+  // Results that agree only because there are none (a session of key 0 alone) prove nothing.
+  const bool anyResults = !expectedResults.depthFirst.empty() || !expectedResults.matrices.empty();
   if (finished) {
-    result.verdict = actualResults.complete && actualResults == expectedResults
+    result.verdict = anyResults && actualResults.complete && actualResults == expectedResults
                          ? Verdict::kOrders
                          : Verdict::kDifferent;
   }

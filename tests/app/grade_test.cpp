@@ -83,13 +83,16 @@ TEST(GradeCompare, EachLayerForgivesOnlyItsOwnDifference) {
   }
 }
 
-TEST(GradeCompare, KeyOneMatricesAreResultsToo) {
+TEST(GradeCompare, KeyOneMatricesAreResultsTooAndNoResultsAreNoMatch) {
   const std::string input = "1\n3 2\n1 2 5\n2 3 -1\n0\n";
   const std::string utf8 = app::ExpectedOutput(input, console::Encoding::kUtf8);
   const std::string gbk = app::ExpectedOutput(input);
   EXPECT_EQ(CompareSession(input, gbk, Replace(utf8, "Tolvane", "Li")).verdict, Verdict::kOrders);
   // Only one cell of the edge 2 3 filled.
   EXPECT_EQ(CompareSession(input, gbk, Replace(utf8, "\t3   888    -1", "\t3   888   888")).verdict,
+            Verdict::kDifferent);
+  // A session of key 0 alone has no results to agree on: any other text is different.
+  EXPECT_EQ(CompareSession("0\n", app::ExpectedOutput("0\n"), "hello\n").verdict,
             Verdict::kDifferent);
 }
 
