@@ -365,7 +365,14 @@ std::string DescribeFailure(const GradingSession& session, const SessionResult& 
       out += Format(transcript.typed[i] ? Text::kGradeTypedLine : Text::kGradeContextLine,
                     {transcript.lines[i]});
     }
-    out += Format(Text::kGradeDifferenceAt, {std::to_string(difference.line)});
+    // A program stopped after writing all it should have has no differing line to show.
+    const bool stopped = comparison.verdict == Verdict::kTimeout ||
+                         comparison.verdict == Verdict::kCrash ||
+                         comparison.verdict == Verdict::kOutputLimit;
+    out += stopped && difference.expected.empty() && difference.actual.empty() &&
+                   !difference.actualEnded
+               ? std::string(Utf8(Text::kGradeOutputRightNotEnded))
+               : Format(Text::kGradeDifferenceAt, {std::to_string(difference.line)});
     out += Format(Text::kGradeExpectedLine, {difference.expected});
     out += difference.actualEnded ? std::string(Utf8(Text::kGradeActualEnded))
                                   : Format(Text::kGradeActualLine, {difference.actual});
@@ -385,9 +392,19 @@ std::string DescribeFailure(const GradingSession& session, const SessionResult& 
     out += Format(Text::kGradeDiagnosisLine,
                   {WalkMistakeToken(mistake), Utf8(DiagnosisText(mistake))});
   }
-  if (!result.run.err.empty()) {
-    std::string firstLine = result.run.err.substr(0, result.run.err.find('\n'));
-    out += Format(Text::kGradeErrorOutput, {DecodeOutput(firstLine)});
+  // Standard error's first lines (a traceback's last line is its point), then how many more.
+  constexpr std::size_t kErrorLinesShown = 12;
+  std::size_t lineCount = 0;
+  for (std::size_t at = 0; at < result.run.err.size(); ++lineCount) {
+    const std::size_t end = std::min(result.run.err.find('\n', at), result.run.err.size());
+    if (lineCount < kErrorLinesShown) {
+      out += Format(lineCount == 0 ? Text::kGradeErrorOutput : Text::kGradeErrorOutputMore,
+                    {DecodeOutput(std::string_view(result.run.err).substr(at, end - at))});
+    }
+    at = end + 1;
+  }
+  if (lineCount > kErrorLinesShown) {
+    out += Format(Text::kGradeErrorOutputCut, {std::to_string(lineCount - kErrorLinesShown)});
   }
   return out + HowItEnded(result.run, limits);
 }

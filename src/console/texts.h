@@ -218,6 +218,9 @@ namespace console {
   TEXT(kGradeCaretLine, 1, "          %s^\n") \
   TEXT(kGradeDiagnosisLine, 2, "  %s: %s\n") \
   TEXT(kGradeErrorOutput, 1, "  标准错误: %s\n") \
+  TEXT(kGradeErrorOutputMore, 1, "            %s\n") \
+  TEXT(kGradeErrorOutputCut, 1, "  (标准错误还有%s行未显示, 全文见 --json)\n") \
+  TEXT(kGradeOutputRightNotEnded, 0, "  输出到此都与程序的相同, 但程序没有正常结束:\n") \
   TEXT(kGradeExitStatus, 1, "  退出状态: %s\n") \
   TEXT(kGradeStoppedAtTimeLimit, 1, "  已停止: 运行超过时间上限 %s 秒\n") \
   TEXT(kGradeStoppedAtOutputLimit, 1, "  已停止: 标准输出超过上限 %s\n") \

@@ -539,6 +539,31 @@ TEST(GradeFiles, NeverWrittenThroughALinkPlantedAtTheirName) {
   }
 }
 
+// A program that wrote the whole right output and then did not end: its report says so rather
+// than showing two empty lines as a difference, and shows its standard error's first lines.
+TEST(GradeFiles, AReportSaysRightButNotEndedAndShowsStandardError) {
+  Folder folder;
+  const std::filesystem::path program = folder.path / "late.sh";
+  std::ofstream(program) << "#!/bin/sh\n'" << Students("right") << "'\n"
+                         << "i=1; while [ $i -le 20 ]; do echo \"err $i\" >&2; i=$((i+1)); done\n"
+                         << "exec sleep 100\n";
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  const SessionResult run =
+      RunProgram("", {"LC_ALL=C.UTF-8"},
+                 {"--grade", "--sandbox=none", "--sessions", "1", "--timeout", "1", "--report",
+                  (folder.path / "r").string(), program.string()});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::string report =
+      ReadFile(folder.path / "r" / (Replace(program.string(), "/", "_").substr(1) + ".txt"));
+  EXPECT_NE(report.find("输出到此都与程序的相同, 但程序没有正常结束"), std::string::npos) << report;
+  EXPECT_EQ(report.find("第一处不同"), std::string::npos) << report;
+  // Its first line is the right program's complaint about "cls", then "err 1" to "err 20".
+  EXPECT_NE(report.find("  标准错误: "), std::string::npos) << report;
+  EXPECT_NE(report.find(" err 11\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find(" err 12\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("(标准错误还有9行未显示"), std::string::npos) << report;
+}
+
 TEST(GradeClass, AProgramThatCannotRunIsAUsageErrorBeforeAnythingRuns) {
   Folder folder;
   std::ofstream(folder.path / "not-executable") << "#!/bin/sh\n";
