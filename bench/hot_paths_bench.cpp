@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/menu.h"
 #include "console/console.h"
 #include "console/texts.h"
 #include "graph/list_digraph.h"
 #include "graph/step_memo.h"
+#include "program/menu.h"
 
 namespace {
 
@@ -196,7 +196,7 @@ void DigraphSession(benchmark::State& state) {
     std::string out;
     std::string err;
     console::Console console(input, console::Encoding::kGbk, out, err);
-    benchmark::DoNotOptimize(app::RunSession(console));
+    benchmark::DoNotOptimize(program::RunSession(console));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }

@@ -14,9 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/menu.h"
 #include "console/console.h"
+#include "entry/run_program.h"
+#include "program/command_line.h"
+#include "program/menu.h"
 
 namespace {
 
@@ -98,15 +99,15 @@ void RunOnce(std::string_view input, console::Encoding encoding,
   int status = -1;
   {
     console::Console console(input, encoding, out, err);
-    status = app::RunProgram(console, args);
+    status = entry::RunProgram(console, args);
   }
   if (files && TemporaryFileLeft()) {
     std::abort();
   }
   const bool valid = encoding == console::Encoding::kUtf8 ? ValidUtf8(out) && ValidUtf8(err)
                                                           : ValidGbk(out) && ValidGbk(err);
-  const bool documented =
-      status == app::kExitNormal || status == app::kExitInputEnded || status == app::kExitUsage;
+  const bool documented = status == program::kExitNormal || status == program::kExitInputEnded ||
+                          status == program::kExitUsage;
   if (!documented || !valid) {
     std::abort();
   }

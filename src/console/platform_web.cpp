@@ -1,6 +1,6 @@
 // The browser (WebAssembly built with Emscripten): standard input is the page's console, which
 // the reader waits for through Asyncify; standard output and standard error go to the page's
-// console. The page's side of this file is web/src/bridge.js.
+// console. The page's side of this file is web/src/program/bridge.js.
 #include <emscripten.h>
 
 #include <cstddef>

@@ -19,8 +19,8 @@ namespace console {
 
 // The list itself: each text's name, how many values it takes (its "%d" and "%6d" numbers, or its
 // "%s" words) and its UTF-8 form. The enum Text, the tables below and the web edition's copy of
-// the texts it looks for (web/program-texts.mjs) are all read from here. A text whose count of
-// values is not what it holds stops the build.
+// the texts it looks for (web/build/program-texts.mjs) are all read from here. A text whose count
+// of values is not what it holds stops the build.
 // clang-format off
 #define GRAPH_DEMO_TEXTS(TEXT) \
   /* Start-up banner and menu. */ \

@@ -1,4 +1,4 @@
-// Loaded into the program under test (LD_PRELOAD) by tests/app/shared_folder.sh: every random
+// Loaded into the program under test (LD_PRELOAD) by tests/program/shared_folder.sh: every random
 // byte the program asks for is 0, so the hidden names it writes a file through are known in
 // advance (".graph-1.dot.000000000000") and the test can plant things at exactly those names.
 #include <sys/types.h>

@@ -13,8 +13,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "app/menu.h"
 #include "console/console.h"
+#include "program/menu.h"
 
 namespace testing_support {
 
@@ -28,11 +28,11 @@ std::string ReadFile(const std::filesystem::path& path) {
 }  // namespace
 
 SessionResult RunInMemory(std::string_view input, console::Encoding encoding,
-                          const app::SessionOptions& options) {
+                          const program::SessionOptions& options) {
   SessionResult result;
   {
     console::Console console(input, encoding, result.out, result.err);
-    result.status = app::RunSession(console, options);
+    result.status = program::RunSession(console, options);
   }
   return result;
 }

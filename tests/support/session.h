@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command_line.h"
+#include "program/command_line.h"
 #include "console/encoding.h"
 
 namespace testing_support {
@@ -21,7 +21,7 @@ struct SessionResult {
 // Runs a session in this process, on `input`, with texts in `encoding` and the given options.
 SessionResult RunInMemory(std::string_view input,
                           console::Encoding encoding = console::Encoding::kUtf8,
-                          const app::SessionOptions& options = {});
+                          const program::SessionOptions& options = {});
 
 // How to start the program under test: the built program, or the one GRAPH_DEMO_PROGRAM
 // names, through the emulator GRAPH_DEMO_EMULATOR names, if any; with `environment` (e.g.

@@ -5,7 +5,7 @@
 //   #practise=LEVEL-SEED&mode=whole    the same exercise, both orders at once (mode=step: step by
 //                                      step)
 //   #session=...                       a step of a session (session-link.js)
-import { readExerciseId } from './practise.js';
+import { readExerciseId } from './walks/practise.js';
 
 const MODES = ['step', 'whole'];
 const SHOWN_LENGTH = 40;

@@ -21,11 +21,11 @@
 // 开始练习 asks the same way before it throws away a dialogue under way.
 import { code, examples, licenses, texts, version } from 'graph-demo-build';
 import { addressWith, practiseFragment, readFragment, sharedLink } from './address.js';
-import { drawExercise, startRun } from './bridge.js';
-import { ConsolePanel } from './console-panel.js';
-import { digraphInput } from './dot.js';
+import { drawExercise, startRun } from './program/bridge.js';
+import { ConsolePanel } from './terminal/console-panel.js';
+import { digraphInput } from './picture/dot.js';
 import { PageSize, storedSize } from './page-size.js';
-import { PicturePanel } from './picture.js';
+import { PicturePanel } from './picture/picture-panel.js';
 import {
   currentQuestion,
   exerciseId,
@@ -37,10 +37,10 @@ import {
   ordersAnswered,
   readExerciseId,
   vertexAnswered,
-} from './practise.js';
-import { PractisePanel } from './practise-panel.js';
-import { checkOutput, exerciseSession, gradingSessions } from './self-check.js';
-import { SelfCheckPanel } from './self-check-panel.js';
+} from './walks/practise.js';
+import { PractisePanel } from './walks/practise-panel.js';
+import { checkOutput, exerciseSession, gradingSessions } from './self-check/self-check.js';
+import { SelfCheckPanel } from './self-check/self-check-panel.js';
 import { decodeSession, encodeSession } from './session-link.js';
 import {
   SIZES,
@@ -79,7 +79,7 @@ import {
   textTyped,
 } from './state.js';
 import { Stage } from './stage.js';
-import { StepPanel } from './steps.js';
+import { StepPanel } from './walks/steps-panel.js';
 import { Ticker } from './ticker.js';
 import { TitleBar } from './title-bar.js';
 

@@ -2,7 +2,7 @@
 // on request (全屏), as a projector wants them, and back (the same button, or Esc). It owns the
 // stage's full-screen state and its button, nothing inside; whether it is full goes out through
 // bind().
-import { Events } from './events.js';
+import { Events } from './shared/events.js';
 
 export class Stage extends Events {
   // `sizes` are its own A- and A+ ({ smaller, larger }), shown while it fills the screen and

@@ -48,11 +48,11 @@
 //   link             the step link (#session=) this run was opened from: { input, step, address,
 //                    replaying }, `replaying` until its input has all been read and its step is
 //                    shown; or null
-import { emptyLog, logged } from './console-log.js';
-import { withoutAnswers } from './dot.js';
-import { closedAt, opened, passed } from './output-gate.js';
-import { exerciseView, stepsArrived } from './practise.js';
-import { parseSteps, stepView } from './walk-steps.js';
+import { emptyLog, logged } from './terminal/console-log.js';
+import { withoutAnswers } from './picture/dot.js';
+import { closedAt, opened, passed } from './terminal/output-gate.js';
+import { exerciseView, stepsArrived } from './walks/practise.js';
+import { parseSteps, stepView } from './walks/walk-steps.js';
 
 export const DEFAULT_SPEED = 1000;
 export const SIZES = [0.875, 1, 1.125, 1.25, 1.5, 1.75, 2];

@@ -12,7 +12,7 @@
 // student has under way, or an exercise (开始练习) would throw it away: 取消 or Esc keeps
 // everything, 确定 starts a fresh run for the example or the exercise.
 
-import { Events } from './events.js';
+import { Events } from './shared/events.js';
 
 const byId = (id) => document.getElementById(id);
 const MARGIN = 8; // pixels kept between the menu and the window's edges

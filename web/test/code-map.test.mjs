@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { codeMap, stepWords } from '../code-map.mjs';
+import { codeMap, stepWords } from '../build/code-map.mjs';
 import { randomDigraph } from './sessions.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');

@@ -12,7 +12,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
-import { programTexts } from '../program-texts.mjs';
+import { programTexts } from '../build/program-texts.mjs';
 import {
   currentQuestion,
   exerciseStarted,
@@ -22,8 +22,8 @@ import {
   scores,
   stepsArrived,
   vertexAnswered,
-} from '../src/practise.js';
-import { parseSteps } from '../src/walk-steps.js';
+} from '../src/walks/practise.js';
+import { parseSteps } from '../src/walks/walk-steps.js';
 import {
   browserForFile,
   examples,

@@ -10,7 +10,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
-import { programTexts } from '../program-texts.mjs';
+import { programTexts } from '../build/program-texts.mjs';
 import { browserForFile, hook, pageUrl as url, program, root } from './harness.mjs';
 
 const { withPage } = browserForFile();

@@ -10,7 +10,7 @@ import {
   forDrawing,
   withMeasuredLabels,
   withoutAnswers,
-} from '../../src/dot.js';
+} from '../../src/picture/dot.js';
 
 describe('drawnArcs', () => {
   const cases = [

@@ -9,9 +9,9 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import xterm from '@xterm/xterm';
-import { LineEditor } from '../../src/line-editor.js';
-import { cellWidth, placeholder, visibleOutput } from '../../src/screen-cells.js';
-import { safeCut } from '../../src/screen-feed.js';
+import { LineEditor } from '../../src/terminal/line-editor.js';
+import { cellWidth, placeholder, visibleOutput } from '../../src/terminal/screen-cells.js';
+import { safeCut } from '../../src/terminal/screen-feed.js';
 import { generator } from '../sessions.mjs';
 
 const { Terminal } = xterm;

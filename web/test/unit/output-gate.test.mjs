@@ -2,7 +2,7 @@
 // heading, the rest held back and handed back whole and in order.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { closedAt, opened, passed } from '../../src/output-gate.js';
+import { closedAt, opened, passed } from '../../src/terminal/output-gate.js';
 
 const HEADING = '深度优先非递归遍历:\n';
 const LISTS = '8条弧:\n     1→3\n\n';

@@ -2,7 +2,7 @@
 // readable, and what it costs (how many drawings are made).
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { LAYERED_MOST, laidOut } from '../../src/picture-layout.js';
+import { LAYERED_MOST, laidOut } from '../../src/picture/picture-layout.js';
 
 // A drawing of the sizes given per layout, recording the layouts drawn.
 function drawer(sizes) {

@@ -19,8 +19,8 @@ import {
   stepsArrived,
   vertexAnswered,
   visitsOf,
-} from '../../src/practise.js';
-import { parseSteps } from '../../src/walk-steps.js';
+} from '../../src/walks/practise.js';
+import { parseSteps } from '../../src/walks/walk-steps.js';
 import { STEPS as REPEATED_ARCS } from './repeated-arcs.mjs';
 
 const STEPS = parseSteps(REPEATED_ARCS);

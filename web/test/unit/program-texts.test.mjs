@@ -5,7 +5,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { programTexts } from '../../program-texts.mjs';
+import { programTexts } from '../../build/program-texts.mjs';
 
 const root = resolve(fileURLToPath(import.meta.url), '../../../..');
 

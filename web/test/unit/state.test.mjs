@@ -1,8 +1,8 @@
 // The page's state changes: each case a state before, a change, and what must hold after.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { emptyLog, entriesSince, logged } from '../../src/console-log.js';
-import { exerciseStarted, gaveUp, vertexAnswered } from '../../src/practise.js';
+import { emptyLog, entriesSince, logged } from '../../src/terminal/console-log.js';
+import { exerciseStarted, gaveUp, vertexAnswered } from '../../src/walks/practise.js';
 import {
   answersHidden,
   exampleAnswered,

@@ -1,7 +1,7 @@
 // Where the picture is seen from: fitting, zooming about a point, moving, a frame resized.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { MAX_SCALE, fitBox, moveBy, resized, scaleOf, zoomAt } from '../../src/view-box.js';
+import { MAX_SCALE, fitBox, moveBy, resized, scaleOf, zoomAt } from '../../src/picture/view-box.js';
 
 const near = (actual, expected, what) =>
   assert.ok(Math.abs(actual - expected) < 1e-9, `${what}: ${actual}, not ${expected}`);

@@ -2,7 +2,7 @@
 // (examples/repeated-arcs.txt: arcs 1 2, 1 3, 1 2, 2 4, 4 1, 1 3, 2 4), as the program logs them.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { parseSteps, stepView } from '../../src/walk-steps.js';
+import { parseSteps, stepView } from '../../src/walks/walk-steps.js';
 import { STEPS } from './repeated-arcs.mjs';
 
 describe('parseSteps', () => {

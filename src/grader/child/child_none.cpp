@@ -1,0 +1,39 @@
+// Where the grader cannot run programs: the web page.
+#include "grader/child/child.h"
+
+namespace grader {
+
+bool IsRunnable(const std::filesystem::path&, std::string& reason) {
+  reason = "running programs is not supported on this platform";
+  return false;
+}
+
+Sandbox ProbeSandbox(std::filesystem::path&) {
+  return Sandbox::kMissing;
+}
+
+std::uint64_t UserProcessCount() {
+  return 0;
+}
+
+ChildRun RunContained(const std::filesystem::path&, std::string_view, const ChildLimits&) {
+  ChildRun run;
+  run.startError = "running programs is not supported on this platform";
+  return run;
+}
+
+void StopStrayChildren() {}
+
+void AdoptOrphans() {}
+
+void StopRunsOnSignals() {}
+
+int StopSignal() {
+  return 0;
+}
+
+bool ErrorIsTerminal() {
+  return false;
+}
+
+}  // namespace grader

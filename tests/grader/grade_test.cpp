@@ -1,0 +1,707 @@
+// Grading a class (--grade): the comparator's layers and first difference on hand-made outputs,
+// the what-if walks on the course's own example, and the whole grader on students' programs
+// written for these tests (tests/grader/students), each of which must get its verdicts and its
+// diagnosis; nothing a student's program starts may outlive the grading. The whole grader's
+// tests also check the Windows build under wine (GRAPH_DEMO_STUDENTS names the students' programs
+// built for it, where the shell scripts' parts are played by runaway.cpp).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "grader/compare.h"
+#include "grader/sessions.h"
+#include "grader/what_if_walks.h"
+#include "support/session.h"
+
+namespace {
+
+using grader::CompareSession;
+using grader::Verdict;
+using grader::WalkMistake;
+using testing_support::IconvToGbk;
+using testing_support::RunProgram;
+using testing_support::SessionResult;
+
+constexpr std::string_view kExample = "2\n4 4\n1 2\n1 3\n2 4\n3 4\n0\n";
+
+std::string Replace(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// Outputs a student might write for the course's 4-vertex example, made by hand from the
+// program's own (UTF-8) output, and the verdict each must get.
+TEST(GradeCompare, EachLayerForgivesOnlyItsOwnDifference) {
+  const std::string utf8 = grader::ExpectedOutput(kExample, console::Encoding::kUtf8);
+  const std::string gbk = grader::ExpectedOutput(kExample);
+  ASSERT_EQ(gbk, IconvToGbk(utf8));
+  struct Case {
+    const char* name;
+    std::string actual;
+    Verdict verdict;
+  };
+  const Case cases[] = {
+      {"same bytes", gbk, Verdict::kExact},
+      {"CR LF", Replace(gbk, "\n", "\r\n"), Verdict::kLineEnds},
+      {"UTF-8", utf8, Verdict::kEncoding},
+      {"UTF-8 with a byte-order mark and CR LF", "\xef\xbb\xbf" + Replace(utf8, "\n", "\r\n"),
+       Verdict::kEncoding},
+      {"tabs as spaces", Replace(gbk, "\t", "   "), Verdict::kSpacing},
+      {"trailing blanks and lines", Replace(gbk, "\n", "  \n") + "\n\n", Verdict::kSpacing},
+      {"another banner", Replace(utf8, "Tolvane", "Zhang San"), Verdict::kOrders},
+      {"orders swapped", Replace(utf8, "1\t3\t4\t2\t", "1\t2\t4\t3\t"), Verdict::kDifferent},
+      {"a matrix-free session still needs its orders",
+       Replace(utf8, "1\t3\t4\t2\t\n", "1\t3\t4\t2\tx\n"), Verdict::kDifferent},
+      {"nothing", "", Verdict::kDifferent},
+      {"a tab lost inside a line, the results the same",
+       Replace(gbk, IconvToGbk("\t顶点:\t"), IconvToGbk("\t顶点:")), Verdict::kOrders},
+      {"an order's heading missing", Replace(utf8, "广度优先递归遍历", "BFS"), Verdict::kDifferent},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(grader::VerdictToken(CompareSession(kExample, gbk, c.actual).verdict),
+              grader::VerdictToken(c.verdict))
+        << c.name;
+  }
+}
+
+TEST(GradeCompare, KeyOneMatricesAreResultsTooAndNoResultsAreNoMatch) {
+  const std::string input = "1\n3 2\n1 2 5\n2 3 -1\n0\n";
+  const std::string utf8 = grader::ExpectedOutput(input, console::Encoding::kUtf8);
+  const std::string gbk = grader::ExpectedOutput(input);
+  EXPECT_EQ(CompareSession(input, gbk, Replace(utf8, "Tolvane", "Li")).verdict, Verdict::kOrders);
+  // Only one cell of the edge 2 3 filled.
+  EXPECT_EQ(CompareSession(input, gbk, Replace(utf8, "\t3   888    -1", "\t3   888   888")).verdict,
+            Verdict::kDifferent);
+  // A session of key 0 alone has no results to agree on: any other text is different.
+  EXPECT_EQ(CompareSession("0\n", grader::ExpectedOutput("0\n"), "hello\n").verdict,
+            Verdict::kDifferent);
+}
+
+TEST(GradeCompare, FirstDifferenceNamesLineColumnAndBothLines) {
+  const std::string gbk = grader::ExpectedOutput(kExample);
+  const std::string utf8 = grader::ExpectedOutput(kExample, console::Encoding::kUtf8);
+  const auto lines = [&] {
+    std::vector<std::string> all;
+    std::size_t start = 0;
+    for (std::size_t end; (end = utf8.find('\n', start)) != std::string::npos; start = end + 1) {
+      all.push_back(utf8.substr(start, end - start));
+    }
+    return all;
+  }();
+  const std::size_t depthLine =
+      std::find(lines.begin(), lines.end(), "深度优先非递归遍历:") - lines.begin() + 2;
+  const grader::Comparison wrong =
+      CompareSession(kExample, gbk, Replace(utf8, "1\t3\t4\t2\t", "1\t3\t2\t4\t"));
+  ASSERT_TRUE(wrong.firstDifference.has_value());
+  EXPECT_EQ(wrong.firstDifference->line, static_cast<std::int32_t>(depthLine));
+  EXPECT_EQ(wrong.firstDifference->expected, "1^I3^I4^I2^I");
+  EXPECT_EQ(wrong.firstDifference->actual, "1^I3^I2^I4^I");
+  EXPECT_EQ(wrong.firstDifference->column, 6U);
+
+  const grader::Comparison crlf = CompareSession(kExample, gbk, Replace(gbk, "\n", "\r\n"));
+  ASSERT_TRUE(crlf.firstDifference.has_value());
+  EXPECT_EQ(crlf.firstDifference->line, 1);
+  EXPECT_EQ(crlf.firstDifference->actual, crlf.firstDifference->expected + "^M");
+
+  const grader::Comparison cut =
+      CompareSession(kExample, gbk, gbk.substr(0, gbk.find("\n") + 1), Verdict::kTimeout);
+  EXPECT_EQ(cut.verdict, Verdict::kTimeout);
+  ASSERT_TRUE(cut.firstDifference.has_value());
+  EXPECT_EQ(cut.firstDifference->line, 2);
+  EXPECT_TRUE(cut.firstDifference->actualEnded);
+  EXPECT_FALSE(CompareSession(kExample, gbk, gbk).firstDifference.has_value());
+}
+
+// The typed lines stand after the prompts that asked for them, as on a terminal.
+TEST(GradeCompare, TranscriptEchoesEachTypedLineAfterItsPrompt) {
+  const grader::Transcript transcript = grader::EchoedTranscript(kExample);
+  std::vector<std::string> typedAfter;  // "prompt line -> typed line"
+  for (std::size_t i = 1; i < transcript.lines.size(); ++i) {
+    if (transcript.typed[i]) {
+      std::size_t prompt = i - 1;
+      while (prompt > 0 && (transcript.typed[prompt] || transcript.lines[prompt].empty())) {
+        --prompt;
+      }
+      typedAfter.push_back(transcript.lines[prompt] + " -> " + transcript.lines[i]);
+    }
+  }
+  const std::vector<std::string> expected = {
+      "================================================================="
+      " -> 2",
+      "请输入图的顶点数(<20),弧数(以空格作为间隔): -> 4 4",
+      "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 1 2",
+      "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 1 3",
+      "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 2 4",
+      "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 3 4",
+      "================================================================="
+      " -> 0",
+  };
+  // Consecutive arcs follow one another: the prompt search skips typed lines.
+  EXPECT_EQ(typedAfter, expected);
+}
+
+// The course's example, lists 1: 3 2, 2: 4, 3: 4, walked by each mistake (worked by hand).
+TEST(GradeWalks, EachMistakeOnTheCourseExample) {
+  const grader::TypedDigraph example{4, {{1, 2}, {1, 3}, {2, 4}, {3, 4}}};
+  using Orders = std::vector<graph::VertexValue>;
+  struct Case {
+    WalkMistake mistake;
+    Orders depthFirst;
+    Orders breadthFirst;
+  };
+  const Case cases[] = {
+      {WalkMistake::kAscending, {1, 2, 4, 3}, {1, 2, 3, 4}},
+      {WalkMistake::kTypedOrder, {1, 2, 4, 3}, {1, 2, 3, 4}},
+      {WalkMistake::kPopMarking, {1, 2, 4, 3}, {1, 3, 2, 4}},
+      {WalkMistake::kNoRestart, {1, 3, 4, 2}, {1, 3, 2, 4}},
+  };
+  for (const Case& c : cases) {
+    const grader::WalkOrders orders = grader::WhatIfOrders(example, c.mistake);
+    EXPECT_EQ(orders.depthFirst, c.depthFirst) << grader::WalkMistakeToken(c.mistake);
+    EXPECT_EQ(orders.breadthFirst, c.breadthFirst) << grader::WalkMistakeToken(c.mistake);
+  }
+  // Two separate arcs 2 1 and 3 4: without restarting, only vertex 1 is reached.
+  const grader::WalkOrders alone =
+      grader::WhatIfOrders({4, {{2, 1}, {3, 4}}}, WalkMistake::kNoRestart);
+  EXPECT_EQ(alone.depthFirst, Orders{1});
+  EXPECT_EQ(alone.breadthFirst, Orders{1});
+  // Pop-marking differs from the right walk on the 5-cycle: 1 2 4 5 3 against 1 3 4 5 2.
+  const grader::WalkOrders cycle = grader::WhatIfOrders(
+      {5, {{1, 2}, {1, 3}, {2, 4}, {3, 4}, {4, 5}, {5, 1}}}, WalkMistake::kPopMarking);
+  EXPECT_EQ(cycle.depthFirst, (Orders{1, 2, 4, 5, 3}));
+}
+
+TEST(GradeSessions, CourseCasesAlwaysThenSeededWellFormedSessions) {
+  const auto sessions = grader::MakeGradingSessions(grader::kDefaultGradingSeed, 40);
+  ASSERT_EQ(sessions.size(), 40U);
+  EXPECT_EQ(sessions[0].input, kExample);
+  EXPECT_EQ(grader::MakeGradingSessions(7, 3).size(),
+            9U);  // the course's cases, whatever the count
+  std::set<std::string> names;
+  int open = 0;
+  for (const auto& session : sessions) {
+    EXPECT_TRUE(names.insert(session.name).second) << session.name;
+    EXPECT_TRUE(session.input.ends_with("\n0\n")) << session.name;
+    open += session.kind == grader::SessionKind::kOpen ? 1 : 0;
+    // Repeated arcs only in open sessions; every vertex named exists (at most 20).
+    for (const auto& digraph : grader::SessionDigraphs(session.input)) {
+      EXPECT_LE(digraph.vertexCount, 20);
+      std::set<std::pair<int, int>> arcs;
+      bool repeated = false;
+      for (const auto& [tail, head] : digraph.arcs) {
+        EXPECT_TRUE(tail >= 1 && tail <= digraph.vertexCount && head >= 1 &&
+                    head <= digraph.vertexCount)
+            << session.name;
+        repeated = repeated || !arcs.insert({tail, head}).second;
+      }
+      EXPECT_EQ(repeated, session.kind == grader::SessionKind::kOpen) << session.name;
+    }
+  }
+  EXPECT_GT(open, 0);
+  EXPECT_EQ(grader::MakeGradingSessions(5, 30)[20].input,
+            grader::MakeGradingSessions(5, 30)[20].input);
+}
+
+// --- The whole grader on the students' programs -------------------------------------------
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+struct Folder {
+  std::filesystem::path path;
+  Folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "grade-test-XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~Folder() { std::filesystem::remove_all(path); }
+};
+
+// One program's part of the JSON file: score, graded, the program's diagnosis, and each
+// session's verdict by session name.
+struct Graded {
+  int score = -1;
+  int graded = -1;
+  std::string diagnosis;
+  std::map<std::string, std::string> verdicts;
+};
+
+std::map<std::string, Graded> ReadJson(const std::string& json) {
+  std::map<std::string, Graded> programs;
+  const std::regex program(
+      R"re(\{"program": "([^"]*)", "score": (\d+), "graded": (\d+), "accept": "[a-z-]+", "diagnosis": \[([^\]]*)\])re");
+  const std::regex result(R"re(\{"session": "([^"]*)", "verdict": "([a-z-]+)")re");
+  std::size_t at = json.find("\"programs\"");
+  std::smatch match;
+  std::string rest = json.substr(at);
+  Graded* current = nullptr;
+  std::istringstream lines(rest);
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, match, program)) {
+      current = &programs[std::filesystem::path(match[1].str()).filename().string()];
+      current->score = std::stoi(match[2]);
+      current->graded = std::stoi(match[3]);
+      current->diagnosis = match[4];
+    }
+    if (current != nullptr && std::regex_search(line, match, result)) {
+      current->verdicts[match[1]] = match[2];
+    }
+  }
+  return programs;
+}
+
+bool SleepersLeft(const std::filesystem::path& outlive) {
+  // The process table: any of outlive.sh's sleepers, or of the copies of `outlive` (outlive.exe:
+  // wine runs each Windows process as one of this system's, named by its path, which holds
+  // this test's own folder), still there?
+  const std::string folder = outlive.parent_path().filename().string();
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string command = ReadFile(entry.path() / "cmdline");
+    if (command.find("31415") != std::string::npos || command.find("31416") != std::string::npos) {
+      if (command.starts_with("sleep")) {
+        return true;
+      }
+    }
+    if (command.find(folder) != std::string::npos &&
+        command.find("outlive.exe") != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The students' programs built for the program under test: for the Windows build under wine
+// when GRAPH_DEMO_STUDENTS names them, else for this system.
+const char* TargetStudents() {
+  return std::getenv("GRAPH_DEMO_STUDENTS");
+}
+
+std::string Students(std::string_view name) {
+  if (TargetStudents() != nullptr) {
+    return (std::string(TargetStudents()) + "/").append(name) + ".exe";
+  }
+  return std::string(GRADE_STUDENTS_DIR "/") += name;
+}
+
+// A program that does not end by itself (endless, sleeper, outlive): a shell script here, a
+// program of runaway.cpp for Windows.
+std::string Runaway(std::string_view name) {
+  if (TargetStudents() != nullptr) {
+    return Students(name);
+  }
+  return (std::string(GRADE_SCRIPTS_DIR "/").append(name)) + ".sh";
+}
+
+std::string FileName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+// Each student's program with what it must get. `all` is the verdict every graded session must
+// have; otherwise `some` must be among them.
+TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
+  Folder folder;
+  const std::vector<std::string> names = {
+      "right",       "ascending",      "typed-order", "pop-marking",   "no-restart",    "crlf",
+      "utf8-output", "tabs-as-spaces", "half-matrix", "crash-on-zero", "loop-on-repeat"};
+  std::vector<std::string> args = {"--grade",
+                                   "--sessions",
+                                   "24",
+                                   "--timeout",
+                                   "2",
+                                   "--json",
+                                   (folder.path / "class.json").string(),
+                                   "--csv",
+                                   (folder.path / "class.csv").string(),
+                                   "--report",
+                                   (folder.path / "reports").string()};
+  for (const std::string& name : names) {
+    args.push_back(Students(name));
+  }
+  // outlive.exe leaves its markers beside itself: a copy here.
+  const std::string outlive = (folder.path / FileName(Runaway("outlive"))).string();
+  std::filesystem::copy_file(Runaway("outlive"), outlive);
+  args.push_back(outlive);
+  // Each Windows program starts slowly under wine; the right ones still end well within 5 s.
+  args[4] = TargetStudents() != nullptr ? "5" : "2";
+  const SessionResult run = RunProgram("", {}, args);
+  EXPECT_EQ(run.status, 1) << run.err;
+  const auto programs = ReadJson(ReadFile(folder.path / "class.json"));
+
+  struct Row {
+    std::string program;
+    bool fullMarks;
+    const char* all;   // every graded session's verdict, or ""
+    const char* some;  // a verdict some graded session has, or ""
+    const char* diagnosis;
+  };
+  const Row rows[] = {
+      {"right", true, "exact", "", ""},
+      {"ascending", false, "", "different", "\"ascending\""},
+      {"typed-order", false, "", "different", "\"typed-order\""},
+      {"pop-marking", false, "", "different", "\"pop-marking\""},
+      {"no-restart", false, "", "different", "\"no-restart\""},
+      {"crlf", true, "line-ends", "", ""},
+      {"utf8-output", true, "encoding", "", ""},
+      {"tabs-as-spaces", false, "spacing", "", ""},
+      {"half-matrix", false, "", "different", ""},
+      {"crash-on-zero", false, "", "crash", ""},
+      {"loop-on-repeat", true, "exact", "", ""},
+      {FileName(outlive), false, "different", "", ""},
+  };
+  const auto sessions = grader::MakeGradingSessions(grader::kDefaultGradingSeed, 24);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.program);
+    const std::string key =
+        row.program == FileName(outlive) ? row.program : FileName(Students(row.program));
+    ASSERT_EQ(programs.count(key), 1U);
+    const Graded& graded = programs.at(key);
+    EXPECT_EQ(graded.graded, 23);
+    EXPECT_EQ(graded.score == graded.graded, row.fullMarks) << graded.score;
+    EXPECT_EQ(graded.diagnosis, row.diagnosis);
+    std::set<std::string> seen;
+    for (const auto& session : sessions) {
+      if (session.kind == grader::SessionKind::kGraded) {
+        seen.insert(graded.verdicts.at(session.name));
+      }
+    }
+    if (*row.all != '\0') {
+      EXPECT_EQ(seen, std::set<std::string>{row.all});
+    } else {
+      EXPECT_TRUE(seen.contains(row.some));
+    }
+  }
+  // Where the course leaves repeated arcs open: a program that loops on them runs out of time
+  // there and only there, and is not marked down for it.
+  for (const auto& session : sessions) {
+    if (session.kind == grader::SessionKind::kOpen) {
+      EXPECT_EQ(programs.at(FileName(Students("loop-on-repeat"))).verdicts.at(session.name),
+                "timeout");
+    }
+  }
+  EXPECT_EQ(programs.at(FileName(Students("crash-on-zero"))).verdicts.at("course-0-vertices"),
+            "crash");
+  const Graded& halfMatrix = programs.at(FileName(Students("half-matrix")));
+  EXPECT_EQ(halfMatrix.verdicts.at("course-4-vertices"), "exact");
+  EXPECT_EQ(halfMatrix.verdicts.at("course-network"), "different");
+  EXPECT_FALSE(SleepersLeft(outlive));
+  // What outlive.exe started would have left its marker after two seconds.
+  if (TargetStudents() != nullptr) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_FALSE(std::filesystem::exists(outlive + ".outlived"));
+    EXPECT_FALSE(SleepersLeft(outlive));
+  }
+
+  // A report per program, named after its path; a CSV row per program after the header.
+  const std::string report = ReadFile(
+      folder.path / "reports" / (Replace(Students("pop-marking"), "/", "_").substr(1) + ".txt"));
+  EXPECT_NE(report.find("pop-marking: 深度优先遍历用顶点栈"), std::string::npos) << report;
+  EXPECT_NE(report.find("    > 4 4"), std::string::npos) << report;
+  const std::string csv = ReadFile(folder.path / "class.csv");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 13);
+  EXPECT_NE(csv.find("/" + FileName(Students("right")) + ",23,23,24,0,0,0,0,0,0,0,0"),
+            std::string::npos)
+      << csv;
+}
+
+TEST(GradeClass, RunawayProgramsAreStoppedAndCounted) {
+  // The writer gets time enough to pass the output limit however busy the machine is.
+  // The report names the limit that stopped it.
+  for (const auto& [program, timeout, verdict, stopped] :
+       {std::tuple{"endless", "20", "output-limit", "已停止: 标准输出超过上限 1 MiB\n"},
+        std::tuple{"sleeper", "0.3", "timeout", "已停止: 运行超过时间上限 0.3 秒\n"}}) {
+    Folder folder;
+    const SessionResult run =
+        RunProgram("", {"LC_ALL=C.UTF-8"},
+                   {"--grade", "--sessions", "9", "--timeout", timeout, "--jobs", "3", "--json",
+                    (folder.path / "j.json").string(), Runaway(program)});
+    EXPECT_EQ(run.status, 1) << run.err;
+    std::set<std::string> seen;
+    const auto programs = ReadJson(ReadFile(folder.path / "j.json"));
+    for (const auto& [session, v] : programs.at(FileName(Runaway(program))).verdicts) {
+      seen.insert(v);
+    }
+    EXPECT_EQ(seen, std::set<std::string>{verdict}) << program;
+    EXPECT_NE(run.out.find(testing_support::AsWritten(stopped, true)), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find(testing_support::AsWritten("退出状态", true)), std::string::npos);
+  }
+}
+
+// Ctrl-C (or SIGTERM, SIGHUP) while programs run: the grader stops every one of them and what
+// they started, removes their folders, and ends with 128 + the signal after one line.
+TEST(GradeClass, AStopSignalStopsEveryProgramAndLeavesNothing) {
+  Folder folder;
+  // The processes whose working folder lies in this test's TMPDIR (the runs' folders are made
+  // there): those of this grading alone, whatever other tests run beside it. Their command lines.
+  const auto inFolder = [&] {
+    std::vector<std::string> commands;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      std::error_code error;
+      const auto cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
+      if (!error && cwd.string().starts_with(folder.path.string())) {
+        commands.push_back(ReadFile(entry.path() / "cmdline"));
+      }
+    }
+    return commands;
+  };
+  const auto sleeping = [&] {
+    const auto commands = inFolder();
+    return std::find(commands.begin(), commands.end(),
+                     std::string("sleep\0"
+                                 "30\0",
+                                 9)) != commands.end();
+  };
+  // First a program whose every session leaves a sleeper that escaped with setsid (not
+  // outlive.sh, whose sleepers other tests look for), then sleeper.sh, which runs until it is
+  // stopped.
+  Folder scripts;
+  const std::filesystem::path escaper = scripts.path / "escaper.sh";
+  std::ofstream(escaper) << "#!/bin/sh\nsetsid sleep 27182 &\ncat >/dev/null\necho done\n";
+  std::filesystem::permissions(escaper, std::filesystem::perms::owner_all);
+  const testing_support::ProgramCommand command(
+      {"LC_ALL=C.UTF-8", "TMPDIR=" + folder.path.string()},
+      {"--grade", "--sessions", "9", "--timeout", "20", "--jobs", "2", escaper.string(),
+       Runaway("sleeper")});
+  const pid_t grader = fork();
+  if (grader == 0) {
+    command.Exec();
+  }
+  for (int tries = 0; tries < 400 && !sleeping(); ++tries) {
+    usleep(50'000);
+  }
+  EXPECT_TRUE(sleeping()) << "sleeper.sh never ran";
+  kill(grader, SIGINT);
+  int status = 0;
+  waitpid(grader, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+  EXPECT_TRUE(inFolder().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path));
+}
+
+// A program's path is shown with its control characters visible, on the terminal, in its
+// report's name and heading and in the CSV: a student's folder name cannot fake a line.
+TEST(GradeClass, ControlCharactersInAPathAreShownNotObeyed) {
+  Folder folder;
+  const std::filesystem::path program = folder.path / "a\x1b[2J\n得分 99.sh";
+  std::filesystem::copy_file(Runaway("sleeper"), program);
+  const SessionResult run = RunProgram(
+      "", {"LC_ALL=C.UTF-8"},
+      {"--grade", "--sessions", "9", "--timeout", "0.1", "--report", (folder.path / "r").string(),
+       "--csv", (folder.path / "c.csv").string(), program.string()});
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("a^[[2J^J得分 99.sh"), std::string::npos) << run.out;
+  EXPECT_EQ(ReadFile(folder.path / "c.csv").find('\x1b'), std::string::npos);
+  const auto report = *std::filesystem::directory_iterator(folder.path / "r");
+  EXPECT_EQ(report.path().filename().string().find_first_of("\x1b\n"), std::string::npos);
+  EXPECT_EQ(ReadFile(report.path()).find('\x1b'), std::string::npos);
+}
+
+// The report folder may be one the students can write into: a link planted at a report's name,
+// or at the CSV's or the JSON's, is replaced, never written through.
+TEST(GradeFiles, NeverWrittenThroughALinkPlantedAtTheirName) {
+  Folder folder;
+  const std::filesystem::path program = folder.path / "p.sh";
+  std::filesystem::copy_file(Runaway("sleeper"), program);
+  std::filesystem::create_directory(folder.path / "r");
+  const std::filesystem::path planted[] = {
+      folder.path / "r" / (Replace(program.string(), "/", "_").substr(1) + ".txt"),
+      folder.path / "r" / "c.csv", folder.path / "r" / "j.json"};
+  for (const std::filesystem::path& name : planted) {
+    const std::filesystem::path victim = folder.path / ("victim-" + name.filename().string());
+    std::ofstream(victim) << "the teacher's own";
+    std::filesystem::create_symlink(victim, name);
+  }
+  const SessionResult run = RunProgram(
+      "", {"LC_ALL=C.UTF-8"},
+      {"--grade", "--sessions", "1", "--timeout", "0.1", "--report", (folder.path / "r").string(),
+       "--csv", planted[1].string(), "--json", planted[2].string(), program.string()});
+  EXPECT_EQ(run.status, 1) << run.err;
+  for (const std::filesystem::path& name : planted) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(name))) << name;
+    EXPECT_EQ(ReadFile(folder.path / ("victim-" + name.filename().string())), "the teacher's own");
+  }
+}
+
+// A program that wrote the whole right output and then did not end: its report says so rather
+// than showing two empty lines as a difference, and shows its standard error's first lines.
+TEST(GradeFiles, AReportSaysRightButNotEndedAndShowsStandardError) {
+  Folder folder;
+  const std::filesystem::path program = folder.path / "late.sh";
+  std::ofstream(program) << "#!/bin/sh\n'" << Students("right") << "'\n"
+                         << "i=1; while [ $i -le 20 ]; do echo \"err $i\" >&2; i=$((i+1)); done\n"
+                         << "exec sleep 100\n";
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  const SessionResult run =
+      RunProgram("", {"LC_ALL=C.UTF-8"},
+                 {"--grade", "--sandbox=none", "--sessions", "1", "--timeout", "1", "--report",
+                  (folder.path / "r").string(), program.string()});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::string report =
+      ReadFile(folder.path / "r" / (Replace(program.string(), "/", "_").substr(1) + ".txt"));
+  EXPECT_NE(report.find("输出到此都与程序的相同, 但程序没有正常结束"), std::string::npos) << report;
+  EXPECT_EQ(report.find("第一处不同"), std::string::npos) << report;
+  // Its first line is the right program's complaint about "cls", then "err 1" to "err 20".
+  EXPECT_NE(report.find("  标准错误: "), std::string::npos) << report;
+  EXPECT_NE(report.find(" err 11\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find(" err 12\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("(标准错误还有9行未显示"), std::string::npos) << report;
+}
+
+TEST(GradeClass, AProgramThatCannotRunIsAUsageErrorBeforeAnythingRuns) {
+  Folder folder;
+  std::ofstream(folder.path / "not-executable") << "#!/bin/sh\n";
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--grade", Students("right"), (folder.path / "missing").string()},
+           {"--grade", (folder.path / "not-executable").string()},
+           {"--grade", folder.path.string()},
+           {"--grade"},
+           {"--grade", "--accept", "different", Students("right")},
+           {"--grade", "--jobs", "0", Students("right")},
+           {"--grade", "--timeout", "soon", Students("right")},
+           {"--grade", "--sandbox=maybe", Students("right")}}) {
+    const SessionResult run = RunProgram("", {"LC_ALL=C.UTF-8"}, args);
+    EXPECT_EQ(run.status, 2) << args.back();
+    EXPECT_EQ(run.out, "") << args.back();
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  const SessionResult run =
+      RunProgram("", {}, {"--grade", "--sessions-out", (folder.path / "s").string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadFile(folder.path / "s" / "course-4-vertices.in"), kExample);
+  EXPECT_EQ(ReadFile(folder.path / "s" / "course-4-vertices.expected"),
+            grader::ExpectedOutput(kExample));
+}
+
+// --- The sandbox (bwrap) ----------------------------------------------------------------
+
+// What a program sees, told on one line of standard error: the network devices, whether the
+// system can be written, how many files /tmp holds but the program, what lies beside it, the files
+// in the home folders, and its working folder: how many files, and whether it can write there.
+constexpr std::string_view kProbe =
+    "#!/bin/sh\n"
+    "net=$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | tr '\\n' ' ')\n"
+    "if [ -w /usr ] || [ -w /etc ]; then system=writable; else system=read-only; fi\n"
+    "tmp=$(find /tmp -type f ! -name probe.sh | wc -l)\n"
+    "beside=$(ls -A \"$(dirname \"$0\")\" | tr '\\n' ' ')\n"
+    "homes=$(find /root /home -mindepth 1 2>/dev/null | wc -l)\n"
+    "here=$(ls -A | wc -l)\n"
+    "touch mine && writable=yes || writable=no\n"
+    "echo \"net=$net system=$system tmp=$tmp beside=$beside homes=$homes here=$here "
+    "writable=$writable\" >&2\n";
+
+// The first session's standard error in the JSON file.
+std::string ProbeLine(const std::string& json) {
+  std::smatch match;
+  const std::regex stderrField(R"re("stderr": "(net=[^"]*)\\n")re");
+  return std::regex_search(json, match, stderrField) ? match[1].str() : json;
+}
+
+TEST(GradeSandbox, HidesNetworkSystemTmpAndHome) {
+  if (std::system("bwrap --unshare-all --die-with-parent --ro-bind / / -- /bin/true "
+                  ">/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "bwrap is not installed, or cannot make its namespaces here";
+  }
+  Folder folder;
+  const std::filesystem::path probe = folder.path / "probe.sh";
+  std::ofstream(probe) << kProbe;
+  std::filesystem::permissions(probe, std::filesystem::perms::owner_all);
+  std::ofstream(folder.path / "secret") << "the teacher's\n";
+  const auto grade = [&](const char* sandbox) {
+    const SessionResult run =
+        RunProgram("", {"PATH=/usr/bin:/bin"},
+                   {"--grade", "--sessions", "9", "--jobs", "1", sandbox, "--json",
+                    (folder.path / "j.json").string(), probe.string()});
+    EXPECT_EQ(run.status, 1) << run.err;  // it writes nothing the session expects
+    EXPECT_EQ(run.err, "");
+    return ProbeLine(ReadFile(folder.path / "j.json"));
+  };
+  // Only loopback; in /tmp no file but the program (the folder it lies in shows nothing else);
+  // no home; a working folder empty and writable.
+  EXPECT_EQ(grade("--sandbox=require"),
+            "net=lo  system=read-only tmp=0 beside=probe.sh  homes=0 here=0 writable=yes");
+  EXPECT_NE(grade("--sandbox=none").find(" secret "), std::string::npos);
+}
+
+// Without bwrap, or with one that cannot make its namespaces (as in many containers, played here
+// by a bwrap that fails as that one does): --sandbox=require refuses with one line before
+// anything runs; by default the programs are graded without it, with one line where it was
+// refused.
+TEST(GradeSandbox, RequiredRefusesWithoutAWorkingBwrap) {
+  Folder folder;
+  std::filesystem::create_directory(folder.path / "none");
+  std::filesystem::create_directory(folder.path / "refusing");
+  std::ofstream(folder.path / "refusing" / "bwrap")
+      << "#!/bin/sh\necho 'bwrap: No permissions to create new namespace' >&2\nexit 1\n";
+  std::filesystem::permissions(folder.path / "refusing" / "bwrap",
+                               std::filesystem::perms::owner_all);
+  for (const char* bin : {"none", "refusing"}) {
+    const std::string path = "PATH=" + (folder.path / bin).string();
+    const SessionResult required =
+        RunProgram("", {path, "LC_ALL=C.UTF-8"},
+                   {"--grade", "--sessions", "9", "--sandbox=require", Students("right")});
+    EXPECT_EQ(required.status, 2) << bin;
+    EXPECT_EQ(required.out, "") << bin;
+    EXPECT_EQ(std::count(required.err.begin(), required.err.end(), '\n'), 1) << required.err;
+    const SessionResult fallback =
+        RunProgram("", {path, "LC_ALL=C.UTF-8"}, {"--grade", "--sessions", "9", Students("right")});
+    EXPECT_EQ(fallback.status, 0) << bin << fallback.err;
+    EXPECT_EQ(std::count(fallback.err.begin(), fallback.err.end(), '\n'),
+              std::string_view(bin) == "refusing" ? 1 : 0)
+        << fallback.err;
+  }
+}
+
+// The page's self-check: one session's input and a pasted output, compared as text.
+TEST(GradeClass, CheckComparesOnePastedOutput) {
+  Folder folder;
+  const std::string utf8 = grader::ExpectedOutput(kExample, console::Encoding::kUtf8);
+  std::ofstream(folder.path / "in") << kExample;
+  // Both walks by ascending value, which on this example is also what lists in typed order give.
+  std::ofstream(folder.path / "out")
+      << Replace(Replace(utf8, "1\t3\t4\t2\t", "1\t2\t4\t3\t"), "1\t3\t2\t4\t", "1\t2\t3\t4\t");
+  std::ofstream(folder.path / "right") << utf8;
+  std::ofstream(folder.path / "short") << utf8.substr(0, utf8.find("\t\n") + 2);
+  const auto check = [&](const char* output) {
+    return RunProgram(
+        "", {},
+        {"--grade", "--check", (folder.path / "in").string(), (folder.path / output).string()});
+  };
+  const SessionResult wrong = check("out");
+  EXPECT_EQ(wrong.status, 0) << wrong.err;
+  EXPECT_NE(wrong.out.find(R"("verdict": "different", "diagnosis": ["ascending", "typed-order"], )"
+                           R"("first_difference": {"line": )"),
+            std::string::npos)
+      << wrong.out;
+  // Where the lines part, as the page puts its caret: tabs are shown as \t, two characters.
+  EXPECT_NE(wrong.out.find(R"(", "column": 3, "actual_ended": false}})"), std::string::npos)
+      << wrong.out;
+  EXPECT_NE(check("short").out.find(R"(", "actual": "", "column": 0, "actual_ended": true}})"),
+            std::string::npos)
+      << check("short").out;
+  EXPECT_EQ(check("right").out,
+            testing_support::WithTargetNewlines(
+                "{\"verdict\": \"exact\", \"diagnosis\": [], \"first_difference\": null}\n"));
+  EXPECT_EQ(check("missing").status, 2);
+}
+
+}  // namespace
