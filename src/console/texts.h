@@ -225,6 +225,17 @@ namespace console {
   TEXT(kGradeStoppedAtTimeLimit, 1, "  已停止: 运行超过时间上限 %s 秒\n") \
   TEXT(kGradeStoppedAtOutputLimit, 1, "  已停止: 标准输出超过上限 %s\n") \
   TEXT(kGradeMemoryLimit, 1, "  内存超过上限 %s, 分配被拒绝\n") \
+  /* Each verdict in a few words (the grader's verdicts, grader/verdicts.h). */ \
+  TEXT(kGradeVerdictExact, 0, "完全相同") \
+  TEXT(kGradeVerdictLineEnds, 0, "只有行尾不同(CR LF 与 LF)") \
+  TEXT(kGradeVerdictEncoding, 0, "只有文字的编码不同") \
+  TEXT(kGradeVerdictSpacing, 0, "只有空白不同") \
+  TEXT(kGradeVerdictOrders, 0, "遍历序列和矩阵都对, 其他文字不同") \
+  TEXT(kGradeVerdictDifferent, 0, "输出不同") \
+  TEXT(kGradeVerdictTimeout, 0, "超时") \
+  TEXT(kGradeVerdictCrash, 0, "崩溃") \
+  TEXT(kGradeVerdictOutputLimit, 0, "输出超过上限") \
+  /* The walk mistakes a diagnosis names (grader/verdicts.h). */ \
   TEXT(kGradeMistakeAscending, 0, "每个顶点的邻接点按顶点值从小到大访问, 而不是按邻接表中的顺序(两种遍历)") \
   TEXT(kGradeMistakeTypedOrder, 0, "邻接表按弧的输入顺序保存(插在表尾而不是表头), 两种遍历和邻接表的显示都随之改变") \
   TEXT(kGradeMistakePopMarking, 0, "深度优先遍历用顶点栈: 出栈时才标记访问, 并把所有未访问的邻接点按表中顺序入栈") \

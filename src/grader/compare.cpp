@@ -7,163 +7,15 @@
 
 #include "console/console.h"
 #include "console/texts.h"
+#include "grader/decode.h"
 #include "program/menu.h"
 
 namespace grader {
 
 namespace {
 
-using console::gbk_detail::CodePair;
-using console::gbk_detail::kCodes;
-
-constexpr std::array<std::string_view, kVerdictCount> kVerdictTokens = {
-    "exact",     "line-ends", "encoding", "spacing",      "orders",
-    "different", "timeout",   "crash",    "output-limit",
-};
-
-// The program's GBK codes sorted by code, for decoding a student's GBK output: every text the
-// program writes is made of these characters, so a GBK output equal to the program's decodes
-// whole.
-constexpr auto kByGbk = [] {
-  auto table = kCodes;
-  std::sort(table.begin(), table.end(),
-            [](const CodePair& a, const CodePair& b) { return a.gbk < b.gbk; });
-  return table;
-}();
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6U));
-    out += static_cast<char>(0x80 | (c & 0x3fU));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | (c >> 12U));
-    out += static_cast<char>(0x80 | ((c >> 6U) & 0x3fU));
-    out += static_cast<char>(0x80 | (c & 0x3fU));
-  } else {
-    out += static_cast<char>(0xf0 | (c >> 18U));
-    out += static_cast<char>(0x80 | ((c >> 12U) & 0x3fU));
-    out += static_cast<char>(0x80 | ((c >> 6U) & 0x3fU));
-    out += static_cast<char>(0x80 | (c & 0x3fU));
-  }
-}
-
-constexpr char32_t kReplacement = 0xfffd;
-
-// Reads one UTF-8 character at text[pos] and steps past it; an invalid byte is read alone as
-// kReplacement and reported through `valid`.
-char32_t NextUtf8(std::string_view text, std::size_t& pos, bool& valid) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
-  std::size_t length = 0;
-  char32_t c = 0;
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  }
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-    c = lead & 0x1fU;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    c = lead & 0x0fU;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    c = lead & 0x07U;
-  }
-  if (length == 0 || pos + length > text.size()) {
-    ++pos;
-    valid = false;
-    return kReplacement;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(pos + i) & 0xc0U) != 0x80) {
-      ++pos;
-      valid = false;
-      return kReplacement;
-    }
-    c = (c << 6U) | (byte(pos + i) & 0x3fU);
-  }
-  // Overlong forms, surrogates and values past U+10FFFF are no UTF-8.
-  constexpr std::array<char32_t, 5> kLeast = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < kLeast.at(length) || (c >= 0xd800 && c <= 0xdfff) || c > 0x10ffff) {
-    ++pos;
-    valid = false;
-    return kReplacement;
-  }
-  pos += length;
-  return c;
-}
-
-bool IsUtf8(std::string_view text) {
-  bool valid = true;
-  for (std::size_t pos = 0; pos < text.size() && valid;) {
-    NextUtf8(text, pos, valid);
-  }
-  return valid;
-}
-
-std::string DecodeGbk(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() * 3 / 2);
-  for (std::size_t pos = 0; pos < text.size(); ++pos) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    if (lead < 0x80) {
-      out += static_cast<char>(lead);
-      continue;
-    }
-    if (lead == 0x80 || lead == 0xff || pos + 1 == text.size()) {
-      AppendUtf8(out, kReplacement);
-      continue;
-    }
-    const auto trail = static_cast<unsigned char>(text[pos + 1]);
-    if (trail < 0x40 || trail == 0x7f || trail == 0xff) {
-      AppendUtf8(out, kReplacement);
-      continue;
-    }
-    ++pos;
-    const auto code = static_cast<std::uint16_t>((lead << 8U) | trail);
-    const auto* found = std::lower_bound(
-        kByGbk.begin(), kByGbk.end(), code,
-        [](const CodePair& pair, std::uint16_t value) { return pair.gbk < value; });
-    AppendUtf8(out, found != kByGbk.end() && found->gbk == code ? found->codePoint : kReplacement);
-  }
-  return out;
-}
-
-std::string DecodeUtf8Lossy(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  bool valid = true;
-  for (std::size_t pos = 0; pos < text.size();) {
-    AppendUtf8(out, NextUtf8(text, pos, valid));
-  }
-  return out;
-}
-
-enum class Decoder : std::uint8_t { kUtf8Bom, kUtf8, kGbk };
-
-Decoder DetectDecoder(std::string_view bytes) {
-  if (bytes.starts_with("\xef\xbb\xbf")) {
-    return Decoder::kUtf8Bom;
-  }
-  return IsUtf8(bytes) ? Decoder::kUtf8 : Decoder::kGbk;
-}
-
-std::string Decode(std::string_view bytes, Decoder decoder) {
-  switch (decoder) {
-    case Decoder::kUtf8Bom:
-      return DecodeUtf8Lossy(bytes.substr(bytes.starts_with("\xef\xbb\xbf") ? 3 : 0));
-    case Decoder::kUtf8:
-      return DecodeUtf8Lossy(bytes);
-    case Decoder::kGbk:
-      return DecodeGbk(bytes);
-  }
-  return {};
-}
-
-std::string WithoutCarriageReturns(std::string_view text) {
+// `text` with each CR that comes before an LF removed; a CR anywhere else is kept.
+std::string CrLfAsLf(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -193,7 +45,8 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-// One line with each run of spaces and tabs as one space, and none at its end.
+// One line with each run of spaces and tabs as one space, and none at its end, nor a CR there
+// (a line of a decoded output whose CR LF was not already read as LF).
 std::string SpacedLine(std::string_view line) {
   std::string out;
   for (std::size_t i = 0; i < line.size(); ++i) {
@@ -400,48 +253,6 @@ std::int32_t ToNumber(std::string_view word) {
 
 }  // namespace
 
-std::string_view VerdictToken(Verdict verdict) {
-  return kVerdictTokens.at(static_cast<std::size_t>(verdict));
-}
-
-std::optional<Verdict> ParseVerdict(std::string_view token) {
-  for (std::size_t i = 0; i < kVerdictTokens.size(); ++i) {
-    if (kVerdictTokens[i] == token) {
-      return static_cast<Verdict>(i);
-    }
-  }
-  return std::nullopt;
-}
-
-std::string DecodeOutput(std::string_view bytes) {
-  return Decode(bytes, DetectDecoder(bytes));
-}
-
-std::string EncodeForTerminal(std::string_view utf8, console::Encoding encoding) {
-  if (encoding == console::Encoding::kUtf8) {
-    return std::string(utf8);
-  }
-  std::string out;
-  bool valid = true;
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    const char32_t c = NextUtf8(utf8, pos, valid);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    const auto* found = std::lower_bound(
-        kCodes.begin(), kCodes.end(), c,
-        [](const CodePair& pair, char32_t value) { return pair.codePoint < value; });
-    if (found != kCodes.end() && found->codePoint == c) {
-      out += static_cast<char>(found->gbk >> 8U);
-      out += static_cast<char>(found->gbk & 0xffU);
-    } else {
-      out += '?';
-    }
-  }
-  return out;
-}
-
 std::string ExpectedOutput(std::string_view input, console::Encoding encoding) {
   std::string out;
   std::string err;
@@ -481,17 +292,17 @@ std::vector<TypedDigraph> SessionDigraphs(std::string_view input) {
 }
 
 Comparison CompareSession(std::string_view input, std::string_view expected,
-                          std::string_view actual, Verdict unfinished) {
+                          std::string_view actual, std::optional<Verdict> stopped) {
   Comparison result;
-  const bool finished = unfinished == Verdict::kDifferent;
+  const bool finished = !stopped.has_value();
   if (finished && actual == expected) {
     result.verdict = Verdict::kExact;
     return result;
   }
   const Decoder expectedDecoder = DetectDecoder(expected);
   const Decoder actualDecoder = DetectDecoder(actual);
-  const std::string expectedLf = WithoutCarriageReturns(expected);
-  const std::string actualLf = WithoutCarriageReturns(actual);
+  const std::string expectedLf = CrLfAsLf(expected);
+  const std::string actualLf = CrLfAsLf(actual);
   const std::string expectedText = Decode(expectedLf, expectedDecoder);
   const std::string actualText = Decode(actualLf, actualDecoder);
   const std::vector<std::string_view> expectedLines = SplitLines(expectedText);
@@ -499,8 +310,8 @@ Comparison CompareSession(std::string_view input, std::string_view expected,
   const std::vector<std::string> expectedSpaced = SpacedLines(expectedLines);
   const std::vector<std::string> actualSpaced = SpacedLines(actualLines);
 
-  if (!finished) {
-    result.verdict = unfinished;
+  if (stopped) {
+    result.verdict = *stopped;
   } else if (actualLf == expectedLf) {
     result.verdict = Verdict::kLineEnds;
     result.firstDifference = FindFirstDifference(

@@ -5,10 +5,11 @@
 //
 // Layers, the first that matches gives the verdict:
 //   exact      the bytes are equal
-//   line-ends  equal once CR LF is read as LF
+//   line-ends  equal once CR LF is read as LF (a CR elsewhere stays)
 //   encoding   equal once both are decoded (GBK, UTF-8, UTF-8 with a byte-order mark, detected)
-//   spacing    equal once runs of spaces and tabs are one space and white space at line ends
-//              and at the end is dropped
+//   spacing    equal once runs of spaces and tabs are one space and white space (spaces, tabs
+//              and a CR) at line ends and empty lines at the end are dropped; an empty line
+//              elsewhere still counts
 //   orders     the text differs, but every action's results are found and are the program's:
 //              each key-2 action's depth-first and breadth-first orders (the numbers on the line
 //              after each order's heading) and each key-1 action's matrix, row by row
@@ -23,32 +24,10 @@
 #include <vector>
 
 #include "console/encoding.h"
+#include "grader/verdicts.h"
 #include "grader/what_if_walks.h"
 
 namespace grader {
-
-enum class Verdict : std::uint8_t {
-  kExact,
-  kLineEnds,
-  kEncoding,
-  kSpacing,
-  kOrders,
-  kDifferent,
-  kTimeout,
-  kCrash,
-  kOutputLimit,
-};
-inline constexpr int kVerdictCount = 9;
-
-// The verdict's token ("exact", "line-ends", ... "output-limit").
-std::string_view VerdictToken(Verdict verdict);
-// The verdict a token names; nullopt for anything else.
-std::optional<Verdict> ParseVerdict(std::string_view token);
-// Whether `verdict` passes when `accept` is the most forgiving layer that counts: the comparison
-// layers up to `accept`; a run that did not finish never passes.
-constexpr bool Passes(Verdict verdict, Verdict accept) {
-  return verdict <= accept && verdict <= Verdict::kOrders;
-}
 
 // The first line where the outputs differ, as a student can act on it: `line` counts from 1;
 // `expected` and `actual` are the lines decoded to UTF-8, control characters shown as
@@ -71,23 +50,16 @@ struct Comparison {
 };
 
 // Compares `actual` with `expected` (this program's output for `input`, a well-formed session)
-// and returns the verdict. `finished` is kDifferent for a run that ended by itself; otherwise
-// the runner's verdict (timeout, crash, output-limit), kept as the verdict while the first
+// and returns the verdict. `stopped` is empty for a run that ended by itself; for one the runner
+// stopped, its verdict (timeout, crash, output-limit), kept as the verdict while the first
 // difference and the diagnosis are still found.
 Comparison CompareSession(std::string_view input, std::string_view expected,
-                          std::string_view actual, Verdict unfinished = Verdict::kDifferent);
+                          std::string_view actual, std::optional<Verdict> stopped = std::nullopt);
 
 // This program's own output for the session `input`, computed in this process, in `encoding`
 // (GBK is what it writes into a pipe).
 std::string ExpectedOutput(std::string_view input,
                            console::Encoding encoding = console::Encoding::kGbk);
-
-// `bytes` decoded to UTF-8: a leading byte-order mark dropped; valid UTF-8 kept; otherwise read
-// as GBK, a character outside the program's own texts shown as U+FFFD.
-std::string DecodeOutput(std::string_view bytes);
-
-// `utf8` in GBK for a terminal that wants it; characters outside the program's texts become '?'.
-std::string EncodeForTerminal(std::string_view utf8, console::Encoding encoding);
 
 // The session's input as a terminal would have echoed it into `expected` (this program's output
 // for it, decoded): each typed line put after the prompt that asked for it. Shown beside a first

@@ -34,10 +34,11 @@ Lists MakeLists(const TypedDigraph& digraph, WalkMistake mistake) {
   return lists;
 }
 
-// Depth-first preorder from `start`, each list followed in its order (an explicit stack of
-// (vertex, position in its list)); appends to `order`.
-void DepthFirstFrom(const Lists& lists, std::int32_t start, std::vector<bool>& visited,
-                    std::vector<VertexValue>& order) {
+// The right depth-first walk, as the program's: a vertex marked when it is pushed, each list
+// followed in its order (an explicit stack of (vertex, position in its list)); appends to
+// `order`.
+void PushMarkingFrom(const Lists& lists, std::int32_t start, std::vector<bool>& visited,
+                     std::vector<VertexValue>& order) {
   std::vector<std::pair<std::int32_t, std::size_t>> stack;
   visited[static_cast<std::size_t>(start)] = true;
   order.push_back(start + 1);
@@ -110,20 +111,6 @@ std::vector<VertexValue> WalkAll(const Lists& lists, bool restart, Walk walk) {
 
 }  // namespace
 
-std::string_view WalkMistakeToken(WalkMistake mistake) {
-  switch (mistake) {
-    case WalkMistake::kAscending:
-      return "ascending";
-    case WalkMistake::kTypedOrder:
-      return "typed-order";
-    case WalkMistake::kPopMarking:
-      return "pop-marking";
-    case WalkMistake::kNoRestart:
-      return "no-restart";
-  }
-  return "";
-}
-
 WalkOrders WhatIfOrders(const TypedDigraph& digraph, WalkMistake mistake) {
   const Lists lists = MakeLists(digraph, mistake);
   const bool restart = mistake != WalkMistake::kNoRestart;
@@ -131,7 +118,7 @@ WalkOrders WhatIfOrders(const TypedDigraph& digraph, WalkMistake mistake) {
   if (mistake == WalkMistake::kPopMarking) {
     orders.depthFirst = WalkAll(lists, restart, PopMarkingFrom);
   } else {
-    orders.depthFirst = WalkAll(lists, restart, DepthFirstFrom);
+    orders.depthFirst = WalkAll(lists, restart, PushMarkingFrom);
   }
   orders.breadthFirst = WalkAll(lists, restart, BreadthFirstFrom);
   return orders;

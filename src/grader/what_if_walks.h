@@ -9,23 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "grader/verdicts.h"
 #include "graph/vertex.h"
 
 namespace grader {
-
-// The common mistakes the diagnosis knows, each named by its token (WalkMistakeToken).
-enum class WalkMistake : std::uint8_t {
-  kAscending,   // each vertex's neighbours taken in ascending value, not in list order
-  kTypedOrder,  // the lists kept in the order the arcs were typed (appended, not inserted)
-  kPopMarking,  // depth first: pop a vertex, skip it if visited, else visit it and push all
-                // its unvisited neighbours in list order (breadth first is the program's)
-  kNoRestart,   // both walks from vertex 1 only, never started again at an unvisited vertex
-};
-inline constexpr WalkMistake kWalkMistakes[] = {WalkMistake::kAscending, WalkMistake::kTypedOrder,
-                                                WalkMistake::kPopMarking, WalkMistake::kNoRestart};
-
-// "ascending", "typed-order", "pop-marking" or "no-restart".
-std::string_view WalkMistakeToken(WalkMistake mistake);
 
 // A digraph as typed: vertices 1 to vertexCount, arcs in typed order (tail, head values).
 struct TypedDigraph {

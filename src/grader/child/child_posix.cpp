@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "grader/child/child.h"
+#include "grader/child/run_registry.h"
 
 namespace grader {
 
@@ -281,32 +282,12 @@ std::uint64_t UserProcessCount() {
 
 namespace {
 
-// The process groups of the runs in progress, so that a signal to stop can stop them all.
-std::mutex runningMutex;
-std::vector<pid_t> runningGroups;
-std::atomic<int> stopSignal{0};
+void KillGroup(pid_t group) {
+  kill(-group, SIGKILL);
+}
 
-// A run's group, known to the stop signals for as long as this lives; stopped at once if the
-// signal came before.
-class RunningGroup {
- public:
-  explicit RunningGroup(pid_t group) : group_(group) {
-    const std::lock_guard lock(runningMutex);
-    runningGroups.push_back(group_);
-    if (stopSignal != 0) {
-      kill(-group_, SIGKILL);
-    }
-  }
-  RunningGroup(const RunningGroup&) = delete;
-  RunningGroup& operator=(const RunningGroup&) = delete;
-  ~RunningGroup() {
-    const std::lock_guard lock(runningMutex);
-    std::erase(runningGroups, group_);
-  }
-
- private:
-  pid_t group_;
-};
+// The process groups of the runs in progress.
+RunRegistry<pid_t, KillGroup> runs;
 
 }  // namespace
 
@@ -324,18 +305,13 @@ void StopRunsOnSignals() {
       if (sigwait(&stops, &taken) != 0) {
         continue;
       }
-      int none = 0;
-      stopSignal.compare_exchange_strong(none, taken);
-      const std::lock_guard lock(runningMutex);
-      for (const pid_t group : runningGroups) {
-        kill(-group, SIGKILL);
-      }
+      runs.StopAll(taken);
     }
   }).detach();
 }
 
 int StopSignal() {
-  return stopSignal;
+  return runs.Signal();
 }
 
 ChildRun RunContained(const std::filesystem::path& program, std::string_view input,
@@ -376,7 +352,7 @@ ChildRun RunContained(const std::filesystem::path& program, std::string_view inp
   run.started = true;
   // Also here, so that a kill of the group cannot come before the child has made it.
   setpgid(child, child);
-  const RunningGroup group(child);
+  const RunRegistry<pid_t, KillGroup>::Entry group(runs, child);
   inRead.Close();
   outWrite.Close();
   errWrite.Close();

@@ -21,6 +21,7 @@
 #include "console/file_calls.h"
 #include "console/windows_errors.h"
 #include "grader/child/child.h"
+#include "grader/child/run_registry.h"
 
 namespace grader {
 
@@ -61,7 +62,7 @@ class Handle {
 };
 
 std::string Message(DWORD code) {
-  return windows::ErrorFrom(code).message();
+  return console::windows::ErrorFrom(code).message();
 }
 
 // A fresh empty folder under the temporary folder, removed with all it holds.
@@ -72,7 +73,7 @@ class WorkingFolder {
     const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
     for (int tries = 0; tries < 8 && path_.empty() && !error; ++tries) {
       std::array<unsigned char, 8> random{};
-      file_calls::FillRandom(random);
+      console::file_calls::FillRandom(random);
       std::string name = "graph-demo-grade-";
       for (const unsigned char byte : random) {
         name += "0123456789abcdef"[byte >> 4U];
@@ -284,30 +285,12 @@ bool MemoryRefused(HANDLE port) {
   return refused;
 }
 
-// The jobs of the runs in progress, so that Ctrl-C can stop them all.
-std::mutex runningMutex;
-std::vector<HANDLE> runningJobs;
-std::atomic<int> stopSignal{0};
+void TerminateJob(HANDLE job) {
+  TerminateJobObject(job, kStoppedCode);
+}
 
-class RunningJob {
- public:
-  explicit RunningJob(HANDLE job) : job_(job) {
-    const std::lock_guard lock(runningMutex);
-    runningJobs.push_back(job_);
-    if (stopSignal != 0) {
-      TerminateJobObject(job_, kStoppedCode);
-    }
-  }
-  RunningJob(const RunningJob&) = delete;
-  RunningJob& operator=(const RunningJob&) = delete;
-  ~RunningJob() {
-    const std::lock_guard lock(runningMutex);
-    std::erase(runningJobs, job_);
-  }
-
- private:
-  HANDLE job_;
-};
+// The jobs of the runs in progress.
+RunRegistry<HANDLE, TerminateJob> runs;
 
 // The program's ends of its pipes are inheritable only while it starts, one program at a time:
 // a program started at the same moment on another thread can inherit none of them (it would
@@ -322,12 +305,7 @@ BOOL WINAPI OnControl(DWORD event) {
   } else if (event == CTRL_BREAK_EVENT) {
     signal = 21;
   }
-  int none = 0;
-  stopSignal.compare_exchange_strong(none, signal);
-  const std::lock_guard lock(runningMutex);
-  for (const HANDLE job : runningJobs) {
-    TerminateJobObject(job, kStoppedCode);
-  }
+  runs.StopAll(signal);
   return TRUE;
 }
 
@@ -430,7 +408,7 @@ ChildRun RunContained(const std::filesystem::path& program, std::string_view inp
     return run;
   }
   run.started = true;
-  const RunningJob running(job.get());
+  const RunRegistry<HANDLE, TerminateJob>::Entry running(runs, job.get());
   ResumeThread(thread.get());
 
   const auto start = std::chrono::steady_clock::now();
@@ -555,7 +533,7 @@ void StopRunsOnSignals() {
 }
 
 int StopSignal() {
-  return stopSignal;
+  return runs.Signal();
 }
 
 bool ErrorIsTerminal() {

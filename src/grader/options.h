@@ -1,0 +1,43 @@
+// The grader's command line: `--grade [OPTIONS] PROGRAM...`, read into one record.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "grader/sessions.h"
+#include "grader/verdicts.h"
+
+namespace grader {
+
+// Whether the programs run inside bwrap: where it works (auto), or never without it (require),
+// or never (none).
+enum class SandboxUse : std::uint8_t { kAuto, kRequire, kNone };
+
+// What `--grade` was asked to do; every field has the value it has when its option is not given.
+struct GradeOptions {
+  std::uint32_t seed = kDefaultGradingSeed;
+  std::int32_t sessions = kDefaultSessionCount;
+  std::int32_t timeoutMilliseconds = 2000;
+  Verdict accept = Verdict::kEncoding;
+  std::int32_t jobs = 0;  // 0: one per processor
+  bool verbose = false;
+  bool help = false;
+  std::filesystem::path reportDirectory;
+  std::filesystem::path csvFile;
+  std::filesystem::path jsonFile;
+  std::filesystem::path sessionsDirectory;
+  SandboxUse sandbox = SandboxUse::kAuto;
+  std::vector<std::string> programs;
+  std::string malformed;  // the option that is wrong; empty: none
+  // --check INPUT OUTPUT: one session's input and a program's output for it, compared alone
+  std::vector<std::string> check;
+};
+
+// Reads the arguments after the program's name ("--grade" among them). A value may follow its
+// option or be joined to it by "="; the first argument that is wrong is kept in `malformed`.
+GradeOptions ParseGradeOptions(std::span<const char* const> args);
+
+}  // namespace grader

@@ -1,0 +1,345 @@
+#include "grader/reports.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "console/console.h"
+#include "grader/decode.h"
+
+namespace grader {
+
+using console::Text;
+
+namespace {
+
+std::string JsonString(std::string_view text) {
+  static constexpr std::string_view kHex = "0123456789abcdef";
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      out += "\\u00";
+      out += kHex[byte >> 4U];
+      out += kHex[byte & 0xfU];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\n\r") == std::string_view::npos) {
+    return std::string(text);
+  }
+  std::string out = "\"";
+  for (const char c : text) {
+    out += c;
+    if (c == '"') {
+      out += '"';
+    }
+  }
+  return out + "\"";
+}
+
+std::string CountsLine(const ProgramResult& result) {
+  std::string out;
+  for (std::size_t v = 0; v < kVerdictCount; ++v) {
+    if (result.counts.at(v) > 0) {
+      out += out.empty() ? "" : " ";
+      out += std::string(VerdictToken(static_cast<Verdict>(v))) + " " +
+             std::to_string(result.counts.at(v));
+    }
+  }
+  return out;
+}
+
+std::string DiagnosisTokens(const std::vector<WalkMistake>& diagnosis) {
+  std::string out;
+  for (const WalkMistake mistake : diagnosis) {
+    out += out.empty() ? "" : ", ";
+    out += WalkMistakeToken(mistake);
+  }
+  return out;
+}
+
+// A size as "1 MiB", "64 KiB" or "100 B".
+std::string SizeText(std::uint64_t bytes) {
+  constexpr std::uint64_t kKiB = 1024;
+  for (const auto& [unit, name] : {std::pair{kKiB * kKiB * kKiB, " GiB"},
+                                   std::pair{kKiB * kKiB, " MiB"}, std::pair{kKiB, " KiB"}}) {
+    if (bytes >= unit && bytes % unit == 0) {
+      return std::to_string(bytes / unit) + name;
+    }
+  }
+  return std::to_string(bytes) + " B";
+}
+
+// Milliseconds as seconds: "2", "0.3", "2.25".
+std::string SecondsText(std::int32_t milliseconds) {
+  std::string out = std::to_string(milliseconds / 1000);
+  if (const std::int32_t rest = milliseconds % 1000; rest != 0) {
+    std::string fraction = std::to_string(1000 + rest).substr(1);
+    while (fraction.back() == '0') {
+      fraction.pop_back();
+    }
+    out += "." + fraction;
+  }
+  return out;
+}
+
+// How a run ended: the limit that stopped it, named, or the status it ended with (and the
+// memory limit, where the system says it refused the program memory).
+std::string HowItEnded(const ChildRun& run, const ChildLimits& limits) {
+  std::string out;
+  if (run.memoryExceeded) {
+    out += Format(Text::kGradeMemoryLimit, {SizeText(limits.memoryBytes)});
+  }
+  if (run.timedOut) {
+    return out + Format(Text::kGradeStoppedAtTimeLimit, {SecondsText(limits.wallMilliseconds)});
+  }
+  if (run.outputExceeded) {
+    return out + Format(Text::kGradeStoppedAtOutputLimit, {SizeText(limits.outputBytes)});
+  }
+  std::string status = std::to_string(run.exitStatus);
+  if (run.signal != 0) {
+    status = "signal " + std::to_string(run.signal);
+  } else if (run.exception != 0) {
+    static constexpr std::string_view kHex = "0123456789ABCDEF";
+    status = "exception 0x";
+    for (int shift = 28; shift >= 0; shift -= 4) {
+      status += kHex[(run.exception >> static_cast<unsigned>(shift)) & 0xfU];
+    }
+  }
+  return out + Format(Text::kGradeExitStatus, {status});
+}
+
+// A program's path as a terminal or a report shows it: its control characters made visible, so
+// that a folder's name cannot move the cursor or fake a line.
+std::string ShownPath(std::string_view program) {
+  return console::VisibleControls(program, console::Encoding::kUtf8);
+}
+
+}  // namespace
+
+std::string Format(console::Text text, std::initializer_list<std::string_view> words) {
+  std::string out;
+  {
+    console::Writer writer(out, console::Encoding::kUtf8);
+    writer.WriteWords(console::TextIn(console::Encoding::kUtf8, text),
+                      {words.begin(), words.size()});
+  }
+  return out;
+}
+
+std::string_view Utf8(console::Text text) {
+  return console::TextIn(console::Encoding::kUtf8, text);
+}
+
+std::string DescribeFailure(const GradingSession& session, const SessionResult& result,
+                            const ChildLimits& limits) {
+  const Comparison& comparison = result.comparison;
+  std::string out = Format(Text::kGradeSessionLine, {session.name, SessionKindToken(session.kind),
+                                                     VerdictToken(comparison.verdict)});
+  if (comparison.firstDifference) {
+    const FirstDifference& difference = *comparison.firstDifference;
+    const Transcript transcript = EchoedTranscript(session.input);
+    // The dialogue before the differing line, typed lines marked.
+    std::size_t end = 0;
+    while (end < transcript.lines.size() && transcript.outputLine[end] != difference.line) {
+      ++end;
+    }
+    // From the menu key of the action it lies in, or the last few lines.
+    std::size_t begin = end > 6 ? end - 6 : 0;
+    for (std::size_t i = end; i-- > 0;) {
+      if (transcript.typed[i] && (transcript.lines[i] == "1" || transcript.lines[i] == "2")) {
+        begin = i;
+        break;
+      }
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+      out += Format(transcript.typed[i] ? Text::kGradeTypedLine : Text::kGradeContextLine,
+                    {transcript.lines[i]});
+    }
+    // A program stopped after writing all it should have has no differing line to show.
+    const bool stopped = comparison.verdict == Verdict::kTimeout ||
+                         comparison.verdict == Verdict::kCrash ||
+                         comparison.verdict == Verdict::kOutputLimit;
+    out += stopped && difference.expected.empty() && difference.actual.empty() &&
+                   !difference.actualEnded
+               ? std::string(Utf8(Text::kGradeOutputRightNotEnded))
+               : Format(Text::kGradeDifferenceAt, {std::to_string(difference.line)});
+    out += Format(Text::kGradeExpectedLine, {difference.expected});
+    out += difference.actualEnded ? std::string(Utf8(Text::kGradeActualEnded))
+                                  : Format(Text::kGradeActualLine, {difference.actual});
+    // The caret under the first differing character; wide characters take two columns.
+    std::size_t columns = 0;
+    std::size_t seen = 0;
+    const std::string& shown = difference.actual.empty() ? difference.expected : difference.actual;
+    for (std::size_t pos = 0; pos < shown.size() && seen < difference.column; ++seen) {
+      const auto lead = static_cast<unsigned char>(shown[pos]);
+      const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+      columns += lead >= 0xe0 ? 2 : 1;
+      pos += length;
+    }
+    out += Format(Text::kGradeCaretLine, {std::string(columns, ' ')});
+  }
+  for (const WalkMistake mistake : comparison.diagnosis) {
+    out += Format(Text::kGradeDiagnosisLine,
+                  {WalkMistakeToken(mistake), Utf8(WalkMistakeSentence(mistake))});
+  }
+  // Standard error's first lines (a traceback's last line is its point), then how many more.
+  constexpr std::size_t kErrorLinesShown = 12;
+  std::size_t lineCount = 0;
+  for (std::size_t at = 0; at < result.run.err.size(); ++lineCount) {
+    const std::size_t end = std::min(result.run.err.find('\n', at), result.run.err.size());
+    if (lineCount < kErrorLinesShown) {
+      out += Format(lineCount == 0 ? Text::kGradeErrorOutput : Text::kGradeErrorOutputMore,
+                    {DecodeOutput(std::string_view(result.run.err).substr(at, end - at))});
+    }
+    at = end + 1;
+  }
+  if (lineCount > kErrorLinesShown) {
+    out += Format(Text::kGradeErrorOutputCut, {std::to_string(lineCount - kErrorLinesShown)});
+  }
+  return out + HowItEnded(result.run, limits);
+}
+
+std::string ProgramLine(const ProgramResult& result) {
+  std::string out =
+      Format(Text::kGradeProgramLine, {ShownPath(result.program), std::to_string(result.score),
+                                       std::to_string(result.graded), CountsLine(result)});
+  if (!result.diagnosis.empty()) {
+    out += Format(Text::kGradeProgramDiagnosis, {DiagnosisTokens(result.diagnosis)});
+  }
+  return out;
+}
+
+std::string FullReport(const GradeOptions& options, const std::vector<GradingSession>& sessions,
+                       const ProgramResult& result, const ChildLimits& limits) {
+  std::string out = Format(Text::kGradeReportHeading,
+                           {ShownPath(result.program), std::to_string(options.seed),
+                            std::to_string(sessions.size()), VerdictToken(options.accept)});
+  out += ProgramLine(result);
+  for (const WalkMistake mistake : result.diagnosis) {
+    out += Format(Text::kGradeDiagnosisLine,
+                  {WalkMistakeToken(mistake), Utf8(WalkMistakeSentence(mistake))});
+  }
+  for (std::size_t s = 0; s < sessions.size(); ++s) {
+    if (!Passes(result.sessions[s].comparison.verdict, options.accept)) {
+      out += '\n';
+      out += DescribeFailure(sessions[s], result.sessions[s], limits);
+    }
+  }
+  return out;
+}
+
+std::string ComparisonJson(const Comparison& comparison) {
+  std::string out =
+      "\"verdict\": \"" + std::string(VerdictToken(comparison.verdict)) + "\", \"diagnosis\": [";
+  for (std::size_t d = 0; d < comparison.diagnosis.size(); ++d) {
+    out += (d == 0 ? "\"" : ", \"") + std::string(WalkMistakeToken(comparison.diagnosis[d])) + "\"";
+  }
+  out += "], \"first_difference\": ";
+  if (comparison.firstDifference) {
+    const FirstDifference& difference = *comparison.firstDifference;
+    out += "{\"line\": " + std::to_string(difference.line) +
+           ", \"expected\": " + JsonString(difference.expected) +
+           ", \"actual\": " + JsonString(difference.actual) +
+           ", \"column\": " + std::to_string(difference.column) +
+           ", \"actual_ended\": " + (difference.actualEnded ? "true" : "false") + "}";
+  } else {
+    out += "null";
+  }
+  return out;
+}
+
+std::string Json(const GradeOptions& options, const std::vector<GradingSession>& sessions,
+                 const std::vector<ProgramResult>& results) {
+  std::string out = "{\"sessions\": [";
+  for (std::size_t s = 0; s < sessions.size(); ++s) {
+    out += s == 0 ? "\n  " : ",\n  ";
+    out += "{\"name\": " + JsonString(sessions[s].name) + ", \"kind\": \"" +
+           SessionKindToken(sessions[s].kind) + "\", \"input\": " + JsonString(sessions[s].input) +
+           "}";
+  }
+  out += "],\n \"programs\": [";
+  for (std::size_t p = 0; p < results.size(); ++p) {
+    const ProgramResult& result = results[p];
+    out += p == 0 ? "\n  " : ",\n  ";
+    out += "{\"program\": " + JsonString(result.program) +
+           ", \"score\": " + std::to_string(result.score) +
+           ", \"graded\": " + std::to_string(result.graded) + ", \"accept\": \"" +
+           std::string(VerdictToken(options.accept)) + "\", \"diagnosis\": [";
+    for (std::size_t d = 0; d < result.diagnosis.size(); ++d) {
+      out += (d == 0 ? "\"" : ", \"") + std::string(WalkMistakeToken(result.diagnosis[d])) + "\"";
+    }
+    out += "], \"results\": [";
+    for (std::size_t s = 0; s < sessions.size(); ++s) {
+      const SessionResult& session = result.sessions[s];
+      out += s == 0 ? "\n    " : ",\n    ";
+      out += "{\"session\": " + JsonString(sessions[s].name) + ", " +
+             ComparisonJson(session.comparison);
+      out += ", \"exit_status\": " + std::to_string(session.run.exitStatus) +
+             ", \"signal\": " + std::to_string(session.run.signal) +
+             ", \"stderr\": " + JsonString(DecodeOutput(session.run.err)) + "}";
+    }
+    out += "]}";
+  }
+  return out + "]}\n";
+}
+
+std::string Csv(const std::vector<ProgramResult>& results) {
+  std::string out = "program,score,graded";
+  // Piece by piece: g++ 12 at -O3 warns wrongly of overlapping copies in "," + a temporary.
+  for (std::size_t v = 0; v < kVerdictCount; ++v) {
+    out += ',';
+    out += VerdictToken(static_cast<Verdict>(v));
+  }
+  out += '\n';
+  for (const ProgramResult& result : results) {
+    out += CsvField(ShownPath(result.program));
+    out += ',';
+    out += std::to_string(result.score);
+    out += ',';
+    out += std::to_string(result.graded);
+    for (const std::int32_t count : result.counts) {
+      out += ',';
+      out += std::to_string(count);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::string ReportName(std::string_view program, std::vector<std::string>& taken) {
+  std::string name;
+  for (const char c : program) {
+    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    name += (c == '/' || c == '\\' || c == ':' || control) ? '_' : c;
+  }
+  while (name.starts_with('.') || name.starts_with('_')) {
+    name.erase(0, 1);
+  }
+  if (name.empty()) {
+    name = "program";
+  }
+  std::string unique = name;
+  for (int k = 2; std::find(taken.begin(), taken.end(), unique) != taken.end(); ++k) {
+    unique = name + "-" + std::to_string(k);
+  }
+  taken.push_back(unique);
+  return unique + ".txt";
+}
+
+}  // namespace grader

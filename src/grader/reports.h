@@ -1,0 +1,57 @@
+// What the grader writes of its results: the terminal's line per program and a failing
+// session's description, the report per program, the CSV and the JSON. All of it in UTF-8 (the
+// terminal's encoding is applied when it is written), a program's control characters shown, not
+// obeyed.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/texts.h"
+#include "grader/child/child.h"
+#include "grader/compare.h"
+#include "grader/options.h"
+#include "grader/results.h"
+#include "grader/sessions.h"
+
+namespace grader {
+
+// A text whose "%s" stand for `words`, in UTF-8.
+std::string Format(console::Text text, std::initializer_list<std::string_view> words);
+
+// A text of the table in UTF-8.
+std::string_view Utf8(console::Text text);
+
+// The terminal's line for a program: its path, its score and its verdicts counted, and its
+// diagnosis on a line of its own.
+std::string ProgramLine(const ProgramResult& result);
+
+// A session's failure as a student reads it: the verdict, the dialogue up to the first
+// difference with what was typed echoed in place, the two lines and a caret, the diagnosis,
+// standard error and how the run ended.
+std::string DescribeFailure(const GradingSession& session, const SessionResult& result,
+                            const ChildLimits& limits);
+
+// A program's whole report: its heading, its line and diagnosis, each failing session described.
+std::string FullReport(const GradeOptions& options, const std::vector<GradingSession>& sessions,
+                       const ProgramResult& result, const ChildLimits& limits);
+
+// The fields of one comparison in JSON ("verdict", "diagnosis", "first_difference"), without
+// the braces around them.
+std::string ComparisonJson(const Comparison& comparison);
+
+// The JSON of a whole grading: the sessions, then each program with each session's result.
+std::string Json(const GradeOptions& options, const std::vector<GradingSession>& sessions,
+                 const std::vector<ProgramResult>& results);
+
+// The CSV: a header, then a row per program (path, score, graded, each verdict counted).
+std::string Csv(const std::vector<ProgramResult>& results);
+
+// A report's file name from the program's path: its separators become '_', so that programs all
+// called a.out in their own folders get reports of their own; a name in `taken` gets "-2", "-3",
+// ... and is added to it.
+std::string ReportName(std::string_view program, std::vector<std::string>& taken);
+
+}  // namespace grader
