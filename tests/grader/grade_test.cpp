@@ -1,9 +1,8 @@
-// Grading a class (--grade): the comparator's layers and first difference on hand-made outputs,
-// the what-if walks on the course's own example, and the whole grader on students' programs
-// written for these tests (tests/grader/students), each of which must get its verdicts and its
-// diagnosis; nothing a student's program starts may outlive the grading. The whole grader's
-// tests also check the Windows build under wine (GRAPH_DEMO_STUDENTS names the students' programs
-// built for it, where the shell scripts' parts are played by runaway.cpp).
+// Grading a class (--grade): the whole grader on students' programs written for these tests
+// (tests/grader/students), each of which must get its verdicts and its diagnosis; nothing a
+// student's program starts may outlive the grading. The whole grader's tests also check the
+// Windows build under wine (GRAPH_DEMO_STUDENTS names the students' programs built for it, where
+// the shell scripts' parts are played by runaway.cpp).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -25,203 +24,16 @@
 #include <vector>
 
 #include "grader/compare.h"
+#include "grader/example.h"
 #include "grader/sessions.h"
-#include "grader/what_if_walks.h"
 #include "support/session.h"
 
 namespace {
 
-using grader::CompareSession;
-using grader::Verdict;
-using grader::WalkMistake;
-using testing_support::IconvToGbk;
+using grading_test::kExample;
+using grading_test::Replace;
 using testing_support::RunProgram;
 using testing_support::SessionResult;
-
-constexpr std::string_view kExample = "2\n4 4\n1 2\n1 3\n2 4\n3 4\n0\n";
-
-std::string Replace(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
-// Outputs a student might write for the course's 4-vertex example, made by hand from the
-// program's own (UTF-8) output, and the verdict each must get.
-TEST(GradeCompare, EachLayerForgivesOnlyItsOwnDifference) {
-  const std::string utf8 = grader::ExpectedOutput(kExample, console::Encoding::kUtf8);
-  const std::string gbk = grader::ExpectedOutput(kExample);
-  ASSERT_EQ(gbk, IconvToGbk(utf8));
-  struct Case {
-    const char* name;
-    std::string actual;
-    Verdict verdict;
-  };
-  const Case cases[] = {
-      {"same bytes", gbk, Verdict::kExact},
-      {"CR LF", Replace(gbk, "\n", "\r\n"), Verdict::kLineEnds},
-      {"UTF-8", utf8, Verdict::kEncoding},
-      {"UTF-8 with a byte-order mark and CR LF", "\xef\xbb\xbf" + Replace(utf8, "\n", "\r\n"),
-       Verdict::kEncoding},
-      {"tabs as spaces", Replace(gbk, "\t", "   "), Verdict::kSpacing},
-      {"trailing blanks and lines", Replace(gbk, "\n", "  \n") + "\n\n", Verdict::kSpacing},
-      {"another banner", Replace(utf8, "Tolvane", "Zhang San"), Verdict::kOrders},
-      {"orders swapped", Replace(utf8, "1\t3\t4\t2\t", "1\t2\t4\t3\t"), Verdict::kDifferent},
-      {"a matrix-free session still needs its orders",
-       Replace(utf8, "1\t3\t4\t2\t\n", "1\t3\t4\t2\tx\n"), Verdict::kDifferent},
-      {"nothing", "", Verdict::kDifferent},
-      {"a tab lost inside a line, the results the same",
-       Replace(gbk, IconvToGbk("\t顶点:\t"), IconvToGbk("\t顶点:")), Verdict::kOrders},
-      {"an order's heading missing", Replace(utf8, "广度优先递归遍历", "BFS"), Verdict::kDifferent},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(grader::VerdictToken(CompareSession(kExample, gbk, c.actual).verdict),
-              grader::VerdictToken(c.verdict))
-        << c.name;
-  }
-}
-
-TEST(GradeCompare, KeyOneMatricesAreResultsTooAndNoResultsAreNoMatch) {
-  const std::string input = "1\n3 2\n1 2 5\n2 3 -1\n0\n";
-  const std::string utf8 = grader::ExpectedOutput(input, console::Encoding::kUtf8);
-  const std::string gbk = grader::ExpectedOutput(input);
-  EXPECT_EQ(CompareSession(input, gbk, Replace(utf8, "Tolvane", "Li")).verdict, Verdict::kOrders);
-  // Only one cell of the edge 2 3 filled.
-  EXPECT_EQ(CompareSession(input, gbk, Replace(utf8, "\t3   888    -1", "\t3   888   888")).verdict,
-            Verdict::kDifferent);
-  // A session of key 0 alone has no results to agree on: any other text is different.
-  EXPECT_EQ(CompareSession("0\n", grader::ExpectedOutput("0\n"), "hello\n").verdict,
-            Verdict::kDifferent);
-}
-
-TEST(GradeCompare, FirstDifferenceNamesLineColumnAndBothLines) {
-  const std::string gbk = grader::ExpectedOutput(kExample);
-  const std::string utf8 = grader::ExpectedOutput(kExample, console::Encoding::kUtf8);
-  const auto lines = [&] {
-    std::vector<std::string> all;
-    std::size_t start = 0;
-    for (std::size_t end; (end = utf8.find('\n', start)) != std::string::npos; start = end + 1) {
-      all.push_back(utf8.substr(start, end - start));
-    }
-    return all;
-  }();
-  const std::size_t depthLine =
-      std::find(lines.begin(), lines.end(), "深度优先非递归遍历:") - lines.begin() + 2;
-  const grader::Comparison wrong =
-      CompareSession(kExample, gbk, Replace(utf8, "1\t3\t4\t2\t", "1\t3\t2\t4\t"));
-  ASSERT_TRUE(wrong.firstDifference.has_value());
-  EXPECT_EQ(wrong.firstDifference->line, static_cast<std::int32_t>(depthLine));
-  EXPECT_EQ(wrong.firstDifference->expected, "1^I3^I4^I2^I");
-  EXPECT_EQ(wrong.firstDifference->actual, "1^I3^I2^I4^I");
-  EXPECT_EQ(wrong.firstDifference->column, 6U);
-
-  const grader::Comparison crlf = CompareSession(kExample, gbk, Replace(gbk, "\n", "\r\n"));
-  ASSERT_TRUE(crlf.firstDifference.has_value());
-  EXPECT_EQ(crlf.firstDifference->line, 1);
-  EXPECT_EQ(crlf.firstDifference->actual, crlf.firstDifference->expected + "^M");
-
-  const grader::Comparison cut =
-      CompareSession(kExample, gbk, gbk.substr(0, gbk.find("\n") + 1), Verdict::kTimeout);
-  EXPECT_EQ(cut.verdict, Verdict::kTimeout);
-  ASSERT_TRUE(cut.firstDifference.has_value());
-  EXPECT_EQ(cut.firstDifference->line, 2);
-  EXPECT_TRUE(cut.firstDifference->actualEnded);
-  EXPECT_FALSE(CompareSession(kExample, gbk, gbk).firstDifference.has_value());
-}
-
-// The typed lines stand after the prompts that asked for them, as on a terminal.
-TEST(GradeCompare, TranscriptEchoesEachTypedLineAfterItsPrompt) {
-  const grader::Transcript transcript = grader::EchoedTranscript(kExample);
-  std::vector<std::string> typedAfter;  // "prompt line -> typed line"
-  for (std::size_t i = 1; i < transcript.lines.size(); ++i) {
-    if (transcript.typed[i]) {
-      std::size_t prompt = i - 1;
-      while (prompt > 0 && (transcript.typed[prompt] || transcript.lines[prompt].empty())) {
-        --prompt;
-      }
-      typedAfter.push_back(transcript.lines[prompt] + " -> " + transcript.lines[i]);
-    }
-  }
-  const std::vector<std::string> expected = {
-      "================================================================="
-      " -> 2",
-      "请输入图的顶点数(<20),弧数(以空格作为间隔): -> 4 4",
-      "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 1 2",
-      "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 1 3",
-      "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 2 4",
-      "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 3 4",
-      "================================================================="
-      " -> 0",
-  };
-  // Consecutive arcs follow one another: the prompt search skips typed lines.
-  EXPECT_EQ(typedAfter, expected);
-}
-
-// The course's example, lists 1: 3 2, 2: 4, 3: 4, walked by each mistake (worked by hand).
-TEST(GradeWalks, EachMistakeOnTheCourseExample) {
-  const grader::TypedDigraph example{4, {{1, 2}, {1, 3}, {2, 4}, {3, 4}}};
-  using Orders = std::vector<graph::VertexValue>;
-  struct Case {
-    WalkMistake mistake;
-    Orders depthFirst;
-    Orders breadthFirst;
-  };
-  const Case cases[] = {
-      {WalkMistake::kAscending, {1, 2, 4, 3}, {1, 2, 3, 4}},
-      {WalkMistake::kTypedOrder, {1, 2, 4, 3}, {1, 2, 3, 4}},
-      {WalkMistake::kPopMarking, {1, 2, 4, 3}, {1, 3, 2, 4}},
-      {WalkMistake::kNoRestart, {1, 3, 4, 2}, {1, 3, 2, 4}},
-  };
-  for (const Case& c : cases) {
-    const grader::WalkOrders orders = grader::WhatIfOrders(example, c.mistake);
-    EXPECT_EQ(orders.depthFirst, c.depthFirst) << grader::WalkMistakeToken(c.mistake);
-    EXPECT_EQ(orders.breadthFirst, c.breadthFirst) << grader::WalkMistakeToken(c.mistake);
-  }
-  // Two separate arcs 2 1 and 3 4: without restarting, only vertex 1 is reached.
-  const grader::WalkOrders alone =
-      grader::WhatIfOrders({4, {{2, 1}, {3, 4}}}, WalkMistake::kNoRestart);
-  EXPECT_EQ(alone.depthFirst, Orders{1});
-  EXPECT_EQ(alone.breadthFirst, Orders{1});
-  // Pop-marking differs from the right walk on the 5-cycle: 1 2 4 5 3 against 1 3 4 5 2.
-  const grader::WalkOrders cycle = grader::WhatIfOrders(
-      {5, {{1, 2}, {1, 3}, {2, 4}, {3, 4}, {4, 5}, {5, 1}}}, WalkMistake::kPopMarking);
-  EXPECT_EQ(cycle.depthFirst, (Orders{1, 2, 4, 5, 3}));
-}
-
-TEST(GradeSessions, CourseCasesAlwaysThenSeededWellFormedSessions) {
-  const auto sessions = grader::MakeGradingSessions(grader::kDefaultGradingSeed, 40);
-  ASSERT_EQ(sessions.size(), 40U);
-  EXPECT_EQ(sessions[0].input, kExample);
-  EXPECT_EQ(grader::MakeGradingSessions(7, 3).size(),
-            9U);  // the course's cases, whatever the count
-  std::set<std::string> names;
-  int open = 0;
-  for (const auto& session : sessions) {
-    EXPECT_TRUE(names.insert(session.name).second) << session.name;
-    EXPECT_TRUE(session.input.ends_with("\n0\n")) << session.name;
-    open += session.kind == grader::SessionKind::kOpen ? 1 : 0;
-    // Repeated arcs only in open sessions; every vertex named exists (at most 20).
-    for (const auto& digraph : grader::SessionDigraphs(session.input)) {
-      EXPECT_LE(digraph.vertexCount, 20);
-      std::set<std::pair<int, int>> arcs;
-      bool repeated = false;
-      for (const auto& [tail, head] : digraph.arcs) {
-        EXPECT_TRUE(tail >= 1 && tail <= digraph.vertexCount && head >= 1 &&
-                    head <= digraph.vertexCount)
-            << session.name;
-        repeated = repeated || !arcs.insert({tail, head}).second;
-      }
-      EXPECT_EQ(repeated, session.kind == grader::SessionKind::kOpen) << session.name;
-    }
-  }
-  EXPECT_GT(open, 0);
-  EXPECT_EQ(grader::MakeGradingSessions(5, 30)[20].input,
-            grader::MakeGradingSessions(5, 30)[20].input);
-}
-
-// --- The whole grader on the students' programs -------------------------------------------
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);

@@ -1,0 +1,49 @@
+// The grading sessions: the course's cases always, then well-formed sessions drawn from the seed.
+#include "grader/sessions.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "grader/compare.h"
+#include "grader/example.h"
+
+namespace {
+
+using grading_test::kExample;
+
+TEST(GradeSessions, CourseCasesAlwaysThenSeededWellFormedSessions) {
+  const auto sessions = grader::MakeGradingSessions(grader::kDefaultGradingSeed, 40);
+  ASSERT_EQ(sessions.size(), 40U);
+  EXPECT_EQ(sessions[0].input, kExample);
+  EXPECT_EQ(grader::MakeGradingSessions(7, 3).size(),
+            9U);  // the course's cases, whatever the count
+  std::set<std::string> names;
+  int open = 0;
+  for (const auto& session : sessions) {
+    EXPECT_TRUE(names.insert(session.name).second) << session.name;
+    EXPECT_TRUE(session.input.ends_with("\n0\n")) << session.name;
+    open += session.kind == grader::SessionKind::kOpen ? 1 : 0;
+    // Repeated arcs only in open sessions; every vertex named exists (at most 20).
+    for (const auto& digraph : grader::SessionDigraphs(session.input)) {
+      EXPECT_LE(digraph.vertexCount, 20);
+      std::set<std::pair<int, int>> arcs;
+      bool repeated = false;
+      for (const auto& [tail, head] : digraph.arcs) {
+        EXPECT_TRUE(tail >= 1 && tail <= digraph.vertexCount && head >= 1 &&
+                    head <= digraph.vertexCount)
+            << session.name;
+        repeated = repeated || !arcs.insert({tail, head}).second;
+      }
+      EXPECT_EQ(repeated, session.kind == grader::SessionKind::kOpen) << session.name;
+    }
+  }
+  EXPECT_GT(open, 0);
+  EXPECT_EQ(grader::MakeGradingSessions(5, 30)[20].input,
+            grader::MakeGradingSessions(5, 30)[20].input);
+}
+
+// --- The whole grader on the students' programs -------------------------------------------
+
+}  // namespace
