@@ -57,8 +57,10 @@ void Say(console::Console& console, std::string_view utf8) {
 }
 
 // The page's self-check: one session's input and the output a student pasted for it, compared
-// as text with this program's output (in UTF-8, as the page shows it); one JSON object out.
-int CheckOne(console::Console& console, const fs::path& inputFile, const fs::path& outputFile) {
+// as text with this program's output (in UTF-8, as the page shows it); one JSON object out, and
+// the status says whether the verdict passes under `accept` (0) or not (kExitGradeFailed).
+int CheckOne(console::Console& console, const fs::path& inputFile, const fs::path& outputFile,
+             Verdict accept) {
   std::string texts[2];
   const fs::path* files[2] = {&inputFile, &outputFile};
   for (int k = 0; k < 2; ++k) {
@@ -71,11 +73,12 @@ int CheckOne(console::Console& console, const fs::path& inputFile, const fs::pat
     }
   }
   const std::string expected = ExpectedOutput(texts[0], console::Encoding::kUtf8);
+  const Comparison comparison = CompareSession(texts[0], expected, texts[1]);
   console.out.Write("{");
-  console.out.Write(ComparisonJson(CompareSession(texts[0], expected, texts[1])));
+  console.out.Write(ComparisonJson(comparison));
   console.out.Write("}\n");
   console.out.Flush();
-  return kExitNormal;
+  return Passes(comparison.verdict, accept) ? kExitNormal : console::kExitGradeFailed;
 }
 
 // The programs' absolute paths, each checked to be runnable; nullopt (after a line on standard
@@ -251,7 +254,7 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
     return kExitNormal;
   }
   if (!options.check.empty()) {
-    return CheckOne(console, options.check[0], options.check[1]);
+    return CheckOne(console, options.check[0], options.check[1], options.accept);
   }
   if (options.programs.empty() && options.sessionsDirectory.empty()) {
     console::Complain(console, Text::kGradeNoPrograms);

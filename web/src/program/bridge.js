@@ -216,10 +216,12 @@ export function startRun(handlers) {
 }
 
 // The program run once with `args`, in an instance of its own, with `files` (path: text) written
-// into its file system first. Resolves to what it prints when it ends with status 0; rejects with
-// what it complains of otherwise. With `collect` (a folder), resolves to { stdout, files }
-// instead: the files the program left in that folder, [name, text] in the order it made them.
-export function runOnce(args, files = {}, { collect = null } = {}) {
+// into its file system first. Resolves to what it prints when it ends with one of `statuses`
+// (by default only 0; a mode that answers by its status as well as its output, as
+// `--grade --check` does, lists its answers' statuses); rejects with what it complains of
+// otherwise. With `collect` (a folder), resolves to { stdout, files } instead: the files the
+// program left in that folder, [name, text] in the order it made them.
+export function runOnce(args, files = {}, { collect = null, statuses = [0] } = {}) {
   return new Promise((resolve, reject) => {
     const decoders = { 1: new TextDecoder('utf-8'), 2: new TextDecoder('utf-8') };
     let stdout = '';
@@ -238,7 +240,7 @@ export function runOnce(args, files = {}, { collect = null } = {}) {
       },
       clear() {},
       exit(status) {
-        if (status !== 0) reject(new Error(stderr.trim() || `status ${status}`));
+        if (!statuses.includes(status)) reject(new Error(stderr.trim() || `status ${status}`));
         else if (collect === null) resolve(stdout);
         else resolve({ stdout, files: collected() });
       },
