@@ -240,7 +240,33 @@ namespace console {
   TEXT(kGradeMistakeAscending, 0, "每个顶点的邻接点按顶点值从小到大访问, 而不是按邻接表中的顺序(两种遍历)") \
   TEXT(kGradeMistakeTypedOrder, 0, "邻接表按弧的输入顺序保存(插在表尾而不是表头), 两种遍历和邻接表的显示都随之改变") \
   TEXT(kGradeMistakePopMarking, 0, "深度优先遍历用顶点栈: 出栈时才标记访问, 并把所有未访问的邻接点按表中顺序入栈") \
-  TEXT(kGradeMistakeNoRestart, 0, "只从顶点1出发遍历, 没有从第一个未访问的顶点重新开始(两种遍历)")
+  TEXT(kGradeMistakeNoRestart, 0, "只从顶点1出发遍历, 没有从第一个未访问的顶点重新开始(两种遍历)") \
+  /* Graded where the class is already graded: the judges' calls (--validate, --checker), the */ \
+  /* problem package (--package), results for LMS and CI, a class across machines. */ \
+  TEXT(kJudgePassed, 2, "通过: %s (%s)") \
+  TEXT(kJudgeOpenPassed, 0, "通过: 开放会话(有重复的弧, 课程未规定其处理), 不比较输出") \
+  TEXT(kJudgeFailed, 2, "未通过: %s (%s)") \
+  TEXT(kJudgeWhere, 2, "; 第%s行, %s") \
+  TEXT(kJudgeDiagnosis, 1, "; 诊断: %s") \
+  TEXT(kJudgeLines, 2, "; 应为「%s」, 实际「%s」") \
+  TEXT(kJudgeActualEnded, 1, "; 应为「%s」, 实际输出已结束") \
+  TEXT(kJudgeCut, 0, "…") \
+  TEXT(kJudgeAnswerNotTheInputs, 2, "裁判数据有误: 答案文件 %s 不是本程序对输入文件 %s 的输出\n") \
+  TEXT(kJudgeFeedbackNotWritten, 2, "无法写入反馈文件 %s: %s\n") \
+  TEXT(kJudgeValidateUsage, 0, \
+       "命令行有误: 应为 graph-demo --validate 输入 答案 反馈目录 [--accept 层] < 输出\n") \
+  TEXT(kJudgeCheckerUsage, 0, \
+       "命令行有误: 应为 graph-demo --checker 输入 输出 答案 [报告文件 [-appes]]\n") \
+  /* The parts of the dialogue a first difference lies in. */ \
+  TEXT(kPartBanner, 0, "开头的横幅") \
+  TEXT(kPartMenu, 0, "菜单") \
+  TEXT(kPartNetworkPrompts, 0, "无向网的输入提示") \
+  TEXT(kPartMatrix, 0, "邻接矩阵") \
+  TEXT(kPartDigraphPrompts, 0, "有向图的输入提示") \
+  TEXT(kPartLists, 0, "邻接表") \
+  TEXT(kPartDepthFirst, 0, "深度优先遍历序列") \
+  TEXT(kPartBreadthFirst, 0, "广度优先遍历序列") \
+  TEXT(kPartFarewell, 0, "结束语")
 // clang-format on
 
 // The names, in the list's order.

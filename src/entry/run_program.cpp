@@ -4,6 +4,7 @@
 #include "console/texts.h"
 #include "containers/heap.h"
 #include "grader/grade.h"
+#include "grader/judges.h"
 #include "program/command_line.h"
 #include "program/exercise.h"
 #include "program/menu.h"
@@ -19,6 +20,15 @@ int RunProgram(console::Console& console, std::span<const char* const> args) {
   containers::EndProcessWhenNewFails();
   if (grader::IsGradeCommand(args)) {
     return grader::RunGrade(console, args);  // a mode of its own, with options of its own
+  }
+  // The judges' calls, each with its caller's own conventions.
+  switch (grader::JudgeModeOf(args)) {
+    case grader::JudgeMode::kValidate:
+      return grader::RunValidate(console, args);
+    case grader::JudgeMode::kChecker:
+      return grader::RunChecker(console, args);
+    case grader::JudgeMode::kNone:
+      break;
   }
   const CommandLine line = program::ParseCommandLine(args);
   if (line.dotWithoutDirectory) {

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,11 +12,11 @@
 #include <vector>
 
 #include "console/exit_status.h"
-#include "console/files.h"
 #include "console/texts.h"
 #include "grader/child/child.h"
 #include "grader/compare.h"
 #include "grader/decode.h"
+#include "grader/grade_files.h"
 #include "grader/options.h"
 #include "grader/reports.h"
 #include "grader/results.h"
@@ -35,23 +32,6 @@ namespace {
 using console::Text;
 namespace fs = std::filesystem;
 
-// Written as the pictures are (console/files.h): a report folder students can write into may
-// hold a link or a pipe at a report's name, and it is never followed.
-bool WriteFile(console::Console& console, const fs::path& path, std::string_view content) {
-  console::FileFolder folder;
-  std::error_code error = folder.Open(path.has_parent_path() ? path.parent_path() : fs::path("."));
-  if (!error) {
-    const std::string name = path.filename().string();
-    const console::FileToWrite file{.name = name, .bytes = content};
-    error = folder.WriteTogether(std::span(&file, 1)).error;
-  }
-  if (error) {
-    console::ComplainWords(console, Text::kDotFileNotWritten, {path.string(), error.message()});
-    return false;
-  }
-  return true;
-}
-
 void Say(console::Console& console, std::string_view utf8) {
   console.out.Write(EncodeForTerminal(utf8, console.encoding()));
 }
@@ -64,11 +44,9 @@ int CheckOne(console::Console& console, const fs::path& inputFile, const fs::pat
   std::string texts[2];
   const fs::path* files[2] = {&inputFile, &outputFile};
   for (int k = 0; k < 2; ++k) {
-    std::ifstream file(*files[k], std::ios::binary);
-    texts[k].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (!file.is_open() || file.bad()) {
+    if (const std::error_code error = ReadWholeFile(*files[k], texts[k])) {
       console::ComplainWords(console, Text::kGradeFileUnreadable,
-                             {files[k]->string(), std::generic_category().message(errno)});
+                             {files[k]->string(), error.message()});
       return kExitUsage;
     }
   }

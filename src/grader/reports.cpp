@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "grader/decode.h"
+#include "grader/results.h"
 
 namespace grader {
 
@@ -146,9 +147,7 @@ std::string_view Utf8(console::Text text) {
   return console::TextIn(console::Encoding::kUtf8, text);
 }
 
-std::string DescribeFailure(const GradingSession& session, const SessionResult& result,
-                            const ChildLimits& limits) {
-  const Comparison& comparison = result.comparison;
+std::string DescribeDifference(const GradingSession& session, const Comparison& comparison) {
   std::string out = Format(Text::kGradeSessionLine, {session.name, SessionKindToken(session.kind),
                                                      VerdictToken(comparison.verdict)});
   if (comparison.firstDifference) {
@@ -198,6 +197,12 @@ std::string DescribeFailure(const GradingSession& session, const SessionResult& 
     out += Format(Text::kGradeDiagnosisLine,
                   {WalkMistakeToken(mistake), Utf8(WalkMistakeSentence(mistake))});
   }
+  return out;
+}
+
+std::string DescribeFailure(const GradingSession& session, const SessionResult& result,
+                            const ChildLimits& limits) {
+  std::string out = DescribeDifference(session, result.comparison);
   // Standard error's first lines (a traceback's last line is its point), then how many more.
   constexpr std::size_t kErrorLinesShown = 12;
   std::size_t lineCount = 0;
@@ -213,6 +218,138 @@ std::string DescribeFailure(const GradingSession& session, const SessionResult& 
     out += Format(Text::kGradeErrorOutputCut, {std::to_string(lineCount - kErrorLinesShown)});
   }
   return out + HowItEnded(result.run, limits);
+}
+
+console::Text DialoguePart(std::string_view input, std::int32_t line) {
+  // The lines each part begins with, as the text table gives them (a number may stand where a
+  // text has "%d").
+  struct Start {
+    Text text;
+    Text part;
+  };
+  static constexpr Start kStarts[] = {
+      {Text::kBannerRule, Text::kPartBanner},
+      {Text::kMenuRule, Text::kPartMenu},
+      {Text::kMatrixActionHeading, Text::kPartNetworkPrompts},
+      {Text::kMatrixHeading, Text::kPartMatrix},
+      {Text::kDigraphActionHeading, Text::kPartDigraphPrompts},
+      {Text::kDigraphHeading, Text::kPartLists},
+      {Text::kDepthFirstHeading, Text::kPartDepthFirst},
+      {Text::kBreadthFirstHeading, Text::kPartBreadthFirst},
+      {Text::kFarewell, Text::kPartFarewell},
+  };
+  const auto begins = [](std::string_view shown, Text text) {
+    std::string_view pattern = Utf8(text);
+    while (pattern.starts_with('\n')) {
+      pattern.remove_prefix(1);
+    }
+    while (pattern.ends_with('\n')) {
+      pattern.remove_suffix(1);
+    }
+    const std::size_t first = pattern.find("%d");
+    if (first == std::string_view::npos) {
+      return shown == pattern;
+    }
+    const std::string_view before = pattern.substr(0, first);
+    const std::string_view after = pattern.substr(pattern.rfind("%d") + 2);
+    return shown.size() >= before.size() + after.size() && shown.starts_with(before) &&
+           shown.ends_with(after);
+  };
+  const std::string output = ExpectedOutput(input, console::Encoding::kUtf8);
+  Text part = Text::kPartBanner;
+  std::size_t at = 0;
+  for (std::int32_t n = 1; n <= line && at < output.size(); ++n) {
+    const std::size_t end = std::min(output.find('\n', at), output.size());
+    const std::string_view shown = std::string_view(output).substr(at, end - at);
+    for (const Start& start : kStarts) {
+      if (begins(shown, start.text)) {
+        part = start.part;
+      }
+    }
+    at = end + 1;
+  }
+  return part;
+}
+
+std::string CutToBytes(std::string_view utf8, std::size_t bytes) {
+  if (utf8.size() <= bytes) {
+    return std::string(utf8);
+  }
+  const std::string_view cut = Utf8(Text::kJudgeCut);
+  if (bytes < cut.size()) {
+    return "";
+  }
+  std::size_t end = bytes - cut.size();
+  while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xc0U) == 0x80) {
+    --end;  // back to the first byte of the character it would cut
+  }
+  return std::string(utf8.substr(0, end)).append(cut);
+}
+
+std::string OneLineSummary(const GradingSession& session, const Comparison& comparison,
+                           Verdict accept, std::size_t budget) {
+  const SessionOutcome outcome = Outcome(session.kind, comparison.verdict, accept);
+  const std::string_view token = VerdictToken(comparison.verdict);
+  const std::string_view sentence = Utf8(VerdictSentence(comparison.verdict));
+  if (outcome == SessionOutcome::kNotCounted) {
+    return CutToBytes(Utf8(Text::kJudgeOpenPassed), budget);
+  }
+  if (outcome == SessionOutcome::kPassed) {
+    return CutToBytes(Format(Text::kJudgePassed, {token, sentence}), budget);
+  }
+  std::string out = Format(Text::kJudgeFailed, {token, sentence});
+  if (const auto& difference = comparison.firstDifference) {
+    out += Format(Text::kJudgeWhere, {std::to_string(difference->line),
+                                      Utf8(DialoguePart(session.input, difference->line))});
+  }
+  if (!comparison.diagnosis.empty()) {
+    out += Format(Text::kJudgeDiagnosis, {DiagnosisTokens(comparison.diagnosis)});
+  }
+  if (const auto& difference = comparison.firstDifference) {
+    // The two lines share what room is left.
+    const std::size_t frame = Format(Text::kJudgeLines, {"", ""}).size();
+    const std::size_t room = budget > out.size() + frame ? (budget - out.size() - frame) / 2 : 0;
+    out += difference->actualEnded
+               ? Format(Text::kJudgeActualEnded, {CutToBytes(difference->expected, 2 * room)})
+               : Format(Text::kJudgeLines, {CutToBytes(difference->expected, room),
+                                            CutToBytes(difference->actual, room)});
+  }
+  return CutToBytes(out, budget);
+}
+
+std::string XmlText(std::string_view utf8) {
+  std::string out;
+  std::size_t at = 0;
+  while (at <= utf8.size()) {
+    // Line feeds and tabs kept, every other control shown.
+    const std::size_t end = std::min(utf8.find_first_of("\n\t", at), utf8.size());
+    for (const char c : console::VisibleControls(utf8.substr(at, end - at), console::Encoding::kUtf8)) {
+      switch (c) {
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        case '"':
+          out += "&quot;";
+          break;
+        case '\'':
+          out += "&apos;";
+          break;
+        default:
+          out += c;
+      }
+    }
+    if (end < utf8.size()) {
+      out += utf8[end];
+    }
+    at = end + 1;
+  }
+  return out;
 }
 
 std::string ProgramLine(const ProgramResult& result) {

@@ -4,6 +4,8 @@
 // obeyed.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -28,15 +30,38 @@ std::string_view Utf8(console::Text text);
 // diagnosis on a line of its own.
 std::string ProgramLine(const ProgramResult& result);
 
-// A session's failure as a student reads it: the verdict, the dialogue up to the first
-// difference with what was typed echoed in place, the two lines and a caret, the diagnosis,
-// standard error and how the run ended.
+// A session's difference as a student reads it: the verdict, the dialogue up to the first
+// difference with what was typed echoed in place, the two lines and a caret, the diagnosis.
+std::string DescribeDifference(const GradingSession& session, const Comparison& comparison);
+
+// A session's failure: its difference (DescribeDifference), then standard error and how the run
+// ended.
 std::string DescribeFailure(const GradingSession& session, const SessionResult& result,
                             const ChildLimits& limits);
 
 // A program's whole report: its heading, its line and diagnosis, each failing session described.
 std::string FullReport(const GradeOptions& options, const std::vector<GradingSession>& sessions,
                        const ProgramResult& result, const ChildLimits& limits);
+
+// The part of the dialogue that output line `line` (from 1) of this program's output for `input`
+// lies in: the banner, the menu, an action's prompts, its matrix, its lists, one of its walks, or
+// the farewell (a line past the end lies in the last line's part).
+console::Text DialoguePart(std::string_view input, std::int32_t line);
+
+// `utf8` cut to at most `bytes` bytes between two characters, "…" ending it where it was cut.
+std::string CutToBytes(std::string_view utf8, std::size_t bytes);
+
+// A session's result in one line of at most `budget` bytes (cut only between characters), as the
+// judges show a message's first bytes: whether it passed, the verdict's token and sentence; for
+// one that failed, where the outputs first differ (the line and the part of the dialogue), the
+// diagnosis and the two lines, shortened to fit.
+std::string OneLineSummary(const GradingSession& session, const Comparison& comparison,
+                           Verdict accept, std::size_t budget);
+
+// `utf8` as XML character data or an attribute's value: & < > " ' escaped; control characters
+// but line feeds and tabs shown as VisibleControls shows them (XML cannot hold most of them), as
+// are bytes that are no part of a UTF-8 character.
+std::string XmlText(std::string_view utf8);
 
 // The fields of one comparison in JSON ("verdict", "diagnosis", "first_difference"), without
 // the braces around them.
