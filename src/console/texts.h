@@ -266,7 +266,36 @@ namespace console {
   TEXT(kPartLists, 0, "邻接表") \
   TEXT(kPartDepthFirst, 0, "深度优先遍历序列") \
   TEXT(kPartBreadthFirst, 0, "广度优先遍历序列") \
-  TEXT(kPartFarewell, 0, "结束语")
+  TEXT(kPartFarewell, 0, "结束语") \
+  /* The problem package (--package): what it says, and its statement. */ \
+  TEXT(kPackageOptionMalformed, 1, "命令行有误: --package 的参数 %s 有误\n") \
+  TEXT(kPackageFolderNotEmpty, 1, "目录 %s 已存在且不是空的: 题目包只写入新的或空的目录\n") \
+  TEXT(kPackageNoProgram, 1, "无法读取本程序的可执行文件(题目包的评判程序就是它): %s\n") \
+  TEXT(kPackageNotStatic, 0, \
+       "注意: 本程序不是静态链接的 x86-64 Linux 程序, 评测机上未必能运行; " \
+       "请用 cmake --preset static 构建的程序写题目包\n") \
+  TEXT(kPackageWritten, 4, "题目包 %s: %s 个测试(其中开放的 %s 个), %s KiB\n") \
+  TEXT(kStatementIntro, 0, \
+       "编写一个控制台程序, 演示图的两种存储结构和两种遍历。程序先显示横幅和菜单, " \
+       "然后反复从标准输入读取菜单键, 直到键 0:") \
+  TEXT(kStatementKey1, 0, \
+       "键 1: 读入无向网的顶点数(小于 20)和边数, 再读入每条边的两个顶点和权值, " \
+       "用邻接矩阵存储并显示这个矩阵;") \
+  TEXT(kStatementKey2, 0, \
+       "键 2: 读入有向图的顶点数(小于 20)和弧数, 再读入每条弧的弧尾和弧头, " \
+       "用邻接表存储(新的弧插在表头)并显示; 然后显示深度优先遍历序列(用栈, 不用递归)" \
+       "和广度优先遍历序列(用队列), 都从顶点 1 开始, 遇到未访问的顶点就从它重新开始;") \
+  TEXT(kStatementKey0, 0, "键 0: 显示结束语, 程序结束。") \
+  TEXT(kStatementDialogue, 0, \
+       "顶点的值是它的下标加 1。所有文字都与下面这次对话中的一样" \
+       "(键入的是 2、3 3、1 2、1 3、2 3 和 0 这几行):") \
+  TEXT(kStatementGrading, 1, \
+       "评判: 每个测试是一次完整的对话, 程序的标准输出与课程程序对同一输入的输出逐层比较, " \
+       "算作通过的最宽一层为 %s。输出用 GBK 或 UTF-8 编码都可以。未通过时, 评测结果给出" \
+       "第一处不同的行、它所在的对话部分和写错的遍历方式。") \
+  TEXT(kStatementOpen, 0, \
+       "有的测试中同一条弧输入了两次, 课程没有规定这种情况怎样处理: 这些测试不比较输出, " \
+       "只要程序在时限内正常结束。")
 // clang-format on
 
 // The names, in the list's order.

@@ -5,6 +5,7 @@
 #include "containers/heap.h"
 #include "grader/grade.h"
 #include "grader/judges.h"
+#include "grader/package.h"
 #include "program/command_line.h"
 #include "program/exercise.h"
 #include "program/menu.h"
@@ -20,6 +21,9 @@ int RunProgram(console::Console& console, std::span<const char* const> args) {
   containers::EndProcessWhenNewFails();
   if (grader::IsGradeCommand(args)) {
     return grader::RunGrade(console, args);  // a mode of its own, with options of its own
+  }
+  if (grader::IsPackageCommand(args)) {
+    return grader::RunPackage(console, args);
   }
   // The judges' calls, each with its caller's own conventions.
   switch (grader::JudgeModeOf(args)) {

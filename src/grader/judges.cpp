@@ -76,11 +76,12 @@ std::optional<JudgedCase> JudgeCase(const fs::path& inputFile, const fs::path& a
                                     std::string_view output, std::string& reason) {
   std::string input;
   std::string answer;
-  for (const auto& [path, bytes] : {std::pair{&inputFile, &input}, std::pair{&answerFile, &answer}}) {
+  for (const auto& [path, bytes] :
+       {std::pair{&inputFile, &input}, std::pair{&answerFile, &answer}}) {
     if (const std::error_code error = ReadWholeFile(*path, *bytes)) {
-      reason = Format(Text::kGradeFileUnreadable,
-                      {console::VisibleControls(path->string(), console::Encoding::kUtf8),
-                       error.message()});
+      reason = Format(
+          Text::kGradeFileUnreadable,
+          {console::VisibleControls(path->string(), console::Encoding::kUtf8), error.message()});
       return std::nullopt;
     }
   }
@@ -179,9 +180,9 @@ int RunChecker(console::Console& console, std::span<const char* const> args) {
   } else {
     std::string output;
     if (const std::error_code error = ReadWholeFile(call.files[1], output)) {
-      message = Format(Text::kGradeFileUnreadable,
-                       {console::VisibleControls(call.files[1], console::Encoding::kUtf8),
-                        error.message()});
+      message = Format(
+          Text::kGradeFileUnreadable,
+          {console::VisibleControls(call.files[1], console::Encoding::kUtf8), error.message()});
     } else {
       judged = JudgeCase(call.files[0], call.files[2], output, message);
     }
@@ -189,7 +190,7 @@ int RunChecker(console::Console& console, std::span<const char* const> args) {
   if (judged) {
     const Verdict verdict = judged->comparison.verdict;
     const SessionOutcome outcome = Outcome(judged->session.kind, verdict, call.accept);
-    result = outcome != SessionOutcome::kFailed ? kOk
+    result = outcome != SessionOutcome::kFailed                         ? kOk
              : verdict > Verdict::kExact && verdict <= Verdict::kOrders ? kFormat
                                                                         : kWrong;
     message = OneLineSummary(judged->session, judged->comparison, call.accept,

@@ -74,31 +74,6 @@ std::string DiagnosisTokens(const std::vector<WalkMistake>& diagnosis) {
   return out;
 }
 
-// A size as "1 MiB", "64 KiB" or "100 B".
-std::string SizeText(std::uint64_t bytes) {
-  constexpr std::uint64_t kKiB = 1024;
-  for (const auto& [unit, name] : {std::pair{kKiB * kKiB * kKiB, " GiB"},
-                                   std::pair{kKiB * kKiB, " MiB"}, std::pair{kKiB, " KiB"}}) {
-    if (bytes >= unit && bytes % unit == 0) {
-      return std::to_string(bytes / unit) + name;
-    }
-  }
-  return std::to_string(bytes) + " B";
-}
-
-// Milliseconds as seconds: "2", "0.3", "2.25".
-std::string SecondsText(std::int32_t milliseconds) {
-  std::string out = std::to_string(milliseconds / 1000);
-  if (const std::int32_t rest = milliseconds % 1000; rest != 0) {
-    std::string fraction = std::to_string(1000 + rest).substr(1);
-    while (fraction.back() == '0') {
-      fraction.pop_back();
-    }
-    out += "." + fraction;
-  }
-  return out;
-}
-
 // How a run ended: the limit that stopped it, named, or the status it ended with (and the
 // memory limit, where the system says it refused the program memory).
 std::string HowItEnded(const ChildRun& run, const ChildLimits& limits) {
@@ -145,6 +120,29 @@ std::string Format(console::Text text, std::initializer_list<std::string_view> w
 
 std::string_view Utf8(console::Text text) {
   return console::TextIn(console::Encoding::kUtf8, text);
+}
+
+std::string SizeText(std::uint64_t bytes) {
+  constexpr std::uint64_t kKiB = 1024;
+  for (const auto& [unit, name] : {std::pair{kKiB * kKiB * kKiB, " GiB"},
+                                   std::pair{kKiB * kKiB, " MiB"}, std::pair{kKiB, " KiB"}}) {
+    if (bytes >= unit && bytes % unit == 0) {
+      return std::to_string(bytes / unit) + name;
+    }
+  }
+  return std::to_string(bytes) + " B";
+}
+
+std::string SecondsText(std::int32_t milliseconds) {
+  std::string out = std::to_string(milliseconds / 1000);
+  if (const std::int32_t rest = milliseconds % 1000; rest != 0) {
+    std::string fraction = std::to_string(1000 + rest).substr(1);
+    while (fraction.back() == '0') {
+      fraction.pop_back();
+    }
+    out += "." + fraction;
+  }
+  return out;
 }
 
 std::string DescribeDifference(const GradingSession& session, const Comparison& comparison) {
@@ -323,7 +321,8 @@ std::string XmlText(std::string_view utf8) {
   while (at <= utf8.size()) {
     // Line feeds and tabs kept, every other control shown.
     const std::size_t end = std::min(utf8.find_first_of("\n\t", at), utf8.size());
-    for (const char c : console::VisibleControls(utf8.substr(at, end - at), console::Encoding::kUtf8)) {
+    for (const char c :
+         console::VisibleControls(utf8.substr(at, end - at), console::Encoding::kUtf8)) {
       switch (c) {
         case '&':
           out += "&amp;";

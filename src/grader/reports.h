@@ -26,6 +26,12 @@ std::string Format(console::Text text, std::initializer_list<std::string_view> w
 // A text of the table in UTF-8.
 std::string_view Utf8(console::Text text);
 
+// A size as "1 MiB", "64 KiB" or "100 B" (a unit only where the size is a whole number of it).
+std::string SizeText(std::uint64_t bytes);
+
+// Milliseconds as seconds: "2", "0.3", "2.25".
+std::string SecondsText(std::int32_t milliseconds);
+
 // The terminal's line for a program: its path, its score and its verdicts counted, and its
 // diagnosis on a line of its own.
 std::string ProgramLine(const ProgramResult& result);
