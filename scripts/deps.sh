@@ -25,6 +25,11 @@ ensure_packages() {
 # What every build needs.
 BUILD_PACKAGES=(cmake ninja-build g++ make)
 
+# What the tests need besides: GoogleTest, Graphviz (the pictures are drawn), and Python's YAML
+# and JUnit readers (the problem package's problem.yaml and the grader's JUnit file are read back
+# by real parsers).
+TEST_PACKAGES=(libgtest-dev graphviz python3-yaml python3-junitparser)
+
 # Whether all of the given packages are installed, saying nothing.
 have_packages() {
   local package
