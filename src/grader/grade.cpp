@@ -17,6 +17,7 @@
 #include "grader/compare.h"
 #include "grader/decode.h"
 #include "grader/grade_files.h"
+#include "grader/lms_formats.h"
 #include "grader/options.h"
 #include "grader/reports.h"
 #include "grader/results.h"
@@ -207,7 +208,12 @@ int Report(console::Console& console, const GradeOptions& options,
   console.out.Flush();
   if ((!options.csvFile.empty() && !WriteFile(console, options.csvFile, Csv(results))) ||
       (!options.jsonFile.empty() &&
-       !WriteFile(console, options.jsonFile, Json(options, sessions, results)))) {
+       !WriteFile(console, options.jsonFile, Json(options, sessions, results))) ||
+      (!options.junitFile.empty() &&
+       !WriteFile(console, options.junitFile, Junit(options, sessions, results, limits))) ||
+      (!options.gradescopeFile.empty() && results.size() == 1 &&
+       !WriteFile(console, options.gradescopeFile,
+                  Gradescope(options, sessions, results.front(), limits)))) {
     return kExitUsage;
   }
   return allPassed ? kExitNormal : console::kExitGradeFailed;

@@ -48,9 +48,9 @@ GradeOptions ParseGradeOptions(std::span<const char* const> args) {
       name = arg.substr(0, arg.find('='));
       value = arg.substr(arg.find('=') + 1);
     }
-    static constexpr std::array<std::string_view, 10> kWithValue = {
-        "--seed",   "--sessions", "--timeout", "--accept",       "--jobs",
-        "--report", "--csv",      "--json",    "--sessions-out", "--sandbox"};
+    static constexpr std::array<std::string_view, 12> kWithValue = {
+        "--seed", "--sessions", "--timeout",      "--accept",  "--jobs",  "--report",
+        "--csv",  "--json",     "--sessions-out", "--sandbox", "--junit", "--gradescope"};
     const bool takesValue =
         std::find(kWithValue.begin(), kWithValue.end(), name) != kWithValue.end();
     if (takesValue && !value) {
@@ -92,6 +92,10 @@ GradeOptions ParseGradeOptions(std::span<const char* const> args) {
       options.csvFile = std::string(*value);
     } else if (name == "--json") {
       options.jsonFile = std::string(*value);
+    } else if (name == "--junit") {
+      options.junitFile = std::string(*value);
+    } else if (name == "--gradescope") {
+      options.gradescopeFile = std::string(*value);
     } else if (name == "--sessions-out") {
       options.sessionsDirectory = std::string(*value);
     } else if (name == "--sandbox") {
@@ -107,6 +111,10 @@ GradeOptions ParseGradeOptions(std::span<const char* const> args) {
     if (!good || (value && value->empty())) {
       options.malformed = arg;
     }
+  }
+  // Gradescope grades one submission: its results.json is one program's.
+  if (options.malformed.empty() && !options.gradescopeFile.empty() && options.programs.size() > 1) {
+    options.malformed = "--gradescope";
   }
   return options;
 }

@@ -29,6 +29,8 @@ struct GradeOptions {
   std::filesystem::path csvFile;
   std::filesystem::path jsonFile;
   std::filesystem::path sessionsDirectory;
+  std::filesystem::path junitFile;       // --junit: JUnit XML, a testsuite per program
+  std::filesystem::path gradescopeFile;  // --gradescope: results.json of the one program
   SandboxUse sandbox = SandboxUse::kAuto;
   std::vector<std::string> programs;
   std::string malformed;  // the option that is wrong; empty: none

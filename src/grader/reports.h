@@ -26,6 +26,10 @@ std::string Format(console::Text text, std::initializer_list<std::string_view> w
 // A text of the table in UTF-8.
 std::string_view Utf8(console::Text text);
 
+// `text` as a JSON string, quotes included: quotes and backslashes escaped, control characters
+// as \n, \t, \r or \u00XX; every other byte as it is.
+std::string JsonString(std::string_view text);
+
 // A size as "1 MiB", "64 KiB" or "100 B" (a unit only where the size is a whole number of it).
 std::string SizeText(std::uint64_t bytes);
 
