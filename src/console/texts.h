@@ -295,7 +295,30 @@ namespace console {
        "第一处不同的行、它所在的对话部分和写错的遍历方式。") \
   TEXT(kStatementOpen, 0, \
        "有的测试中同一条弧输入了两次, 课程没有规定这种情况怎样处理: 这些测试不比较输出, " \
-       "只要程序在时限内正常结束。")
+       "只要程序在时限内正常结束。") \
+  /* A class in parts (--shard, --results-jsonl, --resume, --merge). */ \
+  TEXT(kPartsNotResults, 1, "%s 不是 graph-demo --results-jsonl 写的结果文件\n") \
+  TEXT(kPartsDiffer, 3, "%s 与 %s 的评判条件不同(%s), 不能合并\n") \
+  TEXT(kPartsMissing, 2, "合并的结果缺少 %s 个程序, 如 %s\n") \
+  TEXT(kResumeDiffers, 2, "--resume %s: 这次的评判条件与它的不同(%s), 不能接着评判\n") \
+  TEXT(kResultsFileNotEmpty, 2, "结果文件 %s 已有内容: 要接着评判请用 --resume %s\n") \
+  TEXT(kMergeOptionMalformed, 1, "命令行有误: --merge 的参数 %s 有误\n") \
+  TEXT(kJudgesHelp, 0, \
+       "\n" \
+       "评测系统、学习平台与多台机器(详见 docs/judges.md):\n" \
+       "  --junit 文件         JUnit XML: 每个程序一个 testsuite, 每个会话一个 testcase\n" \
+       "  --gradescope 文件    只评一个程序时: Gradescope 的 results.json\n" \
+       "  --shard K/N          只评程序列表(按字节排序)的第 K 部分(共 N 部分)\n" \
+       "  --results-jsonl 文件 每评完一个程序, 就把它的结果写成文件中的一行\n" \
+       "  --resume 文件        接着评: 跳过文件中已有结果的程序, 新的结果接在后面\n" \
+       "  graph-demo --merge 文件... [--report 目录] [--csv 文件] [--json 文件] [--junit 文件]\n" \
+       "                       把各部分的结果合并成一次评判会写的报告和文件\n" \
+       "  graph-demo --validate 输入 答案 反馈目录 [--accept 层] < 输出\n" \
+       "                       评测系统的输出检查器: 42 通过, 43 未通过, 其他为评测数据有误\n" \
+       "  graph-demo --checker 输入 输出 答案 [报告文件 [-appes]]\n" \
+       "                       testlib 检查器: 0 通过, 1 答案错误, 2 格式错误, 3 评测数据有误\n" \
+       "  graph-demo --package 目录[.zip] [--seed 种子] [--sessions 个数] [--accept 层]\n" \
+       "                       [--timeout 秒]  写一个 DOMjudge 可导入的题目包\n")
 // clang-format on
 
 // The names, in the list's order.

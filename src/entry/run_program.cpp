@@ -3,6 +3,7 @@
 #include "console/exit_status.h"
 #include "console/texts.h"
 #include "containers/heap.h"
+#include "grader/class_parts.h"
 #include "grader/grade.h"
 #include "grader/judges.h"
 #include "grader/package.h"
@@ -21,6 +22,9 @@ int RunProgram(console::Console& console, std::span<const char* const> args) {
   containers::EndProcessWhenNewFails();
   if (grader::IsGradeCommand(args)) {
     return grader::RunGrade(console, args);  // a mode of its own, with options of its own
+  }
+  if (grader::IsMergeCommand(args)) {
+    return grader::RunMerge(console, args);
   }
   if (grader::IsPackageCommand(args)) {
     return grader::RunPackage(console, args);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include "console/exit_status.h"
 #include "console/texts.h"
 #include "grader/child/child.h"
+#include "grader/class_parts.h"
 #include "grader/compare.h"
 #include "grader/decode.h"
 #include "grader/grade_files.h"
@@ -126,18 +128,24 @@ ChildLimits RunLimits(const GradeOptions& options, const fs::path& sandbox, std:
   return limits;
 }
 
-// Runs every program on every session, `jobs` runs at once (every (program, session) pair is one
-// task; threads take the next until none is left or a stop signal came), comparing each output
-// as it comes; with standard error at a terminal, a progress line is drawn there meanwhile.
-std::vector<ProgramResult> GradeAll(console::Console& console, const GradeOptions& options,
+// Runs every program (named `names[p]`) on every session, `jobs` runs at once (every (program,
+// session) pair is one task; threads take the next until none is left or a stop signal came),
+// comparing each output as it comes, and hands each program to `finished` (from the thread that
+// finished it) once its last session is done; with standard error at a terminal, a progress line
+// is drawn there meanwhile.
+std::vector<ProgramResult> GradeAll(console::Console& console,
+                                    const std::vector<std::string>& names,
                                     const std::vector<fs::path>& programs,
                                     const std::vector<GradingSession>& sessions,
                                     const std::vector<std::string>& expected,
-                                    const ChildLimits& limits, std::int32_t jobs) {
+                                    const ChildLimits& limits, std::int32_t jobs,
+                                    const std::function<void(ProgramResult&)>& finished) {
   std::vector<ProgramResult> results(programs.size());
+  std::vector<std::atomic<std::size_t>> left(programs.size());
   for (std::size_t p = 0; p < programs.size(); ++p) {
-    results[p].program = options.programs[p];
+    results[p].program = names[p];
     results[p].sessions.resize(sessions.size());
+    left[p] = sessions.size();
   }
   const std::size_t taskCount = programs.size() * sessions.size();
   std::atomic<std::size_t> next{0};
@@ -151,6 +159,9 @@ std::vector<ProgramResult> GradeAll(console::Console& console, const GradeOption
       result.comparison = CompareSession(sessions[s].input, expected[s], result.run.out,
                                          StoppedVerdict(result.run));
       ++done;
+      if (--left[p] == 0 && StopSignal() == 0) {
+        finished(results[p]);  // its last session: the program is finished
+      }
     }
   };
   const bool progress = ErrorIsTerminal();
@@ -179,13 +190,54 @@ std::vector<ProgramResult> GradeAll(console::Console& console, const GradeOption
   return results;
 }
 
-// Tallies each program and says its line (with its failures when there is one program or
-// --verbose), then writes the reports, the CSV and the JSON asked for. Returns the status: 0
-// when every program passed every graded session, kExitGradeFailed when one did not or a report
-// was lost, kExitUsage when the CSV or the JSON could not be written.
-int Report(console::Console& console, const GradeOptions& options,
-           const std::vector<GradingSession>& sessions, std::vector<ProgramResult>& results,
-           const ChildLimits& limits) {
+// The programs a run to be resumed already graded, from its results file (`path`; none when
+// empty): false (after a line) when it cannot be read, is no results file, or was graded under
+// other conditions. A last line left half-written by a stopped run is cut off the file.
+bool ResumedResults(console::Console& console, const fs::path& path,
+                    const GradingConditions& conditions, std::vector<ProgramResult>& done) {
+  if (path.empty()) {
+    return true;
+  }
+  std::string text;
+  if (const std::error_code error = ReadWholeFile(path, text)) {
+    console::ComplainWords(console, Text::kGradeFileUnreadable, {path.string(), error.message()});
+    return false;
+  }
+  auto file = ReadResultsFile(text);
+  if (!file) {
+    console::ComplainWords(console, Text::kPartsNotResults, {path.string()});
+    return false;
+  }
+  if (const std::string differ = DifferentCondition(file->conditions, conditions, true);
+      !differ.empty()) {
+    console::ComplainWords(console, Text::kResumeDiffers, {path.string(), differ});
+    return false;
+  }
+  if (file->wholeBytes < text.size()) {
+    std::error_code error;
+    fs::resize_file(path, file->wholeBytes, error);
+  }
+  done = std::move(file->results);
+  return true;
+}
+
+// Opens the results file to append each program's result to; a new one (`fresh`) must be
+// empty, and gets the conditions as its first line. False (after a line) when it cannot be.
+bool OpenResults(console::Console& console, ResultsWriter& writer, const fs::path& path,
+                 const GradingConditions& conditions, bool fresh) {
+  std::error_code error;
+  if (fresh && fs::exists(path, error) && fs::file_size(path, error) > 0) {
+    console::ComplainWords(console, Text::kResultsFileNotEmpty, {path.string(), path.string()});
+    return false;
+  }
+  return writer.Open(console, path) && (!fresh || writer.Append(ConditionsLine(conditions)));
+}
+
+}  // namespace
+
+int ReportResults(console::Console& console, const GradeOptions& options,
+                  const std::vector<GradingSession>& sessions, std::vector<ProgramResult>& results,
+                  const ChildLimits& limits) {
   bool allPassed = true;
   std::vector<std::string> taken;
   for (ProgramResult& result : results) {
@@ -219,21 +271,28 @@ int Report(console::Console& console, const GradeOptions& options,
   return allPassed ? kExitNormal : console::kExitGradeFailed;
 }
 
-}  // namespace
-
 bool IsGradeCommand(std::span<const char* const> args) {
   return std::any_of(args.begin(), args.end(),
                      [](const char* arg) { return std::string_view(arg) == "--grade"; });
 }
 
 int RunGrade(console::Console& console, std::span<const char* const> args) {
-  const GradeOptions options = ParseGradeOptions(args);
+  GradeOptions options = ParseGradeOptions(args);
+  // Gradescope grades one submission; a run resumed goes on in the file it resumes.
+  if (options.malformed.empty() && !options.gradescopeFile.empty() && options.programs.size() > 1) {
+    options.malformed = "--gradescope";
+  }
+  if (options.malformed.empty() && !options.resumeFile.empty() && !options.resultsFile.empty() &&
+      options.resumeFile != options.resultsFile) {
+    options.malformed = "--resume";
+  }
   if (!options.malformed.empty()) {
     console::ComplainWords(console, Text::kGradeOptionMalformed, {options.malformed});
     return kExitUsage;
   }
   if (options.help) {
     console::SayWords(console.out, Text::kGradeHelp, {});
+    console::SayWords(console.out, Text::kJudgesHelp, {});
     console.out.Flush();
     return kExitNormal;
   }
@@ -244,7 +303,24 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
     console::Complain(console, Text::kGradeNoPrograms);
     return kExitUsage;
   }
-  const auto programs = RunnablePrograms(console, options.programs);
+  const std::vector<GradingSession> sessions = MakeGradingSessions(options.seed, options.sessions);
+  const GradingConditions conditions = ConditionsOf(options, sessions);
+  // This machine's part of the class, less what a resumed run already has.
+  const std::vector<std::string> part =
+      options.shards > 0 ? ShardPrograms(options.programs, options.shard, options.shards)
+                         : options.programs;
+  std::vector<ProgramResult> done;
+  if (!ResumedResults(console, options.resumeFile, conditions, done)) {
+    return kExitUsage;
+  }
+  std::vector<std::string> names;
+  for (const std::string& program : part) {
+    if (std::none_of(done.begin(), done.end(),
+                     [&](const ProgramResult& result) { return result.program == program; })) {
+      names.push_back(program);
+    }
+  }
+  const auto programs = RunnablePrograms(console, names);
   if (!programs) {
     return kExitUsage;
   }
@@ -252,8 +328,6 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
   if (!sandbox) {
     return kExitUsage;
   }
-
-  const std::vector<GradingSession> sessions = MakeGradingSessions(options.seed, options.sessions);
   std::vector<std::string> expected;
   expected.reserve(sessions.size());
   for (const GradingSession& session : sessions) {
@@ -263,8 +337,15 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
       !WriteSessions(console, options.sessionsDirectory, sessions, expected)) {
     return kExitUsage;
   }
-  if (programs->empty()) {
+  if (options.programs.empty()) {
     return kExitNormal;
+  }
+  ResultsWriter writer;
+  const fs::path resultsFile =
+      options.resultsFile.empty() ? options.resumeFile : options.resultsFile;
+  if (!resultsFile.empty() &&
+      !OpenResults(console, writer, resultsFile, conditions, options.resumeFile.empty())) {
+    return kExitUsage;
   }
 
   const std::int32_t jobs =
@@ -274,14 +355,31 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
   const ChildLimits limits = RunLimits(options, *sandbox, jobs);
   AdoptOrphans();
   StopRunsOnSignals();
-  std::vector<ProgramResult> results =
-      GradeAll(console, options, *programs, sessions, expected, limits, jobs);
+  std::vector<ProgramResult> graded = GradeAll(console, names, *programs, sessions, expected,
+                                               limits, jobs, [&](ProgramResult& result) {
+                                                 if (writer.open()) {
+                                                   Tally(result, sessions, options.accept);
+                                                   writer.Append(ResultLine(result));
+                                                 }
+                                               });
   StopStrayChildren();
   if (const int stop = StopSignal(); stop != 0) {
     console::Complain(console, Text::kGradeStopped, {stop});
     return console::kExitSignalBase + stop;  // as a shell reports a program ended by the signal
   }
-  return Report(console, options, sessions, results, limits);
+  // This part's programs in the order given, those of the resumed run among them.
+  std::vector<ProgramResult> results;
+  for (const std::string& program : part) {
+    for (std::vector<ProgramResult>* from : {&done, &graded}) {
+      for (ProgramResult& result : *from) {
+        if (result.program == program && !result.sessions.empty()) {
+          results.push_back(std::move(result));
+          result.sessions.clear();
+        }
+      }
+    }
+  }
+  return ReportResults(console, options, sessions, results, limits);
 }
 
 }  // namespace grader

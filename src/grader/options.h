@@ -31,6 +31,10 @@ struct GradeOptions {
   std::filesystem::path sessionsDirectory;
   std::filesystem::path junitFile;       // --junit: JUnit XML, a testsuite per program
   std::filesystem::path gradescopeFile;  // --gradescope: results.json of the one program
+  std::int32_t shard = 0;                // --shard K/N: part K of N; 0: the whole class
+  std::int32_t shards = 0;
+  std::filesystem::path resultsFile;  // --results-jsonl: each program's result as it finishes
+  std::filesystem::path resumeFile;   // --resume: the results file of a run to go on with
   SandboxUse sandbox = SandboxUse::kAuto;
   std::vector<std::string> programs;
   std::string malformed;  // the option that is wrong; empty: none

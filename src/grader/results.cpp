@@ -25,6 +25,9 @@ SessionOutcome Outcome(SessionKind kind, Verdict verdict, Verdict accept) {
 }
 
 void Tally(ProgramResult& result, const std::vector<GradingSession>& sessions, Verdict accept) {
+  result.score = 0;
+  result.graded = 0;
+  result.counts = {};
   for (std::size_t s = 0; s < sessions.size(); ++s) {
     const Verdict verdict = result.sessions[s].comparison.verdict;
     ++result.counts.at(static_cast<std::size_t>(verdict));

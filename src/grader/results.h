@@ -39,7 +39,8 @@ SessionOutcome Outcome(SessionKind kind, Verdict verdict, Verdict accept);
 std::optional<Verdict> StoppedVerdict(const ChildRun& run);
 
 // Counts `result`'s verdicts and, over the graded sessions, its score against `accept`; finds
-// its diagnosis (ProgramDiagnosis) and whether it passed every graded session.
+// its diagnosis (ProgramDiagnosis) and whether it passed every graded session. Tallying again
+// gives the same.
 void Tally(ProgramResult& result, const std::vector<GradingSession>& sessions, Verdict accept);
 
 // The mistakes that fit every session where some fit; when none fits all of them, every one
