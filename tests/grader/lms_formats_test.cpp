@@ -41,7 +41,9 @@ std::string Python(const Folder& folder, std::string_view script,
                    const std::vector<std::string>& args) {
   const fs::path file = folder.path / "read.py";
   std::ofstream(file) << script;
-  std::string command = "/usr/bin/python3 '" + file.string() + "'";
+  // In the folder: what the script writes stays there.
+  std::string command =
+      "cd '" + folder.path.string() + "' && /usr/bin/python3 '" + file.string() + "'";
   for (const std::string& arg : args) {
     command += " '" + arg + "'";
   }
@@ -166,6 +168,71 @@ TEST(GradeGradescope, OneProgramsResultsWithGradescopesFields) {
       "", {"LC_ALL=C.UTF-8"},
       {"--grade", "--gradescope", results.string(), Student("right"), Student("typed-order")});
   EXPECT_EQ(two.status, 2);
+}
+
+// docs/lms: the recipes a teacher copies, run as their platform runs them.
+
+// Gradescope runs run_autograder for each submission (in /autograder/submission; AUTOGRADER
+// stands for /autograder here) and reads /autograder/results/results.json.
+TEST(GradeRecipes, GradescopesRunAutograderGradesASubmission) {
+  Folder folder;
+  const fs::path root = folder.path / "autograder";
+  fs::create_directories(root / "submission");
+  fs::copy_file(GRADE_SCRIPTS_DIR "/student.cpp", root / "submission" / "main.cpp");
+  const std::string command = "AUTOGRADER='" + root.string() + "' PATH='" +
+                              fs::path(GRAPH_DEMO_PROGRAM).parent_path().string() +
+                              ":/usr/bin:/bin' '" + DOCS_DIR "/lms/gradescope/run_autograder' >'" +
+                              (folder.path / "log").string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(folder.path / "log");
+  const std::string read = Python(folder,
+                                  "import json, sys\n"
+                                  "r = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+                                  "print(r['score'], sum(t['max_score'] for t in r['tests']),"
+                                  " len(r['tests']))\n",
+                                  {(root / "results" / "results.json").string()});
+  EXPECT_EQ(read, "37 37 40\n") << ReadFile(folder.path / "log");
+  // A submission that does not compile: no score, the compiler's complaint as the feedback.
+  std::ofstream(root / "submission" / "main.cpp") << "int main( {\n";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(folder.path / "log");
+  const std::string failed = ReadFile(root / "results" / "results.json");
+  EXPECT_NE(failed.find("\"score\": 0"), std::string::npos) << failed;
+  EXPECT_NE(failed.find("编译失败"), std::string::npos) << failed;
+}
+
+// CodeRunner fills the question's template (Twig: the answer escaped for a Python string, the
+// tests as JSON) and runs it; its combinator template grader reads the JSON it prints.
+TEST(GradeRecipes, CodeRunnersQuestionGradesEachTestWithCheck) {
+  Folder folder;
+  const std::string read = Python(
+      folder,
+      "import json, os, subprocess, sys\n"
+      "import xml.etree.ElementTree as ET\n"
+      "question = ET.parse(sys.argv[1]).find('question')\n"
+      "template = question.find('template').text\n"
+      "tests = [{'stdin': t.find('stdin/text').text, 'expected': '', 'extra': '',\n"
+      "          'testcode': t.find('testcode/text').text}\n"
+      "         for t in question.find('testcases').findall('testcase')]\n"
+      "def py(text):\n"
+      "    return (text.replace('\\\\', '\\\\\\\\').replace('\"', '\\\\\"')\n"
+      "            .replace(\"'\", \"\\\\'\").replace('\\n', '\\\\n'))\n"
+      "answer = '#define ASCENDING\\n' + open(sys.argv[2], encoding='utf-8').read()\n"
+      "program = (template.replace(\"{{ STUDENT_ANSWER | e('py') }}\", py(answer))\n"
+      "           .replace(\"{{ TESTCASES | json_encode | e('py') }}\", py(json.dumps(tests))))\n"
+      "open('prog.py', 'w', encoding='utf-8').write(program)\n"
+      "env = dict(os.environ, PATH=sys.argv[3] + ':/usr/bin:/bin')\n"
+      "run = subprocess.run([sys.executable, 'prog.py'], capture_output=True, text=True, env=env)\n"
+      "result = json.loads(run.stdout)\n"
+      "print(result['fraction'])\n"
+      "for row in result['testresults']:\n"
+      "    print(row)\n",
+      {DOCS_DIR "/lms/coderunner-question.xml", GRADE_SCRIPTS_DIR "/student.cpp",
+       fs::path(GRAPH_DEMO_PROGRAM).parent_path().string()});
+  // Neighbours in ascending order: the two digraphs whose lists hold more than one arc differ.
+  EXPECT_TRUE(read.starts_with("0.5\n['iscorrect', ")) << read;
+  EXPECT_NE(read.find("[False, 1, 'different', '第33行"), std::string::npos) << read;
+  EXPECT_NE(read.find("诊断: ascending"), std::string::npos) << read;
+  // The program writes GBK, the question's text is UTF-8: the encoding layer passes it.
+  EXPECT_NE(read.find("[True, 4, 'encoding', '']"), std::string::npos) << read;
 }
 
 }  // namespace
