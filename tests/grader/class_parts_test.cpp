@@ -12,27 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+using Folder = testing_support::TempFolder;
+using testing_support::ReadWhole;
 using testing_support::RunProgram;
 using testing_support::SessionResult;
-
-struct Folder {
-  fs::path path;
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "parts-test-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~Folder() { fs::remove_all(path); }
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // What one run writes that holds a time (none yet; a run's own wall times would be such), left
 // out where two runs are compared.
@@ -101,12 +91,12 @@ void ExpectSameOutputs(const Class& c, std::string_view one, std::string_view ot
   const auto a = Outputs(c, one);
   const auto b = Outputs(c, other);
   for (std::size_t k = 0; k < 3; ++k) {
-    EXPECT_EQ(WithoutTimes(ReadFile(a[k])), WithoutTimes(ReadFile(b[k]))) << a[k];
+    EXPECT_EQ(WithoutTimes(ReadWhole(a[k])), WithoutTimes(ReadWhole(b[k]))) << a[k];
   }
   std::size_t reports = 0;
   for (const auto& entry : fs::directory_iterator(a[3])) {
     ++reports;
-    EXPECT_EQ(ReadFile(entry.path()), ReadFile(fs::path(b[3]) / entry.path().filename()))
+    EXPECT_EQ(ReadWhole(entry.path()), ReadWhole(fs::path(b[3]) / entry.path().filename()))
         << entry.path();
   }
   EXPECT_EQ(reports, 5U);
@@ -133,7 +123,7 @@ TEST(GradeShards, PartsMergedAreOneRunAndPartsOfOtherGradingsRefused) {
   // Parts graded under other conditions, or a class with a program missing: refused, one line.
   const std::string first = c.folder.path / "part-1.jsonl";
   const auto edited = [&](std::string_view name, std::string from, std::string to) {
-    std::string text = ReadFile(c / "part-2.jsonl");
+    std::string text = ReadWhole(c / "part-2.jsonl");
     text.replace(text.find(from), from.size(), to);
     std::ofstream(c / name) << text;
     return (c / name).string();
@@ -167,7 +157,7 @@ TEST(GradeShards, AStoppedRunResumedGivesTheSameResults) {
   // A file already holding results is not appended to but through --resume.
   EXPECT_EQ(c.Grade({"--results-jsonl", file.string()}).status, 2);
   // Stopped after two programs, the third's line half-written.
-  const std::string text = ReadFile(file);
+  const std::string text = ReadWhole(file);
   std::size_t cut = 0;
   for (int line = 0; line < 3; ++line) {
     cut = text.find('\n', cut) + 1;
@@ -180,7 +170,7 @@ TEST(GradeShards, AStoppedRunResumedGivesTheSameResults) {
   EXPECT_EQ(resumed.out, one.out);
   ExpectSameOutputs(c, "one", "resumed");
   // The file holds every program once, each line whole: merged alone, it is the one run.
-  const std::string after = ReadFile(file);
+  const std::string after = ReadWhole(file);
   EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 6) << after;
   std::vector<std::string> merge = OutputOptions(c, "merged");
   merge.insert(merge.begin(), {"--merge", file.string()});

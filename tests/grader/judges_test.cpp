@@ -23,32 +23,20 @@
 
 #include "grader/example.h"
 #include "grader/sessions.h"
+#include "support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+using Folder = testing_support::TempFolder;
 using grading_test::kExample;
 using grading_test::Replace;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using testing_support::ReadWhole;
 
 void WriteFile(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
-
-struct Folder {
-  fs::path path;
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "judges-test-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  ~Folder() { fs::remove_all(path); }
-};
 
 struct Ran {
   int status = -1;
@@ -81,8 +69,8 @@ Ran RunCommand(const std::vector<std::string>& argv, const fs::path& cwd,
   }
   int status = 0;
   waitpid(child, &status, 0);
-  Ran ran{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadFile(out),
-          ReadFile(err)};
+  Ran ran{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadWhole(out),
+          ReadWhole(err)};
   fs::remove(out);
   fs::remove(err);
   return ran;
@@ -152,10 +140,10 @@ TEST(JudgePackage, ReadBackEveryCaseAcceptedByItsValidatorAndAWrongOutputRejecte
         "644 problem_statement/problem.zh.tex\n", "644 problem_statement/problem.html\n"}) {
     EXPECT_NE(package.listing.find(line), std::string::npos) << line << package.listing;
   }
-  EXPECT_NE(ReadFile(package.root / "domjudge-problem.ini").find("timelimit = 2\n"),
+  EXPECT_NE(ReadWhole(package.root / "domjudge-problem.ini").find("timelimit = 2\n"),
             std::string::npos);
   // The statement shows the README's session, banner to farewell.
-  const std::string html = ReadFile(package.root / "problem_statement" / "problem.html");
+  const std::string html = ReadWhole(package.root / "problem_statement" / "problem.html");
   EXPECT_NE(html.find("<pre>* * *"), std::string::npos) << html;
   EXPECT_NE(html.find("\n2\n\n键盘输入数据建立有向图的邻接表:"), std::string::npos) << html;
   EXPECT_NE(html.find("程序结束，按任意键退出!\n</pre>"), std::string::npos) << html;
@@ -263,24 +251,24 @@ std::vector<Caller> Callers(const Package& package, const fs::path& checker) {
       {"problemtools (feedback folder with '/')", true, false, Message::kFeedbackFiles,
        [validator](const Case& c, const fs::path& work) {
          const auto [answer, feedback] = validator(c, work, true, {});
-         return Judged{answer, ReadFile(feedback / "judgemessage.txt")};
+         return Judged{answer, ReadWhole(feedback / "judgemessage.txt")};
        }},
       {"DOMjudge (problem.yaml's validator_flags)", true, false, Message::kFeedbackFiles,
        [validator, flags = package.validatorFlags](const Case& c, const fs::path& work) {
          const auto [answer, feedback] = validator(c, work, true, {"--accept", "encoding"});
          EXPECT_EQ(flags, "--accept encoding");
-         return Judged{answer, ReadFile(feedback / "judgemessage.txt")};
+         return Judged{answer, ReadWhole(feedback / "judgemessage.txt")};
        }},
       {"Hydro's validator (no '/', teammessage.txt first)", true, false, Message::kFeedbackFiles,
        [validator](const Case& c, const fs::path& work) {
          const auto [answer, feedback] = validator(c, work, false, {});
          const fs::path team = feedback / "teammessage.txt";
-         return Judged{answer, ReadFile(fs::exists(team) ? team : feedback / "judgemessage.txt")};
+         return Judged{answer, ReadWhole(fs::exists(team) ? team : feedback / "judgemessage.txt")};
        }},
       {"LOJ's validator (no '/', 256 bytes)", true, false, Message::kFeedbackFiles,
        [validator](const Case& c, const fs::path& work) {
          const auto [answer, feedback] = validator(c, work, false, {});
-         return Judged{answer, Head(ReadFile(feedback / "judgemessage.txt"), 256)};
+         return Judged{answer, Head(ReadWhole(feedback / "judgemessage.txt"), 256)};
        }},
       {"Hydro's testlib (1,024 characters of standard error, \"ok \" or not)", false, false,
        Message::kStandardError,
@@ -297,7 +285,7 @@ std::vector<Caller> Callers(const Package& package, const fs::path& checker) {
          RunCommand({checker.string(), c.input.string(), c.output.string(), c.answer.string(),
                      report.string(), "-appes"},
                     work);
-         const std::string xml = ReadFile(report);
+         const std::string xml = ReadWhole(report);
          std::smatch match;
          EXPECT_TRUE(std::regex_match(
              xml, match,
@@ -341,7 +329,7 @@ TEST(JudgeCallers, EachCallerAsItCallsOverEveryKindOfOutput) {
     return output;
   };
   const fs::path right = student("right", "course-4-vertices");
-  const std::string rightBytes = ReadFile(right);
+  const std::string rightBytes = ReadWhole(right);
   const auto edited = [&](std::string_view name, std::string bytes) {
     WriteFile(work.path / name, bytes);
     return work.path / name;

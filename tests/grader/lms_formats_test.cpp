@@ -14,27 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+using Folder = testing_support::TempFolder;
+using testing_support::ReadWhole;
 using testing_support::RunProgram;
 using testing_support::SessionResult;
-
-struct Folder {
-  fs::path path;
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "lms-test-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~Folder() { fs::remove_all(path); }
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // Runs Python's /usr/bin/python3 on `script` with `args`; its standard output.
 std::string Python(const Folder& folder, std::string_view script,
@@ -48,8 +38,8 @@ std::string Python(const Folder& folder, std::string_view script,
     command += " '" + arg + "'";
   }
   command += " > '" + (folder.path / "read.out").string() + "' 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(folder.path / "read.out");
-  return ReadFile(folder.path / "read.out");
+  EXPECT_EQ(std::system(command.c_str()), 0) << ReadWhole(folder.path / "read.out");
+  return ReadWhole(folder.path / "read.out");
 }
 
 std::string Student(std::string_view name) {
@@ -100,7 +90,7 @@ TEST(GradeJunit, ReadBackByAJunitParserWithTheJsonsCounts) {
              "            if 'boom' in (r.text or ''):\n"
              "                print('   ', r.text[r.text.index('boom'):].split('\\n')[0])\n",
              {(folder.path / "class.xml").string()});
-  const auto scores = JsonScores(ReadFile(folder.path / "class.json"));
+  const auto scores = JsonScores(ReadWhole(folder.path / "class.json"));
   ASSERT_EQ(scores.size(), 4U) << read;
   // Each testsuite's counts are the JSON's: failures the graded sessions not passed, skipped
   // the sessions not counted.
@@ -155,7 +145,7 @@ TEST(GradeGradescope, OneProgramsResultsWithGradescopesFields) {
       " sum(t['status'] == 'failed' for t in r['tests']))\n"
       "print([t['output'] for t in r['tests'] if t['name'] == 'course-4-vertices (graded)'][0])\n",
       {results.string()});
-  const auto [score, graded] = JsonScores(ReadFile(folder.path / "class.json")).at("typed-order");
+  const auto [score, graded] = JsonScores(ReadWhole(folder.path / "class.json")).at("typed-order");
   std::ostringstream counts;
   counts << score << " " << score << " " << graded << " 19 " << graded - score << "\n";
   EXPECT_TRUE(read.starts_with(counts.str())) << read;
@@ -183,18 +173,18 @@ TEST(GradeRecipes, GradescopesRunAutograderGradesASubmission) {
                               fs::path(GRAPH_DEMO_PROGRAM).parent_path().string() +
                               ":/usr/bin:/bin' '" + DOCS_DIR "/lms/gradescope/run_autograder' >'" +
                               (folder.path / "log").string() + "' 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(folder.path / "log");
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadWhole(folder.path / "log");
   const std::string read = Python(folder,
                                   "import json, sys\n"
                                   "r = json.load(open(sys.argv[1], encoding='utf-8'))\n"
                                   "print(r['score'], sum(t['max_score'] for t in r['tests']),"
                                   " len(r['tests']))\n",
                                   {(root / "results" / "results.json").string()});
-  EXPECT_EQ(read, "37 37 40\n") << ReadFile(folder.path / "log");
+  EXPECT_EQ(read, "37 37 40\n") << ReadWhole(folder.path / "log");
   // A submission that does not compile: no score, the compiler's complaint as the feedback.
   std::ofstream(root / "submission" / "main.cpp") << "int main( {\n";
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(folder.path / "log");
-  const std::string failed = ReadFile(root / "results" / "results.json");
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadWhole(folder.path / "log");
+  const std::string failed = ReadWhole(root / "results" / "results.json");
   EXPECT_NE(failed.find("\"score\": 0"), std::string::npos) << failed;
   EXPECT_NE(failed.find("编译失败"), std::string::npos) << failed;
 }
