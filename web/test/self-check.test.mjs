@@ -29,7 +29,9 @@ function consoleCheck(input, output) {
   try {
     writeFileSync(join(folder, 'in'), input);
     writeFileSync(join(folder, 'out'), output);
-    return JSON.parse(run(['--grade', '--check', join(folder, 'in'), join(folder, 'out')], '', [0, 1]));
+    return JSON.parse(
+      run(['--grade', '--check', join(folder, 'in'), join(folder, 'out')], '', [0, 1]),
+    );
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
