@@ -3,6 +3,7 @@
 // student's program starts may outlive the grading. The whole grader's tests also check the
 // Windows build under wine (GRAPH_DEMO_STUDENTS names the students' programs built for it, where
 // the shell scripts' parts are played by runaway.cpp).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -38,6 +39,22 @@ using testing_support::SessionResult;
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A file of /proc/PID: what it holds, or "" once the process has ended (a process may end
+// between the opening and the reading, where a stream would throw).
+std::string ProcessFile(const std::filesystem::path& path) {
+  std::string content;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return content;
+  }
+  char buffer[4096];
+  for (ssize_t got = 0; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return content;
 }
 
 struct Folder {
@@ -88,7 +105,7 @@ bool SleepersLeft(const std::filesystem::path& outlive) {
   // this test's own folder), still there?
   const std::string folder = outlive.parent_path().filename().string();
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string command = ReadFile(entry.path() / "cmdline");
+    const std::string command = ProcessFile(entry.path() / "cmdline");
     if (command.find("31415") != std::string::npos || command.find("31416") != std::string::npos) {
       if (command.starts_with("sleep")) {
         return true;
@@ -271,7 +288,7 @@ TEST(GradeClass, AStopSignalStopsEveryProgramAndLeavesNothing) {
       std::error_code error;
       const auto cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
       if (!error && cwd.string().starts_with(folder.path.string())) {
-        commands.push_back(ReadFile(entry.path() / "cmdline"));
+        commands.push_back(ProcessFile(entry.path() / "cmdline"));
       }
     }
     return commands;
@@ -298,12 +315,16 @@ TEST(GradeClass, AStopSignalStopsEveryProgramAndLeavesNothing) {
   if (grader == 0) {
     command.Exec();
   }
-  for (int tries = 0; tries < 400 && !sleeping(); ++tries) {
-    usleep(50'000);
-  }
-  EXPECT_TRUE(sleeping()) << "sleeper.sh never ran";
-  kill(grader, SIGINT);
+  // However slowly the machine runs them: until sleeper.sh runs, or the grading has ended
+  // without it.
   int status = 0;
+  bool ended = false;
+  while (!sleeping() && !ended) {
+    usleep(50'000);
+    ended = waitpid(grader, &status, WNOHANG) == grader;
+  }
+  ASSERT_FALSE(ended) << "the grading ended before sleeper.sh ran: " << status;
+  kill(grader, SIGINT);
   waitpid(grader, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
   EXPECT_TRUE(inFolder().empty());
@@ -407,15 +428,17 @@ TEST(GradeClass, AProgramThatCannotRunIsAUsageErrorBeforeAnythingRuns) {
 // --- The sandbox (bwrap) ----------------------------------------------------------------
 
 // What a program sees, told on one line of standard error: the network devices, whether the
-// system can be written, how many files /tmp holds but the program, what lies beside it, the files
-// in the home folders, and its working folder: how many files, and whether it can write there.
+// system can be written, whether /tmp holds a file but the program (1 or 0), what lies beside it,
+// whether the home folders hold anything (1 or 0), and its working folder: how many files, and
+// whether it can write there. Each search stops at the first file it finds: outside the sandbox
+// a walk through all of this machine's /tmp and homes would take longer than the time limit.
 constexpr std::string_view kProbe =
     "#!/bin/sh\n"
     "net=$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | tr '\\n' ' ')\n"
     "if [ -w /usr ] || [ -w /etc ]; then system=writable; else system=read-only; fi\n"
-    "tmp=$(find /tmp -type f ! -name probe.sh | wc -l)\n"
+    "tmp=$(find /tmp -type f ! -name probe.sh -print -quit | wc -l)\n"
     "beside=$(ls -A \"$(dirname \"$0\")\" | tr '\\n' ' ')\n"
-    "homes=$(find /root /home -mindepth 1 2>/dev/null | wc -l)\n"
+    "homes=$(find /root /home -mindepth 1 -print -quit 2>/dev/null | wc -l)\n"
     "here=$(ls -A | wc -l)\n"
     "touch mine && writable=yes || writable=no\n"
     "echo \"net=$net system=$system tmp=$tmp beside=$beside homes=$homes here=$here "
