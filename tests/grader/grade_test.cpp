@@ -425,6 +425,69 @@ TEST(GradeClass, AProgramThatCannotRunIsAUsageErrorBeforeAnythingRuns) {
             grader::ExpectedOutput(kExample));
 }
 
+// --seed draws the sessions after the course's cases: each seed its own, as the sessions' maker
+// draws them for it.
+TEST(GradeClass, TheSeedChoosesTheSessionsWritten) {
+  Folder folder;
+  for (const std::uint32_t seed : {5U, 6U}) {
+    const std::filesystem::path out = folder.path / std::to_string(seed);
+    const SessionResult run = RunProgram(
+        "", {}, {"--grade", "--seed", std::to_string(seed), "--sessions-out", out.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const auto& session : grader::MakeGradingSessions(seed, grader::kDefaultSessionCount)) {
+      EXPECT_EQ(ReadFile(out / (session.name + ".in")), session.input) << seed << session.name;
+    }
+  }
+}
+
+// --- What a run may start, and what it leaves ---------------------------------------------
+
+// Each session's standard error in the JSON file, in order.
+std::vector<std::string> StandardErrors(const std::string& json) {
+  std::vector<std::string> errors;
+  const std::regex stderrField(R"re("stderr": "([^"]*)")re");
+  for (auto match = std::sregex_iterator(json.begin(), json.end(), stderrField);
+       match != std::sregex_iterator(); ++match) {
+    errors.push_back((*match)[1].str());
+  }
+  return errors;
+}
+
+// A program that leaves a child running in its process group when it ends, and first says how
+// many processes of the runs before it are still running: those whose working folder lies beside
+// its own (each run has its own in the grader's TMPDIR). One the grader has already stopped may
+// still wait to take its SIGKILL (bit 9 of its pending signals); it is not counted.
+constexpr std::string_view kLeaver =
+    "#!/bin/sh\n"
+    "runs=$(dirname \"$PWD\")\n"
+    "left=0\n"
+    "for cwd in $(find /proc/[0-9]*/cwd -maxdepth 0 -lname \"$runs/*\" ! -lname \"$PWD\" "
+    "2>/dev/null); do\n"
+    "  pending=$(sed -n 's/^SigPnd:[[:space:]]*//p' \"$(dirname \"$cwd\")/status\" 2>/dev/null)\n"
+    "  [ -n \"$pending\" ] && [ $((0x$pending & 0x100)) -eq 0 ] && left=$((left + 1))\n"
+    "done\n"
+    "echo \"left=$left\" >&2\n"
+    "sleep 600 </dev/null >/dev/null 2>&1 &\n"
+    "cat >/dev/null\n";
+
+// One session after another: nothing a session's program started is still running when the next
+// one begins (not only at the end of the grading).
+TEST(GradeRuns, NothingOfASessionStillRunsWhenTheNextBegins) {
+  Folder folder;
+  const std::filesystem::path leaver = folder.path / "leaver.sh";
+  std::ofstream(leaver) << kLeaver;
+  std::filesystem::permissions(leaver, std::filesystem::perms::owner_all);
+  std::filesystem::create_directory(folder.path / "runs");
+  const SessionResult run =
+      RunProgram("", {"LC_ALL=C.UTF-8", "TMPDIR=" + (folder.path / "runs").string()},
+                 {"--grade", "--sandbox=none", "--sessions", "1", "--jobs", "1", "--json",
+                  (folder.path / "j.json").string(), leaver.string()});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::vector<std::string> errors = StandardErrors(ReadFile(folder.path / "j.json"));
+  EXPECT_EQ(errors.size(), grader::MakeGradingSessions(grader::kDefaultGradingSeed, 1).size());
+  EXPECT_EQ(errors, std::vector<std::string>(errors.size(), "left=0\\n"));
+}
+
 // --- The sandbox (bwrap) ----------------------------------------------------------------
 
 // What a program sees, told on one line of standard error: the network devices, whether the
