@@ -5,8 +5,10 @@
 // the shell scripts' parts are played by runaway.cpp).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -486,6 +488,100 @@ TEST(GradeRuns, NothingOfASessionStillRunsWhenTheNextBegins) {
   const std::vector<std::string> errors = StandardErrors(ReadFile(folder.path / "j.json"));
   EXPECT_EQ(errors.size(), grader::MakeGradingSessions(grader::kDefaultGradingSeed, 1).size());
   EXPECT_EQ(errors, std::vector<std::string>(errors.size(), "left=0\\n"));
+}
+
+// A user id no account has and no process runs as, for a grading that must run as a user of its
+// own (root's processes are not held to a process limit).
+uid_t UnusedUserId() {
+  for (auto uid = static_cast<uid_t>(200'000 + getpid() % 100'000);; ++uid) {
+    bool running = false;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+      struct stat status {};
+      running = running || (stat(entry.path().c_str(), &status) == 0 && status.st_uid == uid);
+    }
+    if (getpwuid(uid) == nullptr && !running) {
+      return uid;
+    }
+  }
+}
+
+// A program that forks children that wait (reading a pipe no one writes) until it is refused,
+// or up to 300 of them, telling the count after each on standard error; in the first two runs
+// only (each run adds a line to a tally beside the runs' folders), to keep the test short.
+constexpr std::string_view kForker =
+    "#!/bin/sh\n"
+    "echo >>../tally\n"
+    "[ \"$(wc -l <../tally)\" -le 2 ] || exit 0\n"
+    "mkfifo never\n"
+    "i=0\n"
+    "while [ $i -lt 300 ]; do\n"
+    "  read x <never &\n"
+    "  i=$((i + 1))\n"
+    "  echo $i >&2\n"
+    "done\n";
+
+// The last count a forker told (its standard error as the JSON file holds it).
+int ChildrenTold(const std::string& error) {
+  int children = 0;
+  std::istringstream lines(Replace(error, "\\n", "\n"));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
+      children = std::stoi(line);
+    }
+  }
+  return children;
+}
+
+// Programs that fork, graded as a user who runs nothing else: one that runs the right program in
+// a pipeline of three children gets every session right; a forker is refused at its user's
+// process limit, which leaves a run room for 64 processes, and what it left in one run does not
+// take that room from the next.
+TEST(GradeRuns, ForkingProgramsAreHeldToTheUsersProcessLimit) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "runs only as root, which can grade as a user id of its own (setpriv)";
+  }
+  namespace fs = std::filesystem;
+  constexpr fs::perms kOthersRead = fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec;
+  Folder folder;
+  fs::permissions(folder.path, kOthersRead);
+  for (const char* open : {"out", "runs"}) {
+    fs::create_directory(folder.path / open);
+    fs::permissions(folder.path / open, fs::perms::all);
+  }
+  fs::copy_file(GRAPH_DEMO_PROGRAM, folder.path / "graph-demo");
+  fs::copy_file(Students("right"), folder.path / "right");
+  std::ofstream(folder.path / "pipeline.sh")
+      << "#!/bin/sh\ncat | \"$(dirname \"$0\")/right\" | cat\n";
+  std::ofstream(folder.path / "forker.sh") << kForker;
+  for (const char* program : {"graph-demo", "right", "pipeline.sh", "forker.sh"}) {
+    fs::permissions(folder.path / program, kOthersRead);
+  }
+  const std::string user = std::to_string(UnusedUserId());
+  const fs::path json = folder.path / "out" / "j.json";
+  const std::string command =
+      "setpriv --reuid=" + user + " --regid=" + user + " --clear-groups -- env -i LC_ALL=C.UTF-8 " +
+      "PATH=/usr/bin:/bin TMPDIR=" + (folder.path / "runs").string() + " " +
+      (folder.path / "graph-demo").string() +
+      " --grade --sandbox=none --sessions 1 --jobs 1 --timeout 20 --json " + json.string() + " " +
+      (folder.path / "pipeline.sh").string() + " " + (folder.path / "forker.sh").string() + " >" +
+      (folder.path / "out" / "said").string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
+      << status << ReadFile(folder.path / "out" / "said");
+  const std::string graded = ReadFile(json);
+  const auto programs = ReadJson(graded);
+  ASSERT_EQ(programs.count("pipeline.sh"), 1U) << graded;
+  EXPECT_EQ(programs.at("pipeline.sh").score, programs.at("pipeline.sh").graded);
+  const std::vector<std::string> errors = StandardErrors(
+      graded.substr(graded.find("{\"program\": \"" + (folder.path / "forker.sh").string())));
+  ASSERT_GE(errors.size(), 2U);
+  for (const std::string& error : {errors[0], errors[1]}) {
+    EXPECT_GE(ChildrenTold(error), 64) << error;
+    EXPECT_LT(ChildrenTold(error), 300) << error;
+  }
 }
 
 // --- The sandbox (bwrap) ----------------------------------------------------------------
