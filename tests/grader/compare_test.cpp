@@ -105,7 +105,7 @@ TEST(GradeCompare, FirstDifferenceNamesLineColumnAndBothLines) {
   EXPECT_EQ(crlf.firstDifference->actual, crlf.firstDifference->expected + "^M");
 
   const grader::Comparison cut =
-      CompareSession(kExample, gbk, gbk.substr(0, gbk.find("\n") + 1), Verdict::kTimeout);
+      CompareSession(kExample, gbk, gbk.substr(0, gbk.find('\n') + 1), Verdict::kTimeout);
   EXPECT_EQ(cut.verdict, Verdict::kTimeout);
   ASSERT_TRUE(cut.firstDifference.has_value());
   EXPECT_EQ(cut.firstDifference->line, 2);
@@ -126,16 +126,15 @@ TEST(GradeCompare, TranscriptEchoesEachTypedLineAfterItsPrompt) {
       typedAfter.push_back(transcript.lines[prompt] + " -> " + transcript.lines[i]);
     }
   }
+  const std::string rule(65, '=');  // the menu's last line
   const std::vector<std::string> expected = {
-      "================================================================="
-      " -> 2",
+      rule + " -> 2",
       "请输入图的顶点数(<20),弧数(以空格作为间隔): -> 4 4",
       "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 1 2",
       "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 1 3",
       "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 2 4",
       "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 3 4",
-      "================================================================="
-      " -> 0",
+      rule + " -> 0",
   };
   // Consecutive arcs follow one another: the prompt search skips typed lines.
   EXPECT_EQ(typedAfter, expected);
