@@ -304,12 +304,6 @@ std::optional<ResultsFile> ReadResultsFile(std::string_view text) {
   return file;
 }
 
-ResultsWriter::~ResultsWriter() {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-  }
-}
-
 bool ResultsWriter::Open(console::Console& console, const fs::path& path) {
   // The results of a class may lie in a folder others can write to: a link or anything but a
   // regular file at its name is refused, never followed.
@@ -318,12 +312,12 @@ bool ResultsWriter::Open(console::Console& console, const fs::path& path) {
   if (fs::exists(status) && !fs::is_regular_file(status)) {
     error = std::make_error_code(std::errc::not_supported);
   } else {
-    file_ = std::fopen(path.c_str(), "ab");
-    if (file_ == nullptr) {
-      error = {errno, std::generic_category()};
+    file_.open(path, std::ios::binary | std::ios::app);
+    if (!file_.is_open()) {
+      error = {errno != 0 ? errno : EACCES, std::generic_category()};
     }
   }
-  if (file_ == nullptr) {
+  if (!file_.is_open()) {
     console::ComplainWords(
         console, Text::kDotFileNotWritten,
         {console::VisibleControls(path.string(), console::Encoding::kUtf8), error.message()});
@@ -334,9 +328,11 @@ bool ResultsWriter::Open(console::Console& console, const fs::path& path) {
 
 bool ResultsWriter::Append(std::string_view line) {
   const std::lock_guard lock(mutex_);
+  // The whole line at once, flushed: a stopped run leaves at most its last line cut.
   const std::string whole = std::string(line) + "\n";
-  return std::fwrite(whole.data(), 1, whole.size(), file_) == whole.size() &&
-         std::fflush(file_) == 0;
+  file_.write(whole.data(), static_cast<std::streamsize>(whole.size()));
+  file_.flush();
+  return file_.good();
 }
 
 bool IsMergeCommand(std::span<const char* const> args) {

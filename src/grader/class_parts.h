@@ -16,8 +16,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -79,18 +79,17 @@ class ResultsWriter {
   ResultsWriter() = default;
   ResultsWriter(const ResultsWriter&) = delete;
   ResultsWriter& operator=(const ResultsWriter&) = delete;
-  ~ResultsWriter();
 
   // Opens `path` to append to (made when missing); false (after a line on standard error) when
   // it cannot be, or is something else than a regular file.
   bool Open(console::Console& console, const std::filesystem::path& path);
-  bool open() const { return file_ != nullptr; }
+  bool open() const { return file_.is_open(); }
 
   // Appends `line` and its line end, flushed at once; false when it could not be written.
   bool Append(std::string_view line);
 
  private:
-  std::FILE* file_ = nullptr;
+  std::ofstream file_;
   std::mutex mutex_;
 };
 
