@@ -84,7 +84,8 @@ class Reader {
       if (!String(key) || !Take(':') || !Value(member, depth + 1)) {
         return false;
       }
-      value.members.emplace_back(std::move(key), std::move(member));
+      value.keys.push_back(std::move(key));
+      value.items.push_back(std::move(member));
     } while (Take(','));
     return Take('}');
   }
@@ -200,9 +201,12 @@ constexpr std::string_view kBase64 =
 }  // namespace
 
 const JsonValue* JsonValue::Find(std::string_view key) const {
-  for (const auto& [name, value] : members) {
-    if (name == key) {
-      return &value;
+  if (kind != Kind::kObject) {
+    return nullptr;
+  }
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (keys[k] == key) {
+      return &items[k];
     }
   }
   return nullptr;

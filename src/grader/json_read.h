@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace grader {
@@ -17,9 +16,9 @@ struct JsonValue {
   Kind kind = Kind::kNull;
   bool boolean = false;
   std::int64_t number = 0;
-  std::string text;  // a string's bytes, its escapes read (\u as UTF-8)
-  std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;  // in the order written
+  std::string text;               // a string's bytes, its escapes read (\u as UTF-8)
+  std::vector<JsonValue> items;   // an array's items, or an object's values in the order written
+  std::vector<std::string> keys;  // an object's names, one for each of its values
 
   // The member named `key` of an object; nullptr when there is none (or this is no object).
   const JsonValue* Find(std::string_view key) const;

@@ -145,7 +145,9 @@ int RunValidate(console::Console& console, std::span<const char* const> args) {
   std::string message =
       OneLineSummary(judged->session, judged->comparison, call.accept, kShownBytes - 1) + "\n";
   if (failed) {
-    message += "\n" + DescribeDifference(judged->session, judged->comparison);
+    // Piece by piece: g++ 12 at -O3 warns wrongly of overlapping copies in "\n" + a temporary.
+    message += '\n';
+    message += DescribeDifference(judged->session, judged->comparison);
   }
   // A folder named with or without its trailing separator: the judges differ.
   const fs::path feedback(call.files[2]);

@@ -109,7 +109,8 @@ std::string Gradescope(const GradeOptions& options, const std::vector<GradingSes
     std::string output =
         OneLineSummary(sessions[s], session.comparison, options.accept, kSummaryBytes) + "\n";
     if (outcome == SessionOutcome::kFailed) {
-      output += "\n" + DescribeFailure(sessions[s], session, limits);
+      output += '\n';  // piece by piece: g++ 12 at -O3 warns wrongly of "\n" + a temporary
+      output += DescribeFailure(sessions[s], session, limits);
     }
     out += s == 0 ? "\n  " : ",\n  ";
     out += "{\"name\": " +

@@ -150,7 +150,10 @@ std::string StatementTex(const Statement& statement) {
   out += "\\end{itemize}\n\n" + TexText(statement.dialogueIntro) + "\n\n\\begin{verbatim}\n";
   out += statement.dialogue + "\\end{verbatim}\n";
   for (const std::string& paragraph : statement.closing) {
-    out += "\n" + TexText(paragraph) + "\n";
+    // Piece by piece: g++ 12 at -O3 warns wrongly of overlapping copies in "\n" + a temporary.
+    out += '\n';
+    out += TexText(paragraph);
+    out += '\n';
   }
   return out;
 }
@@ -173,7 +176,10 @@ std::string StatementHtml(const Statement& statement) {
 
 // YAML's and an INI file's double-quoted string (the title holds a space).
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  std::string quoted = "\"";
+  quoted += text;
+  quoted += '"';
+  return quoted;
 }
 
 // Every file of the package, in the order a reader meets them.
