@@ -207,7 +207,7 @@ struct Case {
 };
 
 // Where a caller reads the message it shows.
-enum class Message { kFeedbackFiles, kStandardError, kNone };
+enum class Message { kFeedbackFiles, kStandardError, kReportXml, kNone };
 
 struct Caller {
   std::string name;
@@ -219,6 +219,25 @@ struct Caller {
 
 std::string Head(const std::string& text, std::size_t bytes) {
   return text.substr(0, std::min(text.size(), bytes));
+}
+
+// Whether `text` is whole UTF-8: each lead byte followed by as many continuation bytes as it
+// announces, none cut off at the end.
+bool WholeUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xe ? 3 : 4;
+    if ((lead >= 0x80 && lead < 0xc0) || at + length > text.size()) {
+      return false;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[at + k]) & 0xc0U) != 0x80) {
+        return false;
+      }
+    }
+    at += length;
+  }
+  return true;
 }
 
 std::vector<Caller> Callers(const Package& package, const fs::path& checker) {
@@ -279,7 +298,7 @@ std::vector<Caller> Callers(const Package& package, const fs::path& checker) {
        }},
       {"LOJ's testlib (256 bytes of standard error)", true, true, Message::kStandardError,
        [testlib](const Case& c, const fs::path& work) { return testlib(c, work, 256); }},
-      {"Polygon's invoker (report -appes)", true, true, Message::kStandardError,
+      {"Polygon's invoker (report -appes)", true, true, Message::kReportXml,
        [checker](const Case& c, const fs::path& work) {
          const fs::path report = work / "report.xml";
          RunCommand({checker.string(), c.input.string(), c.output.string(), c.answer.string(),
@@ -345,6 +364,14 @@ TEST(JudgeCallers, EachCallerAsItCallsOverEveryKindOfOutput) {
   const std::string dfs = "\xc9\xee\xb6\xc8\xd3\xc5\xcf\xc8";  // 深度优先 in GBK
   const fs::path crashed = edited("crashed", rightBytes.substr(0, rightBytes.find(dfs)));
   const fs::path empty = edited("empty", "");
+  // A banner of the student's own, 150 characters of 图 (GBK): the orders are right, the line
+  // shown is cut short between two characters.
+  std::string longBanner;
+  for (int k = 0; k < 150; ++k) {
+    longBanner += "\xcd\xbc";
+  }
+  const fs::path ownBanner =
+      edited("own-banner", longBanner + rightBytes.substr(rightBytes.find('\n')));
 
   struct Row {
     std::string name;
@@ -431,6 +458,13 @@ TEST(JudgeCallers, EachCallerAsItCallsOverEveryKindOfOutput) {
        Answer::kRejected,
        false,
        {"different", "第1行", "开头的横幅"}},
+      {"a long line",
+       "course-4-vertices",
+       ownBanner,
+       {},
+       Answer::kRejected,
+       true,
+       {"orders", "第1行", "开头的横幅", "图图…」"}},
       {"another session's output",
        "course-3-cycle",
        right,
@@ -490,7 +524,13 @@ TEST(JudgeCallers, EachCallerAsItCallsOverEveryKindOfOutput) {
                 caller.message == Message::kNone ||
                     (caller.message == Message::kFeedbackFiles && judgeError));
       if (!judged.shown.empty()) {
-        // What it shows is UTF-8 within its first 256 bytes: the verdict, where, why.
+        // What it shows first is one line of whole UTF-8 within 256 bytes, its line end
+        // included: the verdict, where, why.
+        const std::size_t end = judged.shown.find('\n');
+        EXPECT_TRUE(WholeUtf8(judged.shown.substr(0, end))) << judged.shown;
+        if (caller.message != Message::kReportXml) {
+          EXPECT_LT(end, 256U) << judged.shown;
+        }
         for (const std::string& part : row.shown) {
           EXPECT_NE(Head(judged.shown, 256).find(part), std::string::npos)
               << part << " in: " << judged.shown;
