@@ -103,10 +103,13 @@ namespace console {
   TEXT(kReasonFirstUnvisited, 1, "；第一个未访问的是 %d") \
   TEXT(kReasonPushFirst, 2, "刚访问的 %d 的邻接表不空，第一个邻接点是 %d，入栈") \
   TEXT(kReasonPushNext, 3, "%d 的邻接表中 %d 之后的下一个邻接点是 %d") \
-  TEXT(kReasonRepeatSkipped, 0, "(重复的弧只看第一条)") \
+  TEXT(kReasonRepeatFirst, 2, "(%d→%d") \
+  TEXT(kReasonRepeatNext, 2, "、%d→%d") \
+  TEXT(kReasonRepeatsSkipped, 0, " 重复，只看第一条)") \
   TEXT(kReasonPushed, 0, "，入栈") \
-  TEXT(kReasonPopEmpty, 3, "%d 的邻接表是空的，出栈，回到 %d，看 %d 的下一个邻接点") \
-  TEXT(kReasonPopDone, 3, "%d 的邻接表已走完，出栈，回到 %d，看 %d 的下一个邻接点") \
+  TEXT(kReasonPopEmpty, 1, "%d 的邻接表是空的") \
+  TEXT(kReasonPopDone, 1, "%d 的邻接表已走完") \
+  TEXT(kReasonPopBack, 2, "，出栈，回到 %d，看 %d 的下一个邻接点") \
   TEXT(kReasonPopVisited, 2, "%d 已访问过，出栈，看 %d 的下一个邻接点") \
   TEXT(kReasonTake, 1, "队列不空，取出队头 %d；") \
   TEXT(kReasonAppended, 0, "；未访问的依次入队:") \
