@@ -216,7 +216,7 @@ TEST(CommandLine, UsageErrorsPrintOneLineAndEndWithTwo) {
       EXPECT_EQ(result.status, program::kExitUsage);
     }
   }
-  EXPECT_EQ(Utf8(Text::kPractiseModeUnknown), "命令行有误: --practise= 后面应为 step 或 whole\n");
+  EXPECT_EQ(Utf8(Text::kPractiseModeUnknown), "命令行有误: --practise= 后面应为 step、whole 或 change\n");
 }
 
 TEST(CommandLine, UnknownArgumentIsNamedAndChangesNothingElse) {

@@ -64,9 +64,14 @@ const code = codeMap(root);
 
 // The program's texts the page looks for in its output: while an exercise runs, the console
 // holds back everything from the depth-first order's heading on; an example is typed into the
-// run as it is when the program waits at its menu; 自测 names the mistake behind a wrong walk.
+// run as it is when the program waits at its menu; 自测 names the mistake behind a wrong walk; 练习
+// says the change --practise=change makes.
 const texts = programTexts(root, [
   'kDepthFirstHeading',
+  'kPractiseChangeSwap',
+  'kPractiseChangeSwapWith',
+  'kPractiseChangeAdd',
+  'kPractiseChangeNone',
   'kMenuRule',
   'kMenuHeading',
   'kMenuItem1',

@@ -21,12 +21,13 @@
 // 开始练习 asks the same way before it throws away a dialogue under way.
 import { code, examples, licenses, texts, version } from 'graph-demo-build';
 import { addressWith, practiseFragment, readFragment, sharedLink } from './address.js';
-import { drawExercise, startRun } from './program/bridge.js';
+import { changeDialogue, drawExercise, startRun } from './program/bridge.js';
 import { ConsolePanel } from './terminal/console-panel.js';
 import { digraphInput } from './picture/dot.js';
 import { PageSize, storedSize } from './page-size.js';
 import { PicturePanel } from './picture/picture-panel.js';
 import {
+  MODES,
   currentQuestion,
   exerciseId,
   exerciseStarted,
@@ -35,8 +36,10 @@ import {
   isAsking,
   lastResult,
   ordersAnswered,
+  readChange,
   readExerciseId,
   vertexAnswered,
+  walksOf,
 } from './walks/practise.js';
 import { PractisePanel } from './walks/practise-panel.js';
 import { checkOutput, exerciseSession, gradingSessions } from './self-check/self-check.js';
@@ -236,12 +239,14 @@ function start() {
 }
 
 // Starts an exercise: { level, seed, mode } (level and seed null for the student's own latest
-// digraph, seed null for a new one). Resolves once it is ready for its first answer.
+// digraph, seed null for a new one). Resolves once it is ready for its first answer. In change
+// mode the change is the program's, as --practise=change makes it on the same input.
 async function practise({ level = null, seed = null, mode = 'step' } = {}) {
-  if (mode !== 'step' && mode !== 'whole') {
-    throw new TypeError(`mode: 'step' or 'whole', not ${mode}`);
+  if (!MODES.includes(mode)) {
+    throw new TypeError(`mode: one of ${MODES.join(', ')}, not ${mode}`);
   }
   let input;
+  let id = null;
   if (level === null && seed === null) {
     if (state.digraph === null) {
       throw new Error('还没有可练习的有向图：先按 2 输入一个有向图，或出一道新题。');
@@ -250,14 +255,28 @@ async function practise({ level = null, seed = null, mode = 'step' } = {}) {
   } else {
     seed ??= crypto.getRandomValues(new Uint32Array(1))[0];
     // The numbers must make the id they would be written as: the one rule of LEVEL-SEED.
-    const id = readExerciseId(exerciseId(level, seed));
-    if (id === null || id.level !== level || id.seed !== seed) {
+    const read = readExerciseId(exerciseId(level, seed));
+    if (read === null || read.level !== level || read.seed !== seed) {
       throw new TypeError(`level 1, 2 or 3 and a whole seed below 2^32, not ${level} and ${seed}`);
     }
-    input = await drawExercise(exerciseId(level, seed));
+    id = exerciseId(level, seed);
+    input = await drawExercise(id);
+  }
+  let change = null;
+  if (mode === 'change') {
+    change = readChange(await changeDialogue(id === null ? { input } : { id }), texts);
+    if (change === null) {
+      throw new Error(texts.kPractiseChangeNone.trim());
+    }
   }
   start();
-  const exercise = exerciseStarted({ level, seed: level === null ? null : seed, mode, input });
+  const exercise = exerciseStarted({
+    level,
+    seed: level === null ? null : seed,
+    mode,
+    input,
+    change,
+  });
   const page = location.href.replace(/#.*$/, '');
   const fragment = exerciseFragment(exercise);
   history.replaceState(null, '', fragment === null ? page : addressWith(page, fragment));
@@ -282,8 +301,10 @@ function answer(value) {
     }
     update(exerciseChanged(state, vertexAnswered(exercise, value)));
   } else {
-    if (!vertices(value?.depth) || !vertices(value?.breadth)) {
-      throw new TypeError('whole mode: answer { depth: [...], breadth: [...] }');
+    const walks = walksOf(exercise);
+    if (!walks.every((walk) => vertices(value?.[walk]))) {
+      const wanted = walks.map((walk) => `${walk}: [...]`).join(', ');
+      throw new TypeError(`${exercise.mode} mode: answer { ${wanted} }`);
     }
     update(exerciseChanged(state, ordersAnswered(exercise, value)));
   }

@@ -295,11 +295,19 @@ export function pictureMade(state, number, dot, stepsText) {
 }
 
 // An exercise (practise.js's exerciseStarted) begins in a fresh run: its digraph goes in as a
-// key-2 action, a line each time the program waits for one, and the console holds back the
-// program's output from `heading` (the depth-first order's) on until it ends.
+// key-2 action (in change mode, then the changed one as another), a line each time the program
+// waits for one, and the console holds back the program's output from `heading` (the
+// depth-first order's, of the exercise's own action) on until it ends.
 export function exerciseBegun(state, exercise, heading) {
-  const lines = ['2\n', ...(exercise.input.match(/[^\n]*\n/g) ?? [])];
-  return exerciseChanged({ ...state, gate: closedAt(heading), feeding: lines }, exercise);
+  const action = (input) => ['2\n', ...(input.match(/[^\n]*\n/g) ?? [])];
+  const lines = [
+    ...action(exercise.input),
+    ...(exercise.change ? action(exercise.change.input) : []),
+  ];
+  return exerciseChanged(
+    { ...state, gate: closedAt(heading, exercise.skip), feeding: lines },
+    exercise,
+  );
 }
 
 // The exercise answered, ended (practise.js makes each). One that has ended shows what the
@@ -363,7 +371,7 @@ export function sessionLinkOpened(state, { input, step }, address) {
 }
 
 // Once the program has read all of a step link's input (or has ended on it), the link's step is
-// shown.
+// shown, with the keyboard's focus in the step panel (→ steps at once).
 export function sessionLinkReplayed(state) {
   const { link } = state;
   const read = state.status !== null || (state.waiting && state.input === link?.input);
@@ -371,5 +379,5 @@ export function sessionLinkReplayed(state) {
     return state;
   }
   const next = { ...state, link: { ...link, replaying: false } };
-  return link.step === null ? next : stepTo(next, link.step);
+  return link.step === null ? next : focusSent(stepTo(next, link.step), 'steps');
 }

@@ -106,7 +106,7 @@ export const LAYOUTS = {
   layered: { engine: 'dot', attributes: 'nodesep=0.2; ranksep=0.25; node [margin="0.04,0.02"];' },
   across: {
     engine: 'dot',
-    attributes: 'rankdir=LR; nodesep=0.2; ranksep=0.25; node [margin="0.04,0.02"];',
+    attributes: 'rankdir=LR; nodesep=0.2; ranksep=0.4; node [margin="0.04,0.02"];',
   },
   compact: {
     engine: 'neato',

@@ -139,6 +139,8 @@ export class StepPanel extends Events {
     showContainer(this.find('#step-container'), view);
     this.find('#step-order').textContent =
       `${WALK_NAMES[view.walk]}序列: ${view.order.join(' ') || '(尚无)'}`;
+    // The course's heading for the breadth-first walk says 递归; one line says what it is.
+    this.find('#step-heading-note').hidden = view.walk !== 'breadth';
 
     this.listing.show(view);
   }
