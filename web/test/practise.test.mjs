@@ -184,6 +184,10 @@ const consoleOrders = (session) => consoleActions(session).at(-1).orders;
 const consoleVisits = (session) => consoleActions(session).at(-1).visits;
 const exerciseSession = (id) => `2\n${exerciseInput(id)}0\n`;
 
+// Waits for the frame after what an answer changed has been drawn.
+const settle = (page) =>
+  page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 50))));
+
 // Waits until what the page draws has caught up (the picture is drawn asynchronously).
 const drawn = (page) =>
   page.waitForFunction(() => document.querySelector('#picture svg g.node') !== null);
@@ -672,4 +676,88 @@ describe('练习 on the page', () => {
       assert.equal(await hook(page, 'exercise'), null);
       assert.equal(await page.$$eval('#practise img, #practise-message *', (e) => e.length), 0);
     }));
+});
+
+describe('every message where the student looks', () => {
+  // The parts that must be in view after an answer, each inside the window and inside the 练习
+  // panel's visible box: the answer field (once the exercise has ended, the score), the message,
+  // the verdict and the rule's sentence, those of them shown.
+  const outOfView = (page) =>
+    page.evaluate(() => {
+      const panel = document.querySelector('#practise').getBoundingClientRect();
+      const height = window.visualViewport?.height ?? innerHeight;
+      const top = Math.max(0, panel.top);
+      const bottom = Math.min(height, panel.bottom);
+      const done = window.graphDemo.exercise().done;
+      const parts = [
+        done ? '#practise-score-row' : '#practise-vertex, #practise-depth',
+        '#practise-message',
+        '#practise-verdict',
+        '#practise-reason',
+      ];
+      return parts.filter((selector) => {
+        const part = document.querySelector(selector);
+        if (part.getClientRects().length === 0 || part.closest('[hidden]')) return false;
+        const box = part.getBoundingClientRect();
+        return box.height === 0 || box.top < top - 1 || box.bottom > bottom + 1;
+      });
+    });
+  const screens = [
+    ['a laptop', 1366, 768, false],
+    ['a projector', 1280, 720, false],
+    ['a phone', 360, 740, false],
+    ['a phone with its keyboard up', 360, 400, false],
+    ['全屏', 1280, 720, true],
+  ];
+  for (const [name, width, height, full] of screens) {
+    test(`${name}, ${width} x ${height}: after each kind of answer, the message, verdict and sentence in view with the field`, () =>
+      withPage(url, { width, height }, async (page) => {
+        const orders = consoleOrders(exerciseSession('2-48213'));
+        if (full) await page.click('#full-screen');
+        // Each answer typed in 逐步: [what, typed], in turn on one exercise.
+        await hook(page, 'practise', { level: 2, seed: 48213 });
+        const answers = [
+          ['right', String(orders.depth[0])],
+          ['wrong', String(orders.depth[1] === 9 ? 8 : 9)],
+          ['junk', 'abc'],
+          ['full-width digits', '３'],
+          ['several numbers', `${orders.depth[2]} 2 1`],
+          ['wrong again', '99'],
+        ];
+        for (const [what, typed] of answers) {
+          await page.focus('#practise-vertex');
+          await page.keyboard.type(typed);
+          await page.keyboard.press('Enter');
+          await settle(page);
+          assert.deepEqual(await outOfView(page), [], `${name}, 逐步: ${what}`);
+        }
+        // 整体: a line refused, then both orders handed in with a mistake: the end, its score and
+        // the explanation under 程序的这一步.
+        await hook(page, 'practise', { level: 2, seed: 48213, mode: 'whole' });
+        await page.focus('#practise-depth');
+        await page.keyboard.type('１ ３');
+        await page.keyboard.press('Enter');
+        await settle(page);
+        assert.deepEqual(await outOfView(page), [], `${name}, 整体: a line refused`);
+        assert.match(
+          await page.$eval('#practise-message', (e) => e.textContent),
+          /「１」是全角数字/,
+        );
+        await page.$eval(
+          '#practise-depth',
+          (input, order) => (input.value = order),
+          [...orders.depth].reverse().join(' '),
+        );
+        await page.$eval(
+          '#practise-breadth',
+          (input, order) => (input.value = order),
+          orders.breadth.join(' '),
+        );
+        await page.focus('#practise-depth');
+        await page.keyboard.press('Enter');
+        await settle(page);
+        assert.equal((await hook(page, 'exercise')).done, true);
+        assert.deepEqual(await outOfView(page), [], `${name}, 整体: the end`);
+      }));
+  }
 });
