@@ -48,6 +48,9 @@
 //   link             the step link (#session=) this run was opened from: { input, step, address,
 //                    replaying }, `replaying` until its input has all been read and its step is
 //                    shown; or null
+//   edit             改图: the latest key-2 digraph as typed, the changes made to it and what the
+//                    latest did (edit/edit-state.js); kept over a fresh run
+import { digraphPictured, editStart, pendingDropped } from './edit/edit-state.js';
 import { emptyLog, logged } from './terminal/console-log.js';
 import { withoutAnswers } from './picture/dot.js';
 import { closedAt, opened, passed } from './terminal/output-gate.js';
@@ -89,6 +92,7 @@ export function initialState(speed = DEFAULT_SPEED, size = 1) {
     full: false,
     size: SIZES.includes(size) ? size : 1,
     link: null,
+    edit: editStart(),
   };
 }
 
@@ -151,6 +155,7 @@ export function runStarted(state) {
     run,
     screen: emptyLog(run),
     full: state.full,
+    edit: pendingDropped(state.edit),
   };
   return focusSent({ ...fresh, notice: state.notice, focus: state.focus }, 'console');
 }
@@ -279,12 +284,15 @@ export function noticed(state, text) {
 
 // Picture `number`, with its walks' steps (the steps file's text), or null for a picture
 // without them (key 1). Its steps are shown from the first, paused. An exercise waiting for its
-// action's steps gets them.
+// action's steps gets them; 改图 takes a digraph's picture as the latest digraph, or as what the
+// change it waits for made.
 export function pictureMade(state, number, dot, stepsText) {
   const steps = stepsText === null ? [] : parseSteps(stepsText);
   const waiting = state.exercise !== null && state.exercise.steps === null;
+  const digraph = dot.startsWith('digraph');
   return settled({
     ...state,
+    edit: digraph ? digraphPictured(state.edit, { dot, steps }, state.stderr) : state.edit,
     picture: { number, dot },
     digraph: steps.length > 0 ? { number, dot } : state.digraph,
     steps,
@@ -347,6 +355,11 @@ export function playToggled(state) {
   }
   const atLast = state.step === state.steps.length - 1;
   return settled({ ...state, step: atLast ? 0 : state.step, playing: true });
+}
+
+// 改图's record made anew (edit/edit-state.js's functions make it).
+export function edited(state, edit) {
+  return edit === state.edit ? state : { ...state, edit };
 }
 
 // The stage fills the screen (`full`) or is back in the page.

@@ -367,6 +367,7 @@ describe('by keyboard alone', () => {
     'zoom-in',
     'picture-layout',
     'list-order',
+    'edit-open',
     'full-screen',
     'save-svg',
     'save-dot',

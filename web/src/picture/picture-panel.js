@@ -5,7 +5,8 @@
 // it can be zoomed and moved (wheel, pinch, drag, the buttons, and the keys + - 0 and the
 // arrows: picture-gestures.js), and 适合 fits it again. The layout (layered or compact) can be
 // chosen (picture-layout.js). It owns the panel's elements, and the zoom and the layout chosen,
-// which nothing else needs; what to show comes from render(), and a click on a vertex goes out
+// which nothing else needs; what to show comes from render() (with 改图's marks: the arc chosen,
+// the vertex an arc is to start from), and a click on a vertex or an arc, Delete and Esc go out
 // through bind().
 import { instance } from '@viz-js/viz';
 import { LABEL_FONT_SIZE, LAYOUTS, drawnArcs, forDrawing } from './dot.js';
@@ -39,6 +40,8 @@ const DIGIT_MIDDLE = 0.34;
 // How long after A- / A+ the frame may still be changing with the text around it.
 const SETTLE_MS = 1000;
 
+const NO_MARKS = { editing: false, arc: null, tail: null };
+
 // How to read the drawing; a digraph's tree is the walk's being stepped (the depth-first one when
 // none is).
 const LEGENDS = {
@@ -65,7 +68,9 @@ export class PicturePanel extends Events {
   // `element` holds the drawing, `legend` says how to read it; `tools` are the panel's
   // controls: { zoomIn, zoomOut, fit, layout (a select), saveSvg, saveDot, listOrder (a checkbox:
   // the arcs' places in their lists shown) }.
-  // Its events (bind, events.js): 'vertex' with the number of a vertex clicked.
+  // Its events (bind, events.js): 'vertex' with the number of a vertex clicked, 'arc' with the
+  // index of an arc clicked (its place among the DOT text's arcs, from 0), 'elsewhere' (a click
+  // on neither, or Esc) and 'remove' (Delete on the focused picture).
   constructor(element, legend, tools) {
     super();
     this.element = element;
@@ -107,6 +112,9 @@ export class PicturePanel extends Events {
       move: (dx, dy) => this.move(dx, dy),
       fit: () => this.fit(),
       vertex: (vertex) => this.emit('vertex', vertex),
+      arc: (index) => this.emit('arc', index),
+      elsewhere: () => this.emit('elsewhere'),
+      remove: () => this.emit('remove'),
     });
     new ResizeObserver(() => this.frameResized()).observe(element);
   }
@@ -117,10 +125,13 @@ export class PicturePanel extends Events {
   }
 
   // Shows `picture` ({ number, dot }, or null before any) with the step `view` on it (stepView's,
-  // or null for the drawing as the program wrote it), its text `size` times the usual. Drawing is
-  // asynchronous: the drawing of an earlier picture that finishes late is dropped.
-  render(picture, view, size = 1) {
+  // or null for the drawing as the program wrote it), its text `size` times the usual, and 改图's
+  // `marks`: { editing (clicks change the digraph), arc (the index of the DOT's arc chosen, or
+  // null), tail (the vertex an arc is to start from, or null) }. Drawing is asynchronous: the
+  // drawing of an earlier picture that finishes late is dropped.
+  render(picture, view, size = 1, marks = NO_MARKS) {
     this.view = view;
+    this.marks = marks;
     if (size !== this.size) {
       const factor = size / this.size;
       this.size = size;
@@ -253,6 +264,8 @@ export class PicturePanel extends Events {
     }
     this.element.classList.toggle('stepping', view !== null);
     this.element.classList.toggle('answering', view?.answering === true);
+    const marks = this.marks ?? NO_MARKS;
+    this.element.classList.toggle('editing', marks.editing);
     const key = ([tail, head]) => `${tail}->${head}`;
     const found = new Set(view === null ? [] : view.treeArcs.map(key));
     const breadth = view?.walk === 'breadth';
@@ -261,6 +274,7 @@ export class PicturePanel extends Events {
       const value = Number(node.querySelector('title')?.textContent);
       node.classList.toggle('visited', view !== null && view.visited.includes(value));
       node.classList.toggle('current', view !== null && view.current === value);
+      node.classList.toggle('chosen', marks.editing && marks.tail === value);
     }
     // Of repeated arcs, the first the DOT text states (its tail's list's order).
     const first = new Map();
@@ -275,6 +289,7 @@ export class PicturePanel extends Events {
         ? found.has(name) && first.get(name) === index
         : view !== null && arc?.bold === true && found.has(name);
       edge.classList.toggle('followed', name !== null && name === followed);
+      edge.classList.toggle('chosen', marks.arc === index);
       edge.classList.toggle('tree', tree);
       edge.classList.toggle('tree-pending', view !== null && arc?.bold === true && !tree);
     }
@@ -437,7 +452,7 @@ export class PicturePanel extends Events {
       const { x, y, width, height } = this.content;
       copy.setAttribute('viewBox', `${x} ${y} ${width} ${height}`);
       for (const marked of copy.querySelectorAll('[class]')) {
-        marked.classList.remove('visited', 'current', 'followed', 'tree', 'tree-pending');
+        marked.classList.remove('visited', 'current', 'followed', 'tree', 'tree-pending', 'chosen');
       }
       text = new XMLSerializer().serializeToString(copy);
     }
