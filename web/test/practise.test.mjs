@@ -761,3 +761,91 @@ describe('every message where the student looks', () => {
       }));
   }
 });
+
+describe('练习 改图: predicting a change', () => {
+  // The console program's --practise=change on exercise `id`, answered with `answer`: the change
+  // it says, the changed input, and what it prints after the answer (the right order, a wrong
+  // answer's step and sentence).
+  const consoleChange = (id, answer) => {
+    const result = spawnSync(program, ['--practise=change', '--exercise', id], {
+      input: `${answer}\n0\n`,
+      env: { LC_ALL: 'C.UTF-8' },
+      encoding: 'utf8',
+    });
+    const [, said, changed] = /\n(改一改: [^\n]*)\n((?:\d+ \d+\n)+)/.exec(result.stdout);
+    const right = /正确的序列:\t([^\n]*)\n/.exec(result.stdout);
+    const step = /程序的这一步：([^\n]*)\n([^\n]*)\n/.exec(result.stdout);
+    return {
+      said,
+      changed,
+      order: right ? numbers(right[1]) : numbers(answer),
+      line: step?.[1] ?? null,
+      reason: step?.[2] ?? null,
+    };
+  };
+
+  test('the same question as --practise=change at the terminal, typed as two key-2 actions, graded as there', () =>
+    onPage(`${url}#practise=2-48213&mode=change`, async (page) => {
+      await page.waitForFunction(() => window.graphDemo.exercise()?.mode === 'change');
+      await page.waitForFunction(
+        () => document.querySelector('#practise-change').textContent !== '',
+      );
+      const terminal = consoleChange('2-48213', '1');
+      const exercise = await hook(page, 'exercise');
+      assert.equal(exercise.input, exerciseInput('2-48213'), 'the exercise as it always was');
+      assert.ok(
+        (await page.$eval('#practise-change', (e) => e.textContent)).startsWith(
+          terminal.said.replace(/:$/, ''),
+        ),
+        'the change in the program’s words',
+      );
+      assert.equal(await hook(page, 'input'), `2\n${exercise.input}2\n${terminal.changed}`);
+      // While it asks: the first action's orders shown, the second's held back.
+      const during = await seen(page);
+      assert.equal(during.steps, false);
+      assert.equal((await hook(page, 'stdout')).split(DEPTH).length, 3);
+      // A wrong answer: the program's step and sentence, as the terminal shows them.
+      const wrong = [...terminal.order].reverse();
+      const result = await hook(page, 'answer', { depth: wrong });
+      assert.deepEqual(result, { right: false, expected: { depth: terminal.order } });
+      const atTerminal = consoleChange('2-48213', wrong.join(' '));
+      assert.equal(await page.$eval('#practise-line', (e) => e.textContent), atTerminal.line);
+      assert.equal(await page.$eval('#practise-reason', (e) => e.textContent), atTerminal.reason);
+      assert.match(await page.$eval('#practise-score', (e) => e.textContent), /答对 0 题，共 1 题/);
+      // The link hands it out again, in its mode.
+      assert.equal(
+        await page.$eval('#practise-url', (e) => e.value),
+        '#practise=2-48213&mode=change',
+      );
+    }));
+
+  test("the program's new order is right, on an exercise and on the student's own digraph", () =>
+    onPage(url, async (page) => {
+      const terminal = consoleChange('1-1', '1');
+      await hook(page, 'practise', { level: 1, seed: 1, mode: 'change' });
+      assert.deepEqual(await hook(page, 'answer', { depth: terminal.order }), {
+        right: true,
+        expected: { depth: terminal.order },
+      });
+      // The student's own digraph: changed as the console program changes it typed at key 2.
+      await hook(page, 'type', '2\n4 4\n1 2\n1 3\n2 4\n3 4\n');
+      await page.waitForFunction(() => window.graphDemo.steps().length > 0);
+      await hook(page, 'practise', { mode: 'change' });
+      const own = spawnSync(program, ['--practise=change'], {
+        input: '2\n4 4\n1 2\n1 3\n2 4\n3 4\n\n',
+        env: { LC_ALL: 'C.UTF-8' },
+        encoding: 'utf8',
+      }).stdout;
+      const said = /\n(改一改: [^\n]*)\n/.exec(own)[1];
+      assert.ok(
+        (await page.$eval('#practise-change', (e) => e.textContent)).startsWith(
+          said.replace(/:$/, ''),
+        ),
+      );
+      // The change swaps 1 2 and 1 3: 1's list becomes 2 3, depth first 1 2 4 3 (by hand).
+      assert.deepEqual(await hook(page, 'answer', { depth: [1, 2, 4, 3] }), {
+        right: true,
+        expected: { depth: [1, 2, 4, 3] },
+      });
+    }));
+});
