@@ -12,7 +12,7 @@ import { instance } from '@viz-js/viz';
 import { LABEL_FONT_SIZE, LAYOUTS, drawnArcs, forDrawing } from './dot.js';
 import { Events } from '../shared/events.js';
 import { ZOOM_STEP, listenForGestures } from './picture-gestures.js';
-import { LINE_STEP, placeLabels, placesAlong } from './list-places.js';
+import { MOST_LABELS, linePoints, pathLine, placeLabels, placesAlong } from './list-places.js';
 import { laidOut } from './picture-layout.js';
 import { fitBox, moveBy, resized, scaleOf, zoomAt } from './view-box.js';
 
@@ -349,10 +349,13 @@ export class PicturePanel extends Events {
       LIST_PLACE_POINTS,
       (LIST_PLACE_PX * this.size) / scaleOf(this.box, this.frame),
     );
-    if (this.listPlacesAt === units) {
+    // A frame a few pixels other than before (a legend drawn under it) changes nothing.
+    if (Math.abs(units / (this.listPlacesAt ?? 0) - 1) < 0.05) {
       return;
     }
     this.listPlacesAt = units;
+    // Past MOST_LABELS each label takes its first place: what it must not cover is not needed.
+    const careful = svg.querySelectorAll('g.edge text.list-order').length <= MOST_LABELS;
     const obstacles = [];
     for (const ellipse of svg.querySelectorAll('g.node ellipse')) {
       const [cx, cy, rx, ry] = ['cx', 'cy', 'rx', 'ry'].map((name) =>
@@ -360,10 +363,11 @@ export class PicturePanel extends Events {
       );
       obstacles.push({ cx, cy, rx, ry });
     }
-    for (const arrowhead of svg.querySelectorAll('g.edge polygon')) {
+    for (const arrowhead of careful ? svg.querySelectorAll('g.edge polygon') : []) {
       const { x, y, width, height } = arrowhead.getBBox();
       obstacles.push({ x, y, width, height });
     }
+    const height = units * DIGIT_HEIGHT;
     const labels = [];
     const lines = [];
     svg.querySelectorAll('g.edge').forEach((edge, arc) => {
@@ -371,9 +375,8 @@ export class PicturePanel extends Events {
       if (!path) {
         return;
       }
-      const length = path.getTotalLength();
-      for (let d = 0; d <= length; d += LINE_STEP) {
-        const { x, y } = path.getPointAtLength(d);
+      const { length, pointAt } = pathLine(path.getAttribute('d'));
+      for (const { x, y } of careful ? linePoints(length, pointAt, height) : []) {
         lines.push({ arc, x, y });
       }
       const text = edge.querySelector('text.list-order');
@@ -382,10 +385,15 @@ export class PicturePanel extends Events {
       }
       text.setAttribute('font-size', units.toFixed(2));
       text.setAttribute('text-anchor', 'middle');
-      const width = text.getBBox().width;
-      const height = units * DIGIT_HEIGHT;
-      const places = placesAlong(length, width, height, (d) => path.getPointAtLength(d));
-      labels.push({ arc, text, width, height, places });
+      // A label's width from its digits, in the font's units (a digit is half a font size wide).
+      const width = text.textContent.length * units * 0.5;
+      labels.push({
+        arc,
+        text,
+        width,
+        height,
+        places: placesAlong(length, width, height, pointAt),
+      });
     });
     placeLabels(labels, obstacles, lines).forEach(({ x, y }, i) => {
       labels[i].text.setAttribute('x', x.toFixed(2));

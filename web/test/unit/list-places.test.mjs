@@ -2,14 +2,30 @@
 // horizontal arc from (0, 0) to (100, 0), labels 6 wide and 10 tall.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { placeLabels, placesAlong } from '../../src/picture/list-places.js';
+import { pathLine, placeLabels, placesAlong } from '../../src/picture/list-places.js';
 
 const pointAt = (d) => ({ x: d, y: 0 });
-const places = placesAlong(100, 6, 10, pointAt);
+const places = [...placesAlong(100, 6, 10, pointAt)];
 const label = (arc = 0) => ({ arc, width: 6, height: 10, places });
 // The points that stand for the line of arc `arc` from (x0, y) to (x1, y), every 3 units.
 const line = (arc, x0, x1, y = 0) =>
   Array.from({ length: Math.floor((x1 - x0) / 3) + 1 }, (_, i) => ({ arc, x: x0 + 3 * i, y }));
+
+test("an arc's line read from Graphviz's path: its length and its points along it", () => {
+  // Two curves, each a straight piece: right 30, then down 40.
+  const { length, pointAt } = pathLine('M0,0C10,0 20,0 30,0C30,10 30,30 30,40');
+  assert.ok(Math.abs(length - 70) < 1e-9, `${length}`);
+  for (const [d, x, y] of [
+    [0, 0, 0],
+    [15, 15, 0],
+    [50, 30, 20],
+    [70, 30, 40],
+    [99, 30, 40],
+  ]) {
+    const at = pointAt(d);
+    assert.ok(Math.abs(at.x - x) < 1e-6 && Math.abs(at.y - y) < 1e-6, `at ${d}: ${at.x}, ${at.y}`);
+  }
+});
 
 describe('the places tried', () => {
   test('on the line first, nearest the tail, over the half nearer it; then beside it', () => {
