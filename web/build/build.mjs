@@ -51,8 +51,7 @@ const examples = titles.map(({ file, title }) => {
 // The most vertices the program takes (graph::kMaxVertices): 改图 refuses more, in the program's
 // words, before typing a count the program would only ask for again.
 const maxVertices = Number(
-  /kMaxVertices = (\d+);/.exec(read(join(root, 'src/graph/vertex.h')))?.[1] ??
-    Number.NaN,
+  /kMaxVertices = (\d+);/.exec(read(join(root, 'src/graph/vertex.h')))?.[1] ?? Number.NaN,
 );
 if (!Number.isInteger(maxVertices)) {
   throw new Error('src/graph/vertex.h: no kMaxVertices');

@@ -13,8 +13,8 @@ const line = (arc, x0, x1, y = 0) =>
 
 test("an arc's line read from Graphviz's path: its length and its points along it", () => {
   // Two curves, each a straight piece: right 30, then down 40.
-  const { length, pointAt } = pathLine('M0,0C10,0 20,0 30,0C30,10 30,30 30,40');
-  assert.ok(Math.abs(length - 70) < 1e-9, `${length}`);
+  const path = pathLine('M0,0C10,0 20,0 30,0C30,10 30,30 30,40');
+  assert.ok(Math.abs(path.length - 70) < 1e-9, `${path.length}`);
   for (const [d, x, y] of [
     [0, 0, 0],
     [15, 15, 0],
@@ -22,7 +22,7 @@ test("an arc's line read from Graphviz's path: its length and its points along i
     [70, 30, 40],
     [99, 30, 40],
   ]) {
-    const at = pointAt(d);
+    const at = path.pointAt(d);
     assert.ok(Math.abs(at.x - x) < 1e-6 && Math.abs(at.y - y) < 1e-6, `at ${d}: ${at.x}, ${at.y}`);
   }
 });
