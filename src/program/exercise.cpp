@@ -1,5 +1,6 @@
 #include "program/exercise.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <utility>
@@ -208,8 +209,9 @@ Exercise Changed(const Exercise& exercise, const ExerciseChange& change) {
 std::vector<ExerciseChange> PossibleChanges(const Exercise& exercise) {
   std::vector<ExerciseChange> changes;
   const std::vector<ExerciseArc>& arcs = exercise.arcs;
-  for (std::size_t i = 0; i < arcs.size(); ++i) {
-    for (std::size_t j = i + 1; j < arcs.size(); ++j) {
+  const std::size_t swappable = std::min(arcs.size(), kChangeArcs);
+  for (std::size_t i = 0; i < swappable; ++i) {
+    for (std::size_t j = i + 1; j < swappable; ++j) {
       if (arcs[i].tail == arcs[j].tail && arcs[i].head != arcs[j].head) {
         changes.push_back({.swap = true, .first = i, .second = j, .added = {}});
       }

@@ -90,8 +90,10 @@ struct ExerciseChange {
 Exercise Changed(const Exercise& exercise, const ExerciseChange& change);
 
 // The changes --practise=change chooses among, in a fixed order: every swap of two arcs of one
-// tail with different heads (by their places), then every arc between two different vertices
-// that is not typed yet (by tail, then head). O(A² + V²·A) for A arcs and V vertices.
+// tail with different heads among the first kChangeArcs typed (by their places), then every arc
+// between two different vertices that is not typed yet (by tail, then head).
+// O(kChangeArcs² + V²·A) for A arcs and V vertices.
+inline constexpr std::size_t kChangeArcs = 64;
 std::vector<ExerciseChange> PossibleChanges(const Exercise& exercise);
 
 // The seed of the change chosen for `exercise`: a hash (64-bit FNV-1a) of its vertex count and

@@ -318,14 +318,16 @@ std::optional<Exercise> ChooseChange(console::Console& console, const Exercise& 
     Say<Text::kPractiseChangeNone>(console.out);
     return std::nullopt;
   }
-  const std::string before = DepthFirstOrderOf(typed);
-  // By kind (swaps, adds), those that change the depth-first order, then all of them.
+  // By kind (swaps, adds), those that change the depth-first order, then all of them. A digraph
+  // of more than kChangeArcs arcs is not walked again for each change (it may hold millions).
+  const bool walkEach = typed.arcs.size() <= kChangeArcs;
+  const std::string before = walkEach ? DepthFirstOrderOf(typed) : std::string();
   std::array<std::vector<std::size_t>, 2> changing;
   std::array<std::vector<std::size_t>, 2> all;
   for (std::size_t i = 0; i < possible.size(); ++i) {
     const std::size_t kind = possible[i].swap ? 0 : 1;
     all.at(kind).push_back(i);
-    if (DepthFirstOrderOf(Changed(typed, possible[i])) != before) {
+    if (walkEach && DepthFirstOrderOf(Changed(typed, possible[i])) != before) {
       changing.at(kind).push_back(i);
     }
   }

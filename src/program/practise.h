@@ -43,9 +43,9 @@ Exercise TypedArcs(const graph::ListDigraph& graph);
 // changed input ("改一改: 第2条弧(3 1)和第5条弧(3 4)对调输入的先后，改后输入的弧依次为:", the
 // counts line, the arcs). The change is drawn by SeededRandom from ChangeSeed(typed): a swap (two
 // draws in three) or an arc added, among the changes of that kind that change the depth-first
-// order (as the program walks it), else of the other kind, else among all of the kind drawn.
-// Returns the changed input, or nullopt (said so) when no change is possible.
-// O(C·(V + A)·V) for C possible changes.
+// order (as the program walks it), else of the other kind, else among all of the kind drawn (a
+// digraph of more than kChangeArcs arcs: among all, none walked). Returns the changed input, or
+// nullopt (said so) when no change is possible. O(C·(V + A)·V) for C possible changes.
 std::optional<Exercise> ChooseChange(console::Console& console, const Exercise& typed);
 
 }  // namespace program
