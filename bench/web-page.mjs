@@ -162,6 +162,11 @@ async function measureEdits() {
     () => document.querySelector('#picture svg')?.getAttribute('aria-label') === '第 1 个图',
     { timeout: 60000 },
   );
+  // A page from before 改图 (timed beside this one) has none to time.
+  if ((await page.$('#edit-open')) === null) {
+    await page.close();
+    return;
+  }
   await page.click('#edit-open');
   await page.waitForSelector('#edit-arcs li');
   for (let k = 0; k < 5; k += 1) {
@@ -486,7 +491,7 @@ console.log(
   `one answer    ${stats(answer)}   (Enter or a click, on that digraph; aim: within 50 ms)`,
 );
 console.log(
-  `an edit       ${stats(edits)}   (改图: two arcs of a 20-vertex, 60-arc digraph swapped, to its picture and orders drawn; aim: within 300 ms)`,
+  `an edit       ${edits.length === 0 ? '(none: a page without 改图)' : stats(edits)}   (改图: two arcs of a 20-vertex, 60-arc digraph swapped, to its picture and orders drawn; aim: within 300 ms)`,
 );
 if (only !== 'practise') {
   console.log(
