@@ -12,18 +12,14 @@ import { browserForFile, hook, pageUrl as url } from './harness.mjs';
 const { withPage } = browserForFile();
 const onPage = (use, size = {}) => withPage(url, size, use);
 
+// Arcs as written here: 'tail head, tail head, ...'.
+const arcsOf = (text) => text.split(', ').map((arc) => arc.split(' ').map(Number));
+
 // 5 vertices, the arcs 1 2, 1 3, 2 4, 3 4, 4 5, 5 1: lists 1: 3 2, 2: 4, 3: 4, 4: 5, 5: 1;
 // depth first 1 3 4 5 2, breadth first 1 3 2 4 5.
 const START = {
   vertices: 5,
-  arcs: [
-    [1, 2],
-    [1, 3],
-    [2, 4],
-    [3, 4],
-    [4, 5],
-    [5, 1],
-  ],
+  arcs: arcsOf('1 2, 1 3, 2 4, 3 4, 4 5, 5 1'),
 };
 const typed = (digraph) =>
   `2\n${digraph.vertices} ${digraph.arcs.length}\n${digraph.arcs.map((arc) => `${arc.join(' ')}\n`).join('')}`;
@@ -35,14 +31,7 @@ const CHANGES = [
     'two arcs of one tail swapped: 1 3 typed first, so 1 2 comes first in 1 list',
     {
       vertices: 5,
-      arcs: [
-        [1, 3],
-        [1, 2],
-        [2, 4],
-        [3, 4],
-        [4, 5],
-        [5, 1],
-      ],
+      arcs: arcsOf('1 3, 1 2, 2 4, 3 4, 4 5, 5 1'),
     },
     [[2, 3], [4], [4], [5], [1]],
     [1, 2, 4, 5, 3],
@@ -52,13 +41,7 @@ const CHANGES = [
     'an arc deleted: 2 4 gone, 2 has no arcs',
     {
       vertices: 5,
-      arcs: [
-        [1, 3],
-        [1, 2],
-        [3, 4],
-        [4, 5],
-        [5, 1],
-      ],
+      arcs: arcsOf('1 3, 1 2, 3 4, 4 5, 5 1'),
     },
     [[2, 3], [], [4], [5], [1]],
     [1, 2, 3, 4, 5],
@@ -68,14 +51,7 @@ const CHANGES = [
     'a self-loop added: 3 3 first in 3 list, the orders as they were',
     {
       vertices: 5,
-      arcs: [
-        [1, 3],
-        [1, 2],
-        [3, 4],
-        [4, 5],
-        [5, 1],
-        [3, 3],
-      ],
+      arcs: arcsOf('1 3, 1 2, 3 4, 4 5, 5 1, 3 3'),
     },
     [[2, 3], [], [3, 4], [5], [1]],
     [1, 2, 3, 4, 5],
@@ -85,15 +61,7 @@ const CHANGES = [
     'a repeated arc added: 1 3 again, now first in 1 list',
     {
       vertices: 5,
-      arcs: [
-        [1, 3],
-        [1, 2],
-        [3, 4],
-        [4, 5],
-        [5, 1],
-        [3, 3],
-        [1, 3],
-      ],
+      arcs: arcsOf('1 3, 1 2, 3 4, 4 5, 5 1, 3 3, 1 3'),
     },
     [[3, 2, 3], [], [3, 4], [5], [1]],
     [1, 3, 4, 5, 2],
@@ -103,13 +71,7 @@ const CHANGES = [
     'four vertices: the arcs 4 5 and 5 1 go with vertex 5',
     {
       vertices: 4,
-      arcs: [
-        [1, 3],
-        [1, 2],
-        [3, 4],
-        [3, 3],
-        [1, 3],
-      ],
+      arcs: arcsOf('1 3, 1 2, 3 4, 3 3, 1 3'),
     },
     [[3, 2, 3], [], [3, 4], []],
     [1, 3, 4, 2],
@@ -184,22 +146,19 @@ describe('改图 by the hooks', () => {
       assert.equal(
         await refused({
           vertices: 3,
-          arcs: [
-            [1, 2],
-            [2, 7],
-          ],
+          arcs: arcsOf('1 2, 2 7'),
         }),
         '输入有误：不存在值为7的顶点，已忽略这条弧',
       );
       // The program dropped it: the digraph is what it built.
-      assert.deepEqual(await hook(page, 'digraph'), { vertices: 3, arcs: [[1, 2]] });
+      assert.deepEqual(await hook(page, 'digraph'), { vertices: 3, arcs: arcsOf('1 2') });
       assert.equal(
         await refused({ vertices: 21, arcs: [] }),
         '输入有误：顶点数不能超过20，请重新输入',
       );
       assert.deepEqual(
         await hook(page, 'digraph'),
-        { vertices: 3, arcs: [[1, 2]] },
+        { vertices: 3, arcs: arcsOf('1 2') },
         'nothing typed',
       );
       assert.equal(

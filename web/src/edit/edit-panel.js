@@ -5,6 +5,7 @@
 // marked. It owns the panel's elements and nothing else; what to show comes from render(), and
 // what the student asks for goes out through bind().
 import { listPlaces } from './digraph-edit.js';
+import { copyOrSelect } from '../shared/copy.js';
 import { Events } from '../shared/events.js';
 
 const WALKS = { depthFirst: '深度优先', breadthFirst: '广度优先' };
@@ -136,18 +137,11 @@ export class EditPanel extends Events {
   // A text copied (复制输入, 复制本步链接): to the clipboard if the browser lets the page, else
   // shown selected for Ctrl+C.
   async offer(text, what) {
-    const share = this.find('#edit-share');
-    const field = this.find('#edit-share-text');
-    field.value = text;
-    share.hidden = false;
-    try {
-      await navigator.clipboard.writeText(text);
-      this.find('#edit-share-message').textContent = `${what}已复制。`;
-    } catch {
-      field.focus();
-      field.select();
-      this.find('#edit-share-message').textContent = `请按 Ctrl+C 复制选中的${what}。`;
-    }
+    this.find('#edit-share').hidden = false;
+    const copied = await copyOrSelect(text, this.find('#edit-share-text'));
+    this.find('#edit-share-message').textContent = copied
+      ? `${what}已复制。`
+      : `请按 Ctrl+C 复制选中的${what}。`;
   }
 
   // Shows `edit` (edit-state.js's record); `offered` whether 改图 can be used now (not during an

@@ -16,6 +16,7 @@ import {
   walksOf,
   whyNotVertices,
 } from './practise.js';
+import { copyOrSelect } from '../shared/copy.js';
 import { Events } from '../shared/events.js';
 import { CodeListing, WALK_NAMES, element, showContainer } from './walk-parts.js';
 import { stepView } from './walk-steps.js';
@@ -160,13 +161,8 @@ export class PractisePanel extends Events {
 
   async copyLink() {
     const url = this.find('#practise-url');
-    try {
-      await navigator.clipboard.writeText(url.value);
-      this.message('链接已复制。');
-    } catch {
-      url.select();
-      this.message('请按 Ctrl-C 复制选中的链接。');
-    }
+    const copied = await copyOrSelect(url.value, url);
+    this.message(copied ? '链接已复制。' : '请按 Ctrl-C 复制选中的链接。');
   }
 
   // Shows `exercise` (practise.js's record, or null before any); `link` is the address that
