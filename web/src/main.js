@@ -15,6 +15,11 @@
 // A step link (#session=, 复制本步链接) is a fresh run into which its input is typed as pasted;
 // its step is shown once the program has read all of it.
 //
+// 改图 types each change of the latest key-2 digraph into the program as a new key-2 action, at
+// its menu (or into a fresh run, said so, when it is not there); the lists, the picture, the
+// orders and the steps that follow are the program's, and what changed is read from its pictures
+// and steps before and after.
+//
 // An example (示例) is typed into the run as it is when the program waits at its menu with
 // nothing typed and no exercise running, and into a fresh run when the program has ended;
 // otherwise the page asks first, and starts a fresh run for it only when the student says so.
