@@ -51,6 +51,7 @@ Ran RunCommand(const std::vector<std::string>& argv, const fs::path& cwd,
   const fs::path out = cwd / ".ran-out";
   const fs::path err = cwd / ".ran-err";
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) {
     args.push_back(const_cast<char*>(arg.c_str()));
   }
@@ -341,7 +342,7 @@ TEST(JudgeCallers, EachCallerAsItCallsOverEveryKindOfOutput) {
 
   const fs::path secret = package.root / "data" / "secret";
   const auto student = [&](std::string_view name, std::string_view session) {
-    const fs::path output = work.path / (std::string(name) + "-" + std::string(session) + ".out");
+    fs::path output = work.path / (std::string(name) + "-" + std::string(session) + ".out");
     const Ran ran = RunCommand({std::string(GRADE_STUDENTS_DIR "/") + std::string(name)}, work.path,
                                secret / (std::string(session) + ".in"));
     WriteFile(output, ran.out);
@@ -349,7 +350,7 @@ TEST(JudgeCallers, EachCallerAsItCallsOverEveryKindOfOutput) {
   };
   const fs::path right = student("right", "course-4-vertices");
   const std::string rightBytes = ReadWhole(right);
-  const auto edited = [&](std::string_view name, std::string bytes) {
+  const auto edited = [&](std::string_view name, const std::string& bytes) {
     WriteFile(work.path / name, bytes);
     return work.path / name;
   };
