@@ -206,6 +206,7 @@ std::vector<std::string> SandboxArgs(const Containment& containment, const fs::p
 [[noreturn]] void BeReaper(const Spawn& spawn) {
 #ifdef __linux__
   prctl(PR_SET_PDEATHSIG, SIGKILL);  // the grader gone, the whole namespace goes
+  prctl(PR_SET_DUMPABLE, 0);         // its /proc/1/exe (this program) out of the program's reach
 #endif
   const pid_t program = child_calls::CloneProcess(0);
   if (program == 0) {
@@ -317,6 +318,30 @@ bool Drain(int fd, std::string& into, std::size_t keep, std::size_t& total) {
   }
 }
 
+// Writes to a program's standard input with SIGPIPE held back: a program that has closed it
+// only makes the write fail. A SIGPIPE the write raised is taken back before the signal mask is
+// as it was.
+ssize_t WriteToProgram(int fd, const char* data, std::size_t size) {
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+  sigset_t waiting;
+  sigpending(&waiting);
+  const bool waitingBefore = sigismember(&waiting, SIGPIPE) == 1;
+  const ssize_t put = write(fd, data, size);
+  const int error = errno;
+  sigpending(&waiting);
+  if (!waitingBefore && sigismember(&waiting, SIGPIPE) == 1) {
+    int taken = 0;
+    sigwait(&pipeSignal, &taken);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return put;
+}
+
 void KillGroup(pid_t group) {
   kill(-group, SIGKILL);
 }
@@ -344,13 +369,20 @@ uid_t OwnerOf(pid_t pid) {
                                                                       : static_cast<uid_t>(-1);
 }
 
-// Reaps the orphans handed to this process that have ended, but not the runs' own first
-// processes, which their runners wait for.
-void ReapOrphans() {
+// Reaps the orphans handed to this process that have ended (bwrap's own first process in its
+// namespace among them, which its parent leaves unreaped), but not the runs' own first
+// processes, which their runners wait for. Those of `uid` (a run's own user, or -1) are waited
+// for a moment, so that none is left counted among that user's processes when its next run
+// starts.
+void ReapOrphans(uid_t uid) {
   const std::vector<pid_t> running = runs.Running();
   for (const pid_t child : Children()) {
-    if (std::find(running.begin(), running.end(), child) == running.end()) {
-      waitpid(child, nullptr, WNOHANG);
+    if (std::find(running.begin(), running.end(), child) != running.end()) {
+      continue;
+    }
+    const bool wait = uid != static_cast<uid_t>(-1) && OwnerOf(child) == uid;
+    for (int tries = 0; waitpid(child, nullptr, WNOHANG) == 0 && wait && tries < 1000; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
 }
@@ -643,7 +675,7 @@ ChildRun RunContained(const fs::path& program, std::string_view input, const Chi
         continue;
       }
       if (fd.fd == inWrite.get()) {
-        const ssize_t put = write(fd.fd, input.data() + written, input.size() - written);
+        const ssize_t put = WriteToProgram(fd.fd, input.data() + written, input.size() - written);
         if (put > 0) {
           written += static_cast<std::size_t>(put);
         }
@@ -689,8 +721,8 @@ ChildRun RunContained(const fs::path& program, std::string_view input, const Chi
   }
   if (containment.oneAtATime) {
     SweepChildren();
-  } else if (!containment.processNamespaces) {
-    ReapOrphans();
+  } else {
+    ReapOrphans(containment.ownUsers ? containment.firstUid + limits.job : static_cast<uid_t>(-1));
   }
   if (ownNamespace) {
     // The reaper's report of how the program ended, when it lived to give one.

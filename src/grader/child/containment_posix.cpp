@@ -207,7 +207,7 @@ fs::path StageProgram(const Containment& containment, const fs::path& program,
   const fs::path folder = containment.places / ("program-" + std::to_string(staged++));
   const fs::path copy = folder / program.filename();
   std::error_code error;
-  if (mkdir(folder.c_str(), 0711) != 0 || chmod(folder.c_str(), 0711) != 0 ||
+  if (mkdir(folder.c_str(), 0755) != 0 || chmod(folder.c_str(), 0755) != 0 ||
       !fs::copy_file(program, copy, error)) {
     reason = error ? error.message() : std::strerror(errno);
     return {};

@@ -115,6 +115,29 @@ std::string GradingName() {
   return "graph-demo-" + std::to_string(getpid());
 }
 
+// Removes what a grading that was killed left beside `made` (graph-demo-PID of a PID that runs
+// no more): its runs' groups, then itself, where they are empty.
+void RemoveLeftovers(const fs::path& made) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(made.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with("graph-demo-") || entry.path() == made) {
+      continue;
+    }
+    const std::string pid = name.substr(std::string_view("graph-demo-").size());
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos ||
+        kill(static_cast<pid_t>(std::stol(pid)), 0) == 0 || errno != ESRCH) {
+      continue;
+    }
+    for (const auto& run : fs::directory_iterator(entry.path(), error)) {
+      if (run.is_directory(error)) {
+        rmdir(run.path().c_str());
+      }
+    }
+    rmdir(entry.path().c_str());
+  }
+}
+
 // In version 1: the grading's group beneath this process's own, or an empty path.
 fs::path MakeVersion1(std::string_view controller) {
   Hierarchy hierarchy;
@@ -122,7 +145,11 @@ fs::path MakeVersion1(std::string_view controller) {
     return {};
   }
   const fs::path made = hierarchy.own / GradingName();
-  return mkdir(made.c_str(), 0755) == 0 ? made : fs::path();
+  if (mkdir(made.c_str(), 0755) != 0) {
+    return {};
+  }
+  RemoveLeftovers(made);
+  return made;
 }
 
 // In version 2: the grading's group beneath the nearest of this process's group and its
@@ -139,6 +166,7 @@ fs::path MakeVersion2() {
       const fs::path made = at / GradingName();
       if (mkdir(made.c_str(), 0755) == 0) {
         if (WriteText(made / "cgroup.subtree_control", "+memory +pids")) {
+          RemoveLeftovers(made);
           return made;
         }
         rmdir(made.c_str());
