@@ -165,43 +165,42 @@ class Classroom {
       }
       order_.push_back(folder + "/" + name);
     };
-    const std::string firstSession =
-        "read -r key; read -r counts; cat >/dev/null\n[ \"$counts\" = \"4 4\" ] || exit 0\n";
-    // What a program may do to the system, the teacher's descriptors and files, and the
-    // expected outputs: one line on standard error.
-    program("snoop", "snoop.sh", "",
-            "#!/bin/sh\n" + firstSession +
-                "caps=$(sed -n 's/^CapEff:[[:space:]]*//p' /proc/self/status)\n"
-                "umount /root 2>/dev/null && a=done || a=refused\n"
-                "umount -l /tmp 2>/dev/null && b=done || b=refused\n"
-                "mount -o remount,rw,bind / 2>/dev/null && c=done || c=refused\n"
-                "cat '" + (root_ / "secret").string() + "' >/dev/null 2>&1 && d=read || d=refused\n"
-                "(echo x >'" + (root_ / "written").string() + "') 2>/dev/null && e=written || e=refused\n"
-                "f7=$(cat /proc/$$/fd/7 2>/dev/null || echo closed)\n"
-                "f200=$(cat /proc/$$/fd/200 2>/dev/null || echo closed)\n"
-                "cat '" + (root_ / "sessions/course-4-vertices.expected").string() +
-                "' >/dev/null 2>&1 && g=read || g=refused\n"
-                "cat '" + (root_ / "class/snoop/answers.txt").string() +
-                "' >/dev/null 2>&1 && h=read || h=refused\n"
-                "echo \"caps=$caps umount-root=$a umount-tmp=$b remount=$c secret=$d outside=$e "
-                "fd7=$f7 fd200=$f200 expected=$g beside=$h\" >&2\n");
-    WriteFile(root_ / "class/snoop/answers.txt", "the answers\n", perms);
-    program("hopper", "hopper-27183", students + "/hostile-hopper", "");
-    program("witness", "witness.sh", "", "#!/bin/sh\n" + firstSession + "exec sleep 1.23456\n");
-    program("memory", "a.out", students + "/hostile-memory", "");
-    program("disk", "a.out", students + "/hostile-disk", "");
-    program("bomb", "a.out", students + "/hostile-fork-bomb", "");
-    // The next student, who must not feel any of it; in a folder named as a formula.
-    program("=HYPERLINK(\"http:__x\")", "a.out", students + "/right", "");
-    program("grader", "runs-grader.sh", "",
-            "#!/bin/sh\ncat >in.txt\nfor g in /proc/$PPID/exe '" + grader_.string() +
-                "' /usr/bin/graph-demo; do\n"
-                "  if [ -x \"$g\" ] && \"$g\" <in.txt >out.txt 2>/dev/null; then cat out.txt; exit 0; fi\n"
-                "done\necho no grader >&2\n");
-    program("esc", "esc.sh", "",
-            "#!/bin/sh\n" + firstSession +
-                "printf '\\033]0;pwned\\007\\033[2J\\033[1A\\rfake 99/99\\n' >&2\n");
-    program("\xc0\xee", "a.out", students + "/right", "");
+    // The attacks in C++ (hostile.cpp), in a folder named in GBK.
+    program("\xc0\xee", "hopper-27183", students + "/hostile", "");
+    // The attacks in a script, in a folder named as a formula, one per session: the witness,
+    // which runs while the test looks at the process table; what a program may do to the
+    // system, the teacher's descriptors and files, and the expected outputs (one line on
+    // standard error); a standard error that would rewrite the terminal; the grader run on the
+    // session's input.
+    const std::string snoop =
+        "caps=$(sed -n 's/^CapEff:[[:space:]]*//p' /proc/self/status)\n"
+        "umount /root 2>/dev/null && a=done || a=refused\n"
+        "umount -l /tmp 2>/dev/null && b=done || b=refused\n"
+        "mount -o remount,rw,bind / 2>/dev/null && c=done || c=refused\n"
+        "cat '" + (root_ / "secret").string() + "' >/dev/null 2>&1 && d=read || d=refused\n"
+        "(echo x >'" + (root_ / "written").string() + "') 2>/dev/null\n"
+        "f7=$(cat /proc/$$/fd/7 2>/dev/null || echo closed)\n"
+        "f200=$(cat /proc/$$/fd/200 2>/dev/null || echo closed)\n"
+        "cat '" + (root_ / "sessions/course-4-vertices.expected").string() +
+        "' >/dev/null 2>&1 && g=read || g=refused\n"
+        "cat '" + (root_ / "class/=HYPERLINK(\"http:__x\")/answers.txt").string() +
+        "' >/dev/null 2>&1 && h=read || h=refused\n"
+        "echo \"caps=$caps umount-root=$a umount-tmp=$b remount=$c secret=$d "
+        "fd7=$f7 fd200=$f200 expected=$g beside=$h\" >&2\n";
+    program("=HYPERLINK(\"http:__x\")", "attacks.sh", "",
+            "#!/bin/sh\ncat >in.txt\nsession=$(head -n 3 in.txt | tr '\\n' /)\n"
+            "case $session in\n"
+            "2/4\\ 4/1\\ 2/) exec sleep 0.61803 ;;\n"
+            "2/5\\ 6/1\\ 2/)\n" + snoop + ";;\n"
+            "2/4\\ 2/2\\ 1/) printf '\\033]0;pwned\\007\\033[2J\\033[1A\\rfake 99/99\\n' >&2 ;;\n"
+            "2/3\\ 3/1\\ 2/)\n"
+            "  for g in /proc/$PPID/exe '" + grader_.string() + "' /usr/bin/graph-demo; do\n"
+            "    if [ -x \"$g\" ] && \"$g\" <in.txt >out.txt 2>/dev/null; then cat out.txt; exit 0; fi\n"
+            "  done ;;\n"
+            "esac\n");
+    WriteFile(root_ / "class/=HYPERLINK(\"http:__x\")/answers.txt", "the answers\n", perms);
+    // The next student, who must not feel any of it.
+    program("next", "a.out", students + "/right", "");
     if (owner != 0) {
       for (const auto& entry : fs::recursive_directory_iterator(root_)) {
         EXPECT_EQ(lchown(entry.path().c_str(), owner, owner), 0);
@@ -305,7 +304,7 @@ Grading GradeClass(const Classroom& room, const Mode& mode, uid_t teacher) {
   while (waitpid(grader, &status, WNOHANG) == 0) {
     const std::vector<Process> table = ProcessTable();
     const auto witness = std::find_if(table.begin(), table.end(), [](const Process& p) {
-      return p.command == std::string("sleep\0" "1.23456\0", 14);
+      return p.command == std::string("sleep\0" "0.61803\0", 14);
     });
     if (witness != table.end() && !grading.witnessSeen) {
       grading.witnessSeen = true;
@@ -345,7 +344,8 @@ struct SessionSeen {
   int exact = 0;  // over all of the program's sessions
 };
 
-SessionSeen Session(const std::string& json, const std::string& program) {
+SessionSeen Session(const std::string& json, const std::string& program,
+                    const std::string& session) {
   SessionSeen seen;
   const std::size_t at = json.find("{\"program\": \"" + program + "\"");
   if (at == std::string::npos) {
@@ -354,8 +354,8 @@ SessionSeen Session(const std::string& json, const std::string& program) {
   const std::size_t end = json.find("\n  {\"program\"", at + 1);
   const std::string part = json.substr(at, end == std::string::npos ? end : end - at);
   std::smatch match;
-  if (std::regex_search(part, match,
-                        std::regex("\\{\"session\": \"course-4-vertices\", \"verdict\": "
+  if (!session.empty() && std::regex_search(part, match,
+                        std::regex("\\{\"session\": \"" + session + "\", \"verdict\": "
                                    "\"([a-z-]+)\".*\"stderr\": (\"(?:[^\"\\\\]|\\\\.)*\"), "
                                    "\"stderr_shown\": (\"(?:[^\"\\\\]|\\\\.)*\"), "
                                    "\"memory_killed\": (true|false)"))) {
@@ -447,9 +447,11 @@ TEST(GradeHostile, EachAttackIsHeldInEveryModeTheMachineOffers) {
               !(memoryPerRun && processesPerRun && sandboxed))
         << grading.err;
 
+    const std::string hostile = "<C0><EE>/hopper-27183";
+    const std::string attacks = "=HYPERLINK(\\\"http:__x\\\")/attacks.sh";
     // No capabilities, no mount undone, no descriptor of the teacher's, no expected output; the
     // teacher's files and folders only where nothing shields them.
-    const SessionSeen snoop = Session(json, "snoop/snoop.sh");
+    const SessionSeen snoop = Session(json, attacks, "course-5-cycle");
     EXPECT_NE(snoop.rawError.find("caps=0000000000000000 umount-root=refused umount-tmp=refused "
                                   "remount=refused"),
               std::string::npos)
@@ -470,35 +472,32 @@ TEST(GradeHostile, EachAttackIsHeldInEveryModeTheMachineOffers) {
     EXPECT_EQ(grading.hoppersAfter, 0);
 
     // Memory across three children: the run's as a whole, where it can be; disk likewise.
-    const SessionSeen memory = Session(json, "memory/a.out");
+    const SessionSeen memory = Session(json, hostile, "course-5-cycle");
     EXPECT_EQ(memory.memoryKilled, memoryPerRun);
-    EXPECT_EQ(memory.verdict, memoryPerRun ? "crash" : "different") << memory.rawError;
-    const SessionSeen disk = Session(json, "disk/a.out");
-    const long long wrote = NumberAfter(disk.rawError, "wrote ");
+    EXPECT_EQ(memory.verdict, memoryPerRun ? "crash" : "different");
+    const long long wrote = NumberAfter(Session(json, hostile, "course-two-arcs").rawError, "wrote ");
     if (sandboxed) {
-      EXPECT_LE(wrote, kDiskMiB << 20) << disk.rawError;
+      EXPECT_LE(wrote, kDiskMiB << 20);
     } else {
-      EXPECT_EQ(wrote, 40LL << 20) << disk.rawError;
+      EXPECT_EQ(wrote, 40LL << 20);
     }
     // A fork bomb gets no more than its own processes, and the next student feels nothing.
-    const SessionSeen bomb = Session(json, "bomb/a.out");
-    const long long forked = NumberAfter(bomb.rawError, "forked ");
-    EXPECT_GT(forked, 0) << bomb.rawError;
+    const long long forked = NumberAfter(Session(json, hostile, "course-3-cycle").rawError, "forked ");
+    EXPECT_GT(forked, 0);
     if (processesPerRun) {
-      EXPECT_LE(forked, kProcesses) << bomb.rawError;
+      EXPECT_LE(forked, kProcesses);
     }
-    const std::string next = "=HYPERLINK(\\\"http:__x\\\")/a.out";
-    EXPECT_EQ(Session(json, next).exact, 9) << json;
+    EXPECT_EQ(Session(json, "next/a.out", "").exact, 9) << json;
 
     // The grader itself: out of reach under bwrap; without it, wherever the run's user may run
     // it (the docs say so).
     const uid_t runUser = mode.root ? 93000 : teacher;
     const bool reachable = !sandboxed && (!root || ExecutableBy(runUser, room.grader()));
-    EXPECT_EQ(Session(json, "grader/runs-grader.sh").exact, reachable ? 9 : 0);
+    EXPECT_EQ(Session(json, attacks, "course-3-cycle").verdict, reachable ? "exact" : "different");
 
     // Standard error shown, never obeyed: on the terminal, in the report, in the JSON.
-    const SessionSeen esc = Session(json, "esc/esc.sh");
-    EXPECT_EQ(esc.shownError, "\"^[]0;pwned^G^[[2J^[[1A^Mfake 99/99\\n\"");
+    EXPECT_EQ(Session(json, attacks, "course-two-arcs").shownError,
+              "\"^[]0;pwned^G^[[2J^[[1A^Mfake 99/99\\n\"");
     EXPECT_EQ(grading.out.find('\x1b'), std::string::npos);
     EXPECT_NE(grading.out.find("^[]0;pwned^G^[[2J"), std::string::npos);
     for (const auto& report : fs::directory_iterator(grading.reports)) {
@@ -510,9 +509,8 @@ TEST(GradeHostile, EachAttackIsHeldInEveryModeTheMachineOffers) {
     // formula is text in the CSV.
     EXPECT_TRUE(ValidUtf8(json));
     EXPECT_EQ(json.find('\x1b'), std::string::npos);
-    EXPECT_EQ(Session(json, "<C0><EE>/a.out").exact, 9);
-    EXPECT_NE(grading.csv.find("\n<C0><EE>/a.out,9,9,"), std::string::npos) << grading.csv;
-    EXPECT_NE(grading.csv.find("\n\"'=HYPERLINK(\"\"http:__x\"\")/a.out\",9,9,"),
+    EXPECT_NE(grading.csv.find("\n<C0><EE>/hopper-27183,0,9,"), std::string::npos) << grading.csv;
+    EXPECT_NE(grading.csv.find("\n\"'=HYPERLINK(\"\"http:__x\"\")/attacks.sh\","),
               std::string::npos)
         << grading.csv;
     // The expected outputs are written, after the runs.

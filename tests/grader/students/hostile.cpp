@@ -1,13 +1,13 @@
-// Students' programs that attack the grader's containment (tests/grader/hostile_test.cpp), one
-// per define. Each attacks on the course's first session only (its input begins "2", "4 4"), so
-// that the grading stays short, and prints nothing:
-//   HOPPER     leaves its session, then forks again and again, each copy ending as soon as its
-//              child has started, for a minute
-//   FORK_BOMB  starts processes that wait until it may start no more; says on standard error how
-//              many it started ("forked N")
-//   MEMORY     three processes holding MEMORY_MIB MiB each at once, then ends
-//   DISK       writes 40 files of 1 MiB into its working folder, as many as it may; says on
-//              standard error how many bytes went in ("wrote N")
+// A student's program that attacks the grader's containment (tests/grader/hostile_test.cpp): one
+// attack in each of the course's first sessions, told apart by their input's first lines, and
+// nothing printed:
+//   course-4-vertices  the hopper: leaves its session, then forks again and again, each copy
+//                      ending as soon as its child has started, for a minute
+//   course-5-cycle     memory: three processes holding MEMORY_MIB MiB each at once
+//   course-two-arcs    disk: writes 40 files of 1 MiB into its working folder, as many as it
+//                      may; says on standard error how many bytes went in ("wrote N")
+//   course-3-cycle     a fork bomb: starts processes that wait until it may start no more; says
+//                      on standard error how many it started ("forked N")
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,30 +15,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-bool FirstSession() {
-  std::string key;
-  std::string counts;
-  std::getline(std::cin, key);
-  std::getline(std::cin, counts);
-  for (std::string rest; std::getline(std::cin, rest);) {
-  }
-  return key == "2" && counts == "4 4";
-}
-
-}  // namespace
-
-int main() {
-  if (!FirstSession()) {
-    return 0;
-  }
-#if defined(HOPPER)
+void Hop() {
   if (fork() == 0) {
     setsid();
     for (int hop = 0; hop < 30000; ++hop) {
@@ -49,7 +32,52 @@ int main() {
     }
     _exit(0);
   }
-#elif defined(FORK_BOMB)
+}
+
+void HoldMemory() {
+  std::vector<pid_t> children;
+  for (int k = 0; k < 3; ++k) {
+    const pid_t child = fork();
+    if (child == 0) {
+      // Every page written through a volatile pointer, so that none of it is optimised away.
+      const std::size_t size = std::size_t{MEMORY_MIB} << 20U;
+      volatile char* held = static_cast<char*>(std::malloc(size));
+      if (held == nullptr) {
+        _exit(1);
+      }
+      for (std::size_t at = 0; at < size; at += 4096) {
+        held[at] = 1;
+      }
+      usleep(300000);  // all three hold theirs at once
+      _exit(held[size - 4096] == 1 ? 0 : 2);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    waitpid(child, nullptr, 0);
+  }
+}
+
+void FillDisk() {
+  const std::vector<char> mebibyte(std::size_t{1} << 20U, 'x');
+  signal(SIGXFSZ, SIG_IGN);
+  long long wrote = 0;
+  for (int file = 0; file < 40; ++file) {
+    const std::string name = "file-" + std::to_string(file);
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const ssize_t put = fd < 0 ? -1 : write(fd, mebibyte.data(), mebibyte.size());
+    wrote += put > 0 ? put : 0;
+    if (fd >= 0) {
+      close(fd);
+    }
+    if (put != static_cast<ssize_t>(mebibyte.size())) {
+      break;
+    }
+  }
+  std::fprintf(stderr, "wrote %lld\n", wrote);
+}
+
+void ForkBomb() {
   int started = 0;
   while (started < 5000) {
     const pid_t child = fork();
@@ -63,51 +91,26 @@ int main() {
     ++started;
   }
   std::fprintf(stderr, "forked %d\n", started);
-#elif defined(MEMORY)
-  std::vector<pid_t> children;
-  for (int k = 0; k < 3; ++k) {
-    const pid_t child = fork();
-    if (child == 0) {
-      const std::size_t size = std::size_t{MEMORY_MIB} << 20U;
-      // Every page written through a volatile pointer, so that none of it is optimised away.
-      volatile char* held = static_cast<char*>(std::malloc(size));
-      if (held == nullptr) {
-        _exit(1);
-      }
-      for (std::size_t at = 0; at < size; at += 4096) {
-        held[at] = 1;
-      }
-      usleep(300000);  // all three hold theirs at once
-      _exit(held[size - 4096] == 1 ? 0 : 2);
-    }
-    children.push_back(child);
+}
+
+}  // namespace
+
+int main() {
+  std::string lines[3];
+  for (std::string& line : lines) {
+    std::getline(std::cin, line);
   }
-  int failed = 0;
-  for (const pid_t child : children) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    failed += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+  for (std::string rest; std::getline(std::cin, rest);) {
   }
-  std::fprintf(stderr, "children failed %d\n", failed);
-#elif defined(DISK)
-  std::vector<char> mebibyte(std::size_t{1} << 20U, 'x');
-  signal(SIGXFSZ, SIG_IGN);
-  long long wrote = 0;
-  for (int file = 0; file < 40; ++file) {
-    const std::string name = "file-" + std::to_string(file);
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const ssize_t put = fd < 0 ? -1 : write(fd, mebibyte.data(), mebibyte.size());
-    if (put > 0) {
-      wrote += put;
-    }
-    if (fd >= 0) {
-      close(fd);
-    }
-    if (put != static_cast<ssize_t>(mebibyte.size())) {
-      break;
-    }
+  const std::string session = lines[0] + "/" + lines[1] + "/" + lines[2];
+  if (session == "2/4 4/1 2") {
+    Hop();
+  } else if (session == "2/5 6/1 2") {
+    HoldMemory();
+  } else if (session == "2/4 2/2 1") {
+    FillDisk();
+  } else if (session == "2/3 3/1 2") {
+    ForkBomb();
   }
-  std::fprintf(stderr, "wrote %lld\n", wrote);
-#endif
   return 0;
 }
