@@ -3,6 +3,8 @@
 // student's program starts may outlive the grading. The whole grader's tests also check the
 // Windows build under wine (GRAPH_DEMO_STUDENTS names the students' programs built for it, where
 // the shell scripts' parts are played by runaway.cpp).
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -263,6 +266,9 @@ TEST(GradeClass, RunawayProgramsAreStoppedAndCounted) {
 // they started, removes their folders, and ends with 128 + the signal after one line.
 TEST(GradeClass, AStopSignalStopsEveryProgramAndLeavesNothing) {
   Folder folder;
+  // The runs' own users (where the grader is root) may pass through it to their folders.
+  std::filesystem::permissions(folder.path, std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
   // The processes whose working folder lies in this test's TMPDIR (the runs' folders are made
   // there): those of this grading alone, whatever other tests run beside it. Their command lines.
   const auto inFolder = [&] {
@@ -444,43 +450,103 @@ TEST(GradeSandbox, HidesNetworkSystemTmpAndHome) {
                    {"--grade", "--sessions", "9", "--jobs", "1", sandbox, "--json",
                     (folder.path / "j.json").string(), probe.string()});
     EXPECT_EQ(run.status, 1) << run.err;  // it writes nothing the session expects
-    EXPECT_EQ(run.err, "");
+    // At most the line saying what cannot be held here.
+    EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     return ProbeLine(ReadFile(folder.path / "j.json"));
   };
   // Only loopback; in /tmp no file but the program (the folder it lies in shows nothing else);
   // no home; a working folder empty and writable.
   EXPECT_EQ(grade("--sandbox=require"),
             "net=lo  system=read-only tmp=0 beside=probe.sh  homes=0 here=0 writable=yes");
-  EXPECT_NE(grade("--sandbox=none").find(" secret "), std::string::npos);
+  // Without it the program sees what lies beside it, but where the grader is root: its run's
+  // user runs a copy of its own.
+  EXPECT_NE(grade("--sandbox=none").find(getuid() == 0 ? " beside=probe.sh " : " secret "),
+            std::string::npos);
+}
+
+// The grader run as `uid` (where this test is root and it is not 0; else as this test's user),
+// its standard output and error captured.
+SessionResult RunGraderAs(uid_t uid, const std::vector<std::string>& environment,
+                          const std::vector<std::string>& args) {
+  Folder folder;
+  const testing_support::ProgramCommand command(environment, args);
+  const std::filesystem::path out = folder.path / "out";
+  const std::filesystem::path err = folder.path / "err";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (dup2(outFile, 1) < 0 || dup2(errFile, 2) < 0 ||
+        (getuid() == 0 && uid != 0 &&
+         (setgroups(0, nullptr) != 0 || setresgid(uid, uid, uid) != 0 ||
+          setresuid(uid, uid, uid) != 0))) {
+      _exit(125);
+    }
+    command.Exec();
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {ReadFile(out), ReadFile(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 // Without bwrap, or with one that cannot make its namespaces (as in many containers, played here
 // by a bwrap that fails as that one does): --sandbox=require refuses with one line before
-// anything runs; by default the programs are graded without it, with one line where it was
-// refused.
-TEST(GradeSandbox, RequiredRefusesWithoutAWorkingBwrap) {
+// anything runs, and so does the default (auto) for a grader that is not root, its line saying
+// how to get a sandbox; grading without one is chosen (--sandbox=none), or done as root, whose
+// runs have users of their own, with a line where bwrap was refused. What cannot be held is said
+// in one line.
+TEST(GradeSandbox, WithoutAWorkingBwrapOnlyRootOrAChoiceGrades) {
   Folder folder;
   std::filesystem::create_directory(folder.path / "none");
   std::filesystem::create_directory(folder.path / "refusing");
   std::ofstream(folder.path / "refusing" / "bwrap")
       << "#!/bin/sh\necho 'bwrap: No permissions to create new namespace' >&2\nexit 1\n";
-  std::filesystem::permissions(folder.path / "refusing" / "bwrap",
-                               std::filesystem::perms::owner_all);
-  for (const char* bin : {"none", "refusing"}) {
-    const std::string path = "PATH=" + (folder.path / bin).string();
-    const SessionResult required =
-        RunProgram("", {path, "LC_ALL=C.UTF-8"},
-                   {"--grade", "--sessions", "9", "--sandbox=require", Students("right")});
-    EXPECT_EQ(required.status, 2) << bin;
-    EXPECT_EQ(required.out, "") << bin;
-    EXPECT_EQ(std::count(required.err.begin(), required.err.end(), '\n'), 1) << required.err;
-    const SessionResult fallback =
-        RunProgram("", {path, "LC_ALL=C.UTF-8"}, {"--grade", "--sessions", "9", Students("right")});
-    EXPECT_EQ(fallback.status, 0) << bin << fallback.err;
-    EXPECT_EQ(std::count(fallback.err.begin(), fallback.err.end(), '\n'),
-              std::string_view(bin) == "refusing" ? 1 : 0)
-        << fallback.err;
+  std::filesystem::permissions(folder.path, std::filesystem::perms::all);
+  std::filesystem::permissions(folder.path / "refusing" / "bwrap", std::filesystem::perms::all);
+  constexpr uid_t kTeacher = 61234;
+  const bool root = getuid() == 0;
+  struct Row {
+    const char* bin;
+    const char* sandbox;
+    bool asRoot;
+    int status;
+    const char* said;  // on the line that refuses, or the first line
+  };
+  const Row rows[] = {
+      {"none", "--sandbox=require", false, 2, "--sandbox=require"},
+      {"refusing", "--sandbox=require", true, 2, "--sandbox=require"},
+      {"none", "--sandbox=auto", false, 2, "apt install bubblewrap"},
+      {"refusing", "--sandbox=auto", false, 2, "No permissions to create new namespace"},
+      {"none", "--sandbox=none", false, 0, "这里做不到"},
+      {"none", "--sandbox=auto", true, 0, "这里做不到"},
+      {"refusing", "--sandbox=auto", true, 0, "bwrap 已安装"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.bin) + " " + row.sandbox + (row.asRoot ? " as root" : ""));
+    if (row.asRoot && !root) {
+      std::cout << "[sandbox] " << row.bin << " " << row.sandbox
+                << " as root: not shown, the test is not run as root\n";
+      continue;
+    }
+    const std::string path = "PATH=" + (folder.path / row.bin).string();
+    const SessionResult run =
+        RunGraderAs(row.asRoot ? 0 : kTeacher, {path, "LC_ALL=C.UTF-8"},
+                    {"--grade", "--sessions", "1", row.sandbox, Students("right")});
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_NE(run.err.find(row.said), std::string::npos) << run.err;
+    if (row.status == 2) {
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    } else {
+      EXPECT_NE(run.out.find("隔离: 没有沙箱"), std::string::npos) << run.out;
+    }
   }
+  // Only the sessions to hand out: nothing runs, nothing is refused.
+  const SessionResult sessions =
+      RunGraderAs(kTeacher, {"PATH=" + (folder.path / "none").string()},
+                  {"--grade", "--sessions-out", (folder.path / "s").string()});
+  EXPECT_EQ(sessions.status, 0) << sessions.err;
+  EXPECT_EQ(sessions.err, "");
 }
 
 // The page's self-check: one session's input and a pasted output, compared as text.
