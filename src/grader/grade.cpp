@@ -63,7 +63,7 @@ bool WriteFile(console::Console& console, const fs::path& path, std::string_view
   const fs::path directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
   std::error_code error = folder.Open(directory);
   const std::string name = path.filename().string();
-  for (int number = 1; !error && number <= 100; ++number) {
+  for (int number = 1; folder.open() && number <= 100; ++number) {
     const std::string tried = number == 1 ? name : Numbered(name, number);
     const console::FileToWrite file{.name = tried, .bytes = content};
     error = folder.WriteTogether(std::span(&file, 1)).error;

@@ -131,6 +131,31 @@ std::string FileName(const std::string& path) {
   return std::filesystem::path(path).filename().string();
 }
 
+// The grader run as `uid` (where this test is root and it is not 0; else as this test's user),
+// its standard output and error captured.
+SessionResult RunGraderAs(uid_t uid, const std::vector<std::string>& environment,
+                          const std::vector<std::string>& args) {
+  Folder folder;
+  const testing_support::ProgramCommand command(environment, args);
+  const std::filesystem::path out = folder.path / "out";
+  const std::filesystem::path err = folder.path / "err";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (dup2(outFile, 1) < 0 || dup2(errFile, 2) < 0 ||
+        (getuid() == 0 && uid != 0 &&
+         (setgroups(0, nullptr) != 0 || setresgid(uid, uid, uid) != 0 ||
+          setresuid(uid, uid, uid) != 0))) {
+      _exit(125);
+    }
+    command.Exec();
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {ReadFile(out), ReadFile(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
 // Each student's program with what it must get. `all` is the verdict every graded session must
 // have; otherwise `some` must be among them.
 TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
@@ -360,6 +385,55 @@ TEST(GradeFiles, NeverWrittenThroughALinkPlantedAtTheirName) {
   }
 }
 
+// A name held by a folder, or in a folder with the sticky bit by another user's file, is left as
+// it is: the report, the CSV and the JSON go under the next free name, which a line says. A
+// path too long for a file name gives a report name cut short with a hash of the whole path.
+TEST(GradeFiles, HeldNamesGetTheNextFreeNameAndLongPathsAShortName) {
+  Folder folder;
+  std::filesystem::permissions(folder.path, std::filesystem::perms::all);
+  const std::string longFolder = std::string(120, 'a') + "/" + std::string(120, 'b');
+  std::filesystem::create_directories(folder.path / "class" / longFolder);
+  for (const char* name : {"p.sh", "q.sh"}) {
+    std::filesystem::copy_file(Runaway("sleeper"), folder.path / "class" / longFolder / name);
+  }
+  const std::filesystem::path shared = folder.path / "shared";
+  std::filesystem::create_directory(shared);
+  std::filesystem::permissions(shared, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+  // As another user, where this test is root: root's files in the sticky folder are held.
+  constexpr uid_t kTeacher = 61234;
+  const bool otherUser = getuid() == 0;
+  std::filesystem::create_directory(shared / "class.csv");
+  std::ofstream(shared / "class.json") << "root's own\n";
+  const SessionResult run = RunGraderAs(
+      kTeacher, {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"},
+      {"--grade", "--sessions", "1", "--timeout", "0.1", "--report", shared.string(), "--csv",
+       (shared / "class.csv").string(), "--json", (shared / "class.json").string(),
+       (folder.path / "class" / longFolder / "p.sh").string(),
+       (folder.path / "class" / longFolder / "q.sh").string()});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(std::filesystem::is_directory(shared / "class.csv"));
+  EXPECT_NE(ReadFile(shared / "class-2.csv").find("p.sh,0,9,"), std::string::npos);
+  EXPECT_NE(run.err.find((shared / "class.csv").string() + " 的名字已被占用"), std::string::npos)
+      << run.err;
+  if (otherUser) {
+    EXPECT_EQ(ReadFile(shared / "class.json"), "root's own\n");
+    EXPECT_NE(ReadFile(shared / "class-2.json").find("\"programs\""), std::string::npos);
+  } else {
+    std::cout << "[files] a file of another user in a sticky folder: not shown, the test is not "
+                 "run as root\n";
+  }
+  // Two reports, each named within the limit and apart by their hashes.
+  std::vector<std::string> reports;
+  for (const auto& entry : std::filesystem::directory_iterator(shared)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".txt")) {
+      reports.push_back(name);
+      EXPECT_LE(name.size(), 210U) << name;
+    }
+  }
+  EXPECT_EQ(reports.size(), 2U) << run.err;
+}
+
 // A program that wrote the whole right output and then did not end: its report says so rather
 // than showing two empty lines as a difference, and shows its standard error's first lines.
 TEST(GradeFiles, AReportSaysRightButNotEndedAndShowsStandardError) {
@@ -462,31 +536,6 @@ TEST(GradeSandbox, HidesNetworkSystemTmpAndHome) {
   // user runs a copy of its own.
   EXPECT_NE(grade("--sandbox=none").find(getuid() == 0 ? " beside=probe.sh " : " secret "),
             std::string::npos);
-}
-
-// The grader run as `uid` (where this test is root and it is not 0; else as this test's user),
-// its standard output and error captured.
-SessionResult RunGraderAs(uid_t uid, const std::vector<std::string>& environment,
-                          const std::vector<std::string>& args) {
-  Folder folder;
-  const testing_support::ProgramCommand command(environment, args);
-  const std::filesystem::path out = folder.path / "out";
-  const std::filesystem::path err = folder.path / "err";
-  const pid_t child = fork();
-  if (child == 0) {
-    const int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (dup2(outFile, 1) < 0 || dup2(errFile, 2) < 0 ||
-        (getuid() == 0 && uid != 0 &&
-         (setgroups(0, nullptr) != 0 || setresgid(uid, uid, uid) != 0 ||
-          setresuid(uid, uid, uid) != 0))) {
-      _exit(125);
-    }
-    command.Exec();
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return {ReadFile(out), ReadFile(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 // Without bwrap, or with one that cannot make its namespaces (as in many containers, played here
