@@ -195,6 +195,22 @@ describe('the 自测 dialog', () => {
       const shown = await grade(page, cut);
       assert.equal(shown.where, `第 ${difference.line} 行是第一处不同:`);
       assert.deepEqual(shown.difference.slice(1), ['实际: (你的输出到此结束)', '应为: ^']);
+      // Megabytes pasted: the field takes a character more than the limit, and grading refuses
+      // it, saying why; the dialog goes on.
+      await page.$eval('#self-check-output', (area) => {
+        area.value = '';
+        area.focus();
+        document.execCommand('insertText', false, '学'.repeat(10 * 1048576));
+      });
+      assert.equal(await page.$eval('#self-check-output', (area) => area.value.length), 2097153);
+      await page.keyboard.down('Control');
+      await page.keyboard.press('Enter');
+      await page.keyboard.up('Control');
+      assert.match(
+        await page.$eval('#self-check-message', (line) => (line.hidden ? '' : line.textContent)),
+        /超过 2 MiB，不评判/,
+      );
+      assert.match((await grade(page, right)).verdict, /^✓ 通过/);
       // Nothing of the dialog is wider than the phone.
       const widest = await page.$$eval('#self-check *', (all) =>
         Math.max(...all.map((e) => (e.closest('pre') ? 0 : e.getBoundingClientRect().right))),

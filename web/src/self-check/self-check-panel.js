@@ -7,6 +7,11 @@
 
 const byId = (id) => document.getElementById(id);
 
+// The most pasted output graded: the course's sessions print a few KiB. More is refused, and
+// the field takes at most a character more than that, so that a paste of megabytes more holds
+// the page for no time.
+export const MAX_PASTED_BYTES = 2 << 20;
+
 // Each verdict in words, and whether a teacher's grading counts it as passed by default
 // (`--accept encoding`).
 const VERDICTS = {
@@ -51,6 +56,7 @@ export class SelfCheckPanel {
       event.preventDefault();
       this.grade();
     });
+    byId('self-check-output').maxLength = MAX_PASTED_BYTES + 1;
     // Ctrl+Enter in the pasted output grades it, as the button does.
     byId('self-check-output').addEventListener('keydown', (event) => {
       if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
@@ -197,6 +203,18 @@ export class SelfCheckPanel {
     if (output === '') {
       this.say('先把你的程序的输出粘贴到框里。');
       byId('self-check-output').focus();
+      return;
+    }
+    // A character is at least a byte of UTF-8 and at most three.
+    if (
+      output.length > MAX_PASTED_BYTES ||
+      (output.length * 3 > MAX_PASTED_BYTES &&
+        new TextEncoder().encode(output).length > MAX_PASTED_BYTES)
+    ) {
+      this.say(
+        `粘贴的输出超过 ${MAX_PASTED_BYTES / 1048576} MiB，不评判: 课程的会话只输出几 KiB，` +
+          '请检查粘贴的是不是这个会话的输出。',
+      );
       return;
     }
     const { input } = this.session;
