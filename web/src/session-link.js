@@ -47,8 +47,8 @@ const CRC_TABLE = (() => {
 // The CRC-32 (as zip and PNG have it) of `bytes`.
 export function crc32(bytes) {
   let crc = 0xffffffff;
-  for (const byte of bytes) {
-    crc = CRC_TABLE[(crc ^ byte) & 0xff] ^ (crc >>> 8);
+  for (let i = 0; i < bytes.length; i += 1) {
+    crc = CRC_TABLE[(crc ^ bytes[i]) & 0xff] ^ (crc >>> 8);
   }
   return (crc ^ 0xffffffff) >>> 0;
 }
@@ -65,7 +65,11 @@ function toBase64Url(bytes) {
 
 function fromBase64Url(text) {
   const binary = atob(text.replaceAll('-', '+').replaceAll('_', '/'));
-  return Uint8Array.from(binary, (character) => character.charCodeAt(0));
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i += 1) {
+    bytes[i] = binary.charCodeAt(i);
+  }
+  return bytes;
 }
 
 async function through(bytes, stream) {
@@ -78,8 +82,8 @@ async function through(bytes, stream) {
 const SLICE_BYTES = 1024;
 
 // `bytes` inflated (deflate-raw), fed in slices and read as it comes, each slice only once the
-// inflater wants more (the page answering in between); null as soon as it passes `limit`
-// bytes, the rest never inflated.
+// inflater wants more, the page answering between two pieces; null as soon as it passes
+// `limit` bytes, the rest never inflated.
 async function inflateAtMost(bytes, limit) {
   let at = 0;
   const slices = new ReadableStream(
@@ -109,6 +113,10 @@ async function inflateAtMost(bytes, limit) {
       return null;
     }
     pieces.push(value);
+    // The page's other work between two pieces (the stream's own promises would not let it).
+    await new Promise((resolve) => {
+      setTimeout(resolve, 0);
+    });
   }
   const whole = new Uint8Array(total);
   let filled = 0;

@@ -11,6 +11,9 @@ const byId = (id) => document.getElementById(id);
 // the field takes at most a character more than that, so that a paste of megabytes more holds
 // the page for no time.
 export const MAX_PASTED_BYTES = 2 << 20;
+const tooLarge = () =>
+  `粘贴的输出超过 ${MAX_PASTED_BYTES / 1048576} MiB，不评判: 课程的会话只输出几 KiB，` +
+  '请检查粘贴的是不是这个会话的输出。';
 
 // Each verdict in words, and whether a teacher's grading counts it as passed by default
 // (`--accept encoding`).
@@ -56,7 +59,18 @@ export class SelfCheckPanel {
       event.preventDefault();
       this.grade();
     });
+    // A paste that would make the output more than the limit is refused before the field takes
+    // it (laying out megabytes of text would hold the page), and said so.
     byId('self-check-output').maxLength = MAX_PASTED_BYTES + 1;
+    byId('self-check-output').addEventListener('beforeinput', (event) => {
+      const added = event.data ?? event.dataTransfer?.getData('text/plain') ?? '';
+      const area = event.target;
+      const kept = area.value.length - (area.selectionEnd - area.selectionStart);
+      if (kept + added.length > MAX_PASTED_BYTES) {
+        event.preventDefault();
+        this.say(tooLarge());
+      }
+    });
     // Ctrl+Enter in the pasted output grades it, as the button does.
     byId('self-check-output').addEventListener('keydown', (event) => {
       if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
@@ -211,10 +225,7 @@ export class SelfCheckPanel {
       (output.length * 3 > MAX_PASTED_BYTES &&
         new TextEncoder().encode(output).length > MAX_PASTED_BYTES)
     ) {
-      this.say(
-        `粘贴的输出超过 ${MAX_PASTED_BYTES / 1048576} MiB，不评判: 课程的会话只输出几 KiB，` +
-          '请检查粘贴的是不是这个会话的输出。',
-      );
+      this.say(tooLarge());
       return;
     }
     const { input } = this.session;

@@ -155,8 +155,10 @@ describe('step links', () => {
     const line = '2\n4 4\n1 2\n1 3\n2 4\n3 4\n';
     const sized = (bytes) => line.repeat(Math.ceil(bytes / line.length)).slice(0, bytes);
     const largest = sized(MAX_INPUT_BYTES);
-    assert.equal((await decodeSession(await encodeSession({ input: largest, step: 0 }))).input,
-      largest);
+    assert.equal(
+      (await decodeSession(await encodeSession({ input: largest, step: 0 }))).input,
+      largest,
+    );
     for (const bytes of [MAX_INPUT_BYTES + 1, 50 * MAX_INPUT_BYTES]) {
       const value = await encodeSession({ input: sized(bytes), step: 0 });
       assert.ok(value.length < 200000, `${bytes}: ${value.length} characters`);
