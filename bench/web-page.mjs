@@ -33,11 +33,11 @@
 // ONLY=long-line, ONLY=step-link or ONLY=hostile runs that part alone; ONLY=practise the first menu, the
 // picture (with its arcs' places in their lists), the steps and 练习, without the pastes.
 // Each time is the fastest, the median and the slowest of RUNS runs (default 5), in milliseconds.
-import { statSync } from "node:fs";
-import { pathToFileURL } from "node:url";
-import { MAX_INPUT_BYTES, encodeSession } from "../web/src/session-link.js";
-import { launch } from "../web/tools/browser.mjs";
-import { generator, randomSession } from "../web/test/sessions.mjs";
+import { statSync } from 'node:fs';
+import { pathToFileURL } from 'node:url';
+import { MAX_INPUT_BYTES, encodeSession } from '../web/src/session-link.js';
+import { launch } from '../web/tools/browser.mjs';
+import { generator, randomSession } from '../web/test/sessions.mjs';
 
 const [pagePath] = process.argv.slice(2);
 const runs = Number(process.env.RUNS ?? 5);
@@ -51,10 +51,9 @@ function bigDigraph() {
       if (tail !== head) arcs.push(`${tail} ${head}`);
     }
   }
-  for (let tail = 1; tail <= 20; tail += 1)
-    arcs.push(`${tail} ${(tail % 20) + 1}`);
+  for (let tail = 1; tail <= 20; tail += 1) arcs.push(`${tail} ${(tail % 20) + 1}`);
   return {
-    head: `2\n20 ${arcs.length}\n${arcs.slice(0, -1).join("\n")}\n`,
+    head: `2\n20 ${arcs.length}\n${arcs.slice(0, -1).join('\n')}\n`,
     last: `${arcs.at(-1)}\n`,
   };
 }
@@ -62,8 +61,7 @@ function bigDigraph() {
 // In the page: the time at which `ready()` first holds, polled on every frame drawn.
 function whenDrawn(ready) {
   return new Promise((resolve) => {
-    const poll = () =>
-      ready() ? resolve(performance.now()) : requestAnimationFrame(poll);
+    const poll = () => (ready() ? resolve(performance.now()) : requestAnimationFrame(poll));
     poll();
   });
 }
@@ -77,24 +75,22 @@ const stats = (values) => {
 // Pastes `text` into the console, as the browser does (in the page).
 function paste(text) {
   const data = new DataTransfer();
-  data.setData("text/plain", text);
+  data.setData('text/plain', text);
   document
-    .querySelector(".xterm-helper-textarea")
-    .dispatchEvent(
-      new ClipboardEvent("paste", { clipboardData: data, bubbles: true }),
-    );
+    .querySelector('.xterm-helper-textarea')
+    .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
 }
 
 // 200,000 lines of random sessions (bad input among them).
 const longSession = (() => {
-  const all = randomSession(7, 40000, { quit: false }).split("\n");
-  return `${all.slice(0, 200000).join("\n")}\n`;
+  const all = randomSession(7, 40000, { quit: false }).split('\n');
+  return `${all.slice(0, 200000).join('\n')}\n`;
 })();
 
 // A single line of `size` characters: numbers and spaces, a Chinese word and a tab now and then
 // (none of 0, 1 and 2, which the menu would take).
 function longLine(size) {
-  const piece = "34 567 3789 中文\t9 ";
+  const piece = '34 567 3789 中文\t9 ';
   return piece.repeat(Math.ceil(size / piece.length)).slice(0, size);
 }
 
@@ -102,10 +98,9 @@ function longLine(size) {
 async function timed(action, done) {
   let longest = 0;
   const observer = new PerformanceObserver((list) => {
-    for (const entry of list.getEntries())
-      longest = Math.max(longest, entry.duration);
+    for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
   });
-  observer.observe({ type: "longtask" });
+  observer.observe({ type: 'longtask' });
   const start = performance.now();
   action();
   await done();
@@ -120,14 +115,14 @@ async function timed(action, done) {
 function timeNextKey() {
   window.keyTime = new Promise((resolve) => {
     const down = () => {
-      document.removeEventListener("keydown", down, true);
+      document.removeEventListener('keydown', down, true);
       const start = performance.now();
       setTimeout(async () => {
         await window.graphDemo.idle();
         requestAnimationFrame(() => resolve(performance.now() - start));
       });
     };
-    document.addEventListener("keydown", down, true);
+    document.addEventListener('keydown', down, true);
   });
 }
 
@@ -136,7 +131,7 @@ async function keystrokes(page, count) {
   const times = [];
   for (let i = 0; i < count; i += 1) {
     await page.evaluate(timeNextKey);
-    await page.keyboard.press(i % 2 === 0 ? "x" : "Backspace");
+    await page.keyboard.press(i % 2 === 0 ? 'x' : 'Backspace');
     times.push(await page.evaluate(() => window.keyTime));
   }
   return times;
@@ -147,15 +142,13 @@ function digraph20x60() {
   const random = generator(2060);
   const arcs = new Set();
   while (arcs.size < 60) {
-    arcs.add(
-      `${1 + Math.floor(random() * 20)} ${1 + Math.floor(random() * 20)}`,
-    );
+    arcs.add(`${1 + Math.floor(random() * 20)} ${1 + Math.floor(random() * 20)}`);
   }
-  return `2\n20 60\n${[...arcs].join("\n")}\n0\n`;
+  return `2\n20 60\n${[...arcs].join('\n')}\n0\n`;
 }
 
 const browser = await launch();
-const only = process.env.ONLY ?? "";
+const only = process.env.ONLY ?? '';
 
 // The step link of step 150 of that session, made by the page, and the times it took to open.
 const linkOpened = [];
@@ -165,14 +158,11 @@ async function measureStepLink() {
   if (stepLink === null) {
     const page = await browser.newPage();
     await page.goto(url);
-    await page.waitForFunction(() =>
-      window.graphDemo?.stdout().includes("0.退出程序"),
-    );
+    await page.waitForFunction(() => window.graphDemo?.stdout().includes('0.退出程序'));
     await page.evaluate((text) => window.graphDemo.type(text), digraph20x60());
     await page.waitForFunction(() => window.graphDemo.status() !== null);
     await page.evaluate(() => {
-      for (let k = 0; k < 150; k += 1)
-        document.querySelector("#step-next").click();
+      for (let k = 0; k < 150; k += 1) document.querySelector('#step-next').click();
     });
     stepLink = {
       link: await page.evaluate(() => window.graphDemo.link()),
@@ -206,9 +196,9 @@ async function measureStepLink() {
 }
 const stepLinkLine = () =>
   `step link     ${stats(linkOpened)}   (opened to its step, 20 vertices, 60 arcs, ` +
-  `${stepLink.link.replace(/^[^#]*/, "").length} characters; aim: within 1500 ms)\n` +
+  `${stepLink.link.replace(/^[^#]*/, '').length} characters; aim: within 1500 ms)\n` +
   `  after menu   ${stats(linkAfterMenu)}   (from the program's first menu to the step)`;
-if (only === "step-link") {
+if (only === 'step-link') {
   for (let run = 0; run < runs; run += 1) await measureStepLink();
   await browser.close();
   console.log(stepLinkLine());
@@ -222,19 +212,15 @@ const hostilePasteTask = [];
 let hostileAddress = null;
 async function measureHostile() {
   if (hostileAddress === null) {
-    const line = "2\n4 4\n1 2\n1 3\n2 4\n3 4\n";
+    const line = '2\n4 4\n1 2\n1 3\n2 4\n3 4\n';
     const input = line.repeat(Math.ceil((50 * MAX_INPUT_BYTES) / line.length));
     hostileAddress = `${url}#session=${await encodeSession({ input, step: 0 })}`;
   }
   const page = await browser.newPage();
   await page.setViewport({ width: 1400, height: 900 });
-  await page.evaluateOnNewDocument(
-    `window.whenDrawn = ${whenDrawn}; window.timed = ${timed};`,
-  );
+  await page.evaluateOnNewDocument(`window.whenDrawn = ${whenDrawn}; window.timed = ${timed};`);
   await page.goto(url);
-  await page.waitForFunction(() =>
-    window.graphDemo?.stdout().includes("0.退出程序"),
-  );
+  await page.waitForFunction(() => window.graphDemo?.stdout().includes('0.退出程序'));
   // The link followed on the page already open (as a link clicked there is), from then on.
   const opened = await page.evaluate(
     (fragment) =>
@@ -244,48 +230,42 @@ async function measureHostile() {
         },
         () =>
           window.whenDrawn(() => {
-            const line = document.querySelector("#practise-message");
-            return !line.hidden && line.textContent.includes("MiB");
+            const line = document.querySelector('#practise-message');
+            return !line.hidden && line.textContent.includes('MiB');
           }),
       ),
-    hostileAddress.slice(hostileAddress.indexOf("#")),
+    hostileAddress.slice(hostileAddress.indexOf('#')),
   );
   hostileLink.push(opened.took);
   hostileLinkTask.push(opened.longest);
   hostileKey.push(
     await page.evaluate(async () => {
       const start = performance.now();
-      window.graphDemo.type("2\n");
+      window.graphDemo.type('2\n');
       return (
-        (await window.whenDrawn(() =>
-          window.graphDemo.stdout().includes("请输入图的顶点数"),
-        )) - start
+        (await window.whenDrawn(() => window.graphDemo.stdout().includes('请输入图的顶点数'))) -
+        start
       );
     }),
   );
   // 自测: an exercise's session shown, then 10 MiB inserted as a paste inserts it.
-  await page.click("#self-check-open");
-  await page.$eval(
-    "#self-check-exercise",
-    (field) => (field.value = "2-48213"),
-  );
-  await page.click("#self-check-choose button[type=submit]");
-  await page.waitForSelector("#self-check-session-view:not([hidden])");
-  await page.focus("#self-check-output");
+  await page.click('#self-check-open');
+  await page.$eval('#self-check-exercise', (field) => (field.value = '2-48213'));
+  await page.click('#self-check-choose button[type=submit]');
+  await page.waitForSelector('#self-check-session-view:not([hidden])');
+  await page.focus('#self-check-output');
   await page.evaluate(() => {
     window.pasted = window.timed(
       () => {},
       () =>
         window.whenDrawn(() =>
-          document
-            .querySelector("#self-check-message")
-            .textContent.includes("MiB"),
+          document.querySelector('#self-check-message').textContent.includes('MiB'),
         ),
     );
   });
   // Inserted as the browser inserts what is pasted (the time it takes to reach the page, from
   // this process, is not the page's).
-  await page.keyboard.sendCharacter("学".repeat(10 * 1048576));
+  await page.keyboard.sendCharacter('学'.repeat(10 * 1048576));
   const pasted = await page.evaluate(() => window.pasted);
   hostilePasteTask.push(pasted.longest);
   await page.close();
@@ -296,7 +276,7 @@ const hostileLines = () =>
   `  a key then   ${stats(hostileKey)}   (2 typed, to the program's question drawn)\n` +
   `hostile paste ${stats(hostilePasteTask)}   (10 MiB inserted into 自测: the longest task ` +
   `until its refusal; aim: under 100 ms)`;
-if (only === "hostile") {
+if (only === 'hostile') {
   for (let run = 0; run < runs; run += 1) await measureHostile();
   await browser.close();
   console.log(hostileLines());
@@ -312,23 +292,17 @@ const tenKey = [];
 async function measureLongLine() {
   const page = await browser.newPage();
   await page.setViewport({ width: 1400, height: 900 });
-  await page.evaluateOnNewDocument(
-    `window.pasteText = ${paste}; window.timed = ${timed};`,
-  );
+  await page.evaluateOnNewDocument(`window.pasteText = ${paste}; window.timed = ${timed};`);
   await page.goto(url);
-  await page.waitForFunction(() =>
-    window.graphDemo?.stdout().includes("0.退出程序"),
-  );
-  await page.focus(".xterm-helper-textarea");
+  await page.waitForFunction(() => window.graphDemo?.stdout().includes('0.退出程序'));
+  await page.focus('.xterm-helper-textarea');
   for (const [size, keys] of [
     [4 * 1048576, lineKey],
     [1048576, shortLineKey],
     [10, tenKey],
   ]) {
     await page.evaluate(() => window.graphDemo.restart());
-    await page.waitForFunction(() =>
-      window.graphDemo.stdout().includes("0.退出程序"),
-    );
+    await page.waitForFunction(() => window.graphDemo.stdout().includes('0.退出程序'));
     await page.evaluate((text) => {
       window.longLine = text;
     }, longLine(size));
@@ -347,7 +321,7 @@ async function measureLongLine() {
     const entered = await page.evaluate(
       (length) =>
         window.timed(
-          () => window.pasteText("\n2\n"),
+          () => window.pasteText('\n2\n'),
           async () => {
             while (window.graphDemo.stdout().length === length)
               await new Promise((resolve) => setTimeout(resolve, 10));
@@ -363,26 +337,18 @@ async function measureLongLine() {
   }
   await page.close();
 }
-if (only === "long-line") {
+if (only === 'long-line') {
   for (let run = 0; run < runs; run += 1) await measureLongLine();
   await browser.close();
   console.log(
     `long line     ${stats(lineDrawn)}   (4 MiB pasted, to it drawn; aim: within 10000 ms)`,
   );
   console.log(`  longest task ${stats(lineTask)}   (aim: under 100 ms)`);
-  console.log(
-    `  a key on it  ${stats(lineKey)}   (to the next frame; aim: within one, 17 ms)`,
-  );
-  console.log(
-    `  Enter, 2     ${stats(lineEnter)}   (to the next question drawn)`,
-  );
+  console.log(`  a key on it  ${stats(lineKey)}   (to the next frame; aim: within one, 17 ms)`);
+  console.log(`  Enter, 2     ${stats(lineEnter)}   (to the next question drawn)`);
   console.log(`  longest task ${stats(lineEnterTask)}   (aim: under 100 ms)`);
-  console.log(
-    `a key on 1 MiB ${stats(shortLineKey)}   (to the next frame; aim: within one)`,
-  );
-  console.log(
-    `a key on 10 B ${stats(tenKey)}   (the same on a line of 10 characters)`,
-  );
+  console.log(`a key on 1 MiB ${stats(shortLineKey)}   (to the next frame; aim: within one)`);
+  console.log(`a key on 10 B ${stats(tenKey)}   (the same on a line of 10 characters)`);
   process.exit(0);
 }
 const menu = [];
@@ -409,25 +375,18 @@ for (let run = 0; run < runs; run += 1) {
   menu.push(await page.evaluate(() => window.firstMenu));
 
   await page.evaluate((text) => window.graphDemo.type(text), digraph.head);
-  await page.waitForFunction(() =>
-    window.graphDemo.stdout().endsWith("(以空格作为间隔): \n"),
-  );
+  await page.waitForFunction(() => window.graphDemo.stdout().endsWith('(以空格作为间隔): \n'));
   picture.push(
     await page.evaluate(async (last) => {
       const start = performance.now();
       window.graphDemo.type(last);
       const end = await window.whenDrawn(
-        () =>
-          document.querySelector("#picture svg")?.getAttribute("aria-label") ===
-          "第 1 个图",
+        () => document.querySelector('#picture svg')?.getAttribute('aria-label') === '第 1 个图',
       );
       // Drawn with each arc's place in its tail's list, shown.
-      const places = document.querySelectorAll(
-        "#picture svg g.edge text.list-order",
-      ).length;
-      const shown = document.querySelector("#list-order").checked;
-      if (places !== 400 || !shown)
-        throw new Error(`${places} list places drawn, shown ${shown}`);
+      const places = document.querySelectorAll('#picture svg g.edge text.list-order').length;
+      const shown = document.querySelector('#list-order').checked;
+      if (places !== 400 || !shown) throw new Error(`${places} list places drawn, shown ${shown}`);
       return end - start;
     }, digraph.last),
   );
@@ -436,14 +395,12 @@ for (let run = 0; run < runs; run += 1) {
   step.push(
     ...(await page.evaluate(async () => {
       const times = [];
-      const next = document.querySelector("#step-next");
+      const next = document.querySelector('#step-next');
       for (let i = 0; i < 50 && !next.disabled; i += 1) {
         const start = performance.now();
         next.click();
         // The frame after the click's changes have been drawn.
-        await new Promise((done) =>
-          requestAnimationFrame(() => setTimeout(done, 0)),
-        );
+        await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
         times.push(performance.now() - start);
       }
       return times;
@@ -453,18 +410,16 @@ for (let run = 0; run < runs; run += 1) {
   ready.push(
     await page.evaluate(async () => {
       const start = performance.now();
-      await window.graphDemo.practise({ mode: "step" });
+      await window.graphDemo.practise({ mode: 'step' });
       return performance.now() - start;
     }),
   );
-  await page.waitForFunction(
-    () => document.querySelector("#picture g.node") !== null,
-  );
+  await page.waitForFunction(() => document.querySelector('#picture g.node') !== null);
   answer.push(
     ...(await page.evaluate(async () => {
       const times = [];
-      const input = document.querySelector("#practise-vertex");
-      const verdict = document.querySelector("#practise-verdict");
+      const input = document.querySelector('#practise-vertex');
+      const verdict = document.querySelector('#practise-verdict');
       for (let i = 0; window.graphDemo.exercise().walk !== null; i += 1) {
         const vertex = 1 + (i % 20);
         const before = verdict.textContent;
@@ -473,28 +428,19 @@ for (let run = 0; run < runs; run += 1) {
           input.value = String(vertex);
           input.form.requestSubmit(); // as Enter does
         } else {
-          const node = [...document.querySelectorAll("#picture g.node")].find(
-            (g) => g.querySelector("title").textContent === String(vertex),
+          const node = [...document.querySelectorAll('#picture g.node')].find(
+            (g) => g.querySelector('title').textContent === String(vertex),
           );
-          node
-            .querySelector("ellipse")
-            .dispatchEvent(new MouseEvent("click", { bubbles: true }));
+          node.querySelector('ellipse').dispatchEvent(new MouseEvent('click', { bubbles: true }));
         }
         // The frame after the feedback has been drawn.
-        await new Promise((done) =>
-          requestAnimationFrame(() => setTimeout(done, 0)),
-        );
-        if (verdict.textContent === before && i > 0)
-          throw new Error("no feedback");
-        const reason = document.querySelector("#practise-reason");
+        await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+        if (verdict.textContent === before && i > 0) throw new Error('no feedback');
+        const reason = document.querySelector('#practise-reason');
         // (The last answer ends the exercise, whose score then says it all.)
         const asking = window.graphDemo.exercise().walk !== null;
-        if (
-          asking &&
-          verdict.textContent.startsWith("✗") &&
-          !reason.offsetHeight
-        ) {
-          throw new Error("a wrong answer without its sentence");
+        if (asking && verdict.textContent.startsWith('✗') && !reason.offsetHeight) {
+          throw new Error('a wrong answer without its sentence');
         }
         times.push(performance.now() - start);
       }
@@ -502,7 +448,7 @@ for (let run = 0; run < runs; run += 1) {
     })),
   );
   await page.close();
-  if (only === "practise") continue;
+  if (only === 'practise') continue;
 
   // Pastes, on a page of their own.
   const pastes = await browser.newPage();
@@ -510,44 +456,38 @@ for (let run = 0; run < runs; run += 1) {
   await pastes.evaluateOnNewDocument(`window.whenDrawn = ${whenDrawn};
     window.pasteText = ${paste};`);
   await pastes.goto(url);
-  await pastes.waitForFunction(() =>
-    window.graphDemo?.stdout().includes("0.退出程序"),
-  );
+  await pastes.waitForFunction(() => window.graphDemo?.stdout().includes('0.退出程序'));
   arcsPasted.push(
     await pastes.evaluate(async (text) => {
       const start = performance.now();
       window.pasteText(text);
       const end = await window.whenDrawn(
         () =>
-          document.querySelector("#picture svg") !== null &&
+          document.querySelector('#picture svg') !== null &&
           window.graphDemo.step() === 0 &&
-          document.querySelector("#step-line").textContent !== "",
+          document.querySelector('#step-line').textContent !== '',
       );
       return end - start;
     }, digraph.head + digraph.last),
   );
   await pastes.evaluate(() => window.graphDemo.restart());
-  await pastes.waitForFunction(() =>
-    window.graphDemo.stdout().includes("0.退出程序"),
-  );
+  await pastes.waitForFunction(() => window.graphDemo.stdout().includes('0.退出程序'));
   // The text is in the page first: its transfer is not the page's work.
   await pastes.evaluate((text) => {
     window.longSession = text;
   }, longSession);
   const client = await pastes.target().createCDPSession();
-  await client.send("Performance.enable");
+  await client.send('Performance.enable');
   const threadTime = async () =>
-    (await client.send("Performance.getMetrics")).metrics.find(
-      (m) => m.name === "ThreadTime",
-    ).value * 1000;
+    (await client.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ThreadTime')
+      .value * 1000;
   const before = await threadTime();
   const long = await pastes.evaluate(async () => {
     let longest = 0;
     const observer = new PerformanceObserver((list) => {
-      for (const entry of list.getEntries())
-        longest = Math.max(longest, entry.duration);
+      for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
     });
-    observer.observe({ type: "longtask" });
+    observer.observe({ type: 'longtask' });
     const start = performance.now();
     window.pasteText(window.longSession);
     window.graphDemo.endInput();
@@ -570,23 +510,17 @@ for (let run = 0; run < runs; run += 1) {
 }
 await browser.close();
 
-console.log(
-  `page size     ${(statSync(pagePath).size / 1048576).toFixed(2)} MiB`,
-);
-console.log(
-  `first menu    ${stats(menu)}   (from navigation; aim: within 1000 ms)`,
-);
+console.log(`page size     ${(statSync(pagePath).size / 1048576).toFixed(2)} MiB`);
+console.log(`first menu    ${stats(menu)}   (from navigation; aim: within 1000 ms)`);
 console.log(
   `picture       ${stats(picture)}   (Enter on the last of 400 arcs; aim: within 500 ms)`,
 );
-console.log(
-  `one step      ${stats(step)}   (on that digraph; aim: under 30 ms)`,
-);
+console.log(`one step      ${stats(step)}   (on that digraph; aim: under 30 ms)`);
 console.log(`练习 ready    ${stats(ready)}   (that digraph typed in again)`);
 console.log(
   `one answer    ${stats(answer)}   (Enter or a click, on that digraph; aim: within 50 ms)`,
 );
-if (only !== "practise") {
+if (only !== 'practise') {
   console.log(
     `400-arc paste ${stats(arcsPasted)}   (to its picture and first step; aim: within 1000 ms)`,
   );
@@ -594,9 +528,7 @@ if (only !== "practise") {
     `200,000 lines ${stats(longPaste)}   (pasted, to the end drawn; aim: within 10000 ms)`,
   );
   console.log(`  longest task ${stats(longestTask)}   (aim: under 100 ms)`);
-  console.log(
-    `  main thread  ${stats(mainThread)}   (its own time on the processor)`,
-  );
+  console.log(`  main thread  ${stats(mainThread)}   (its own time on the processor)`);
   console.log(stepLinkLine());
   console.log(hostileLines());
 }
