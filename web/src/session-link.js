@@ -86,15 +86,23 @@ const SLICE_BYTES = 1024;
 // `limit` bytes, the rest never inflated.
 async function inflateAtMost(bytes, limit) {
   let at = 0;
+  let ended = false;
   const slices = new ReadableStream(
     {
       pull(controller) {
+        if (ended) {
+          return;
+        }
         if (at >= bytes.length) {
+          ended = true;
           controller.close();
         } else {
           controller.enqueue(bytes.slice(at, at + SLICE_BYTES));
           at += SLICE_BYTES;
         }
+      },
+      cancel() {
+        ended = true;
       },
     },
     { highWaterMark: 0 },
@@ -109,7 +117,8 @@ async function inflateAtMost(bytes, limit) {
     }
     total += value.length;
     if (total > limit) {
-      await reader.cancel();
+      // Nothing more is read, so nothing more is inflated: the inflater waits for a reader.
+      reader.releaseLock();
       return null;
     }
     pieces.push(value);
