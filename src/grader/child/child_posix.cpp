@@ -712,6 +712,10 @@ ChildRun RunContained(const fs::path& program, std::string_view input, const Chi
     childEnded(0);
   }
   stopGroup();
+  // What it started and left to this process (AdoptOrphans) is reaped with it, so that its
+  // remains do not count against the user's processes in the runs after it.
+  while (waitpid(-child, nullptr, 0) > 0 || errno == EINTR) {
+  }
   if (group) {
     group->KillAll();
     run.memoryKilled = group->OutOfMemory();
