@@ -49,9 +49,8 @@ GradeOptions ParseGradeOptions(std::span<const char* const> args) {
       value = arg.substr(arg.find('=') + 1);
     }
     static constexpr std::array<std::string_view, 14> kWithValue = {
-        "--seed",   "--sessions", "--timeout",      "--accept",  "--jobs",
-        "--report", "--csv",      "--json",         "--sessions-out", "--sandbox",
-        "--memory", "--disk",     "--processes",    "--run-uids"};
+        "--seed", "--sessions",     "--timeout", "--accept", "--jobs", "--report",    "--csv",
+        "--json", "--sessions-out", "--sandbox", "--memory", "--disk", "--processes", "--run-uids"};
     const bool takesValue =
         std::find(kWithValue.begin(), kWithValue.end(), name) != kWithValue.end();
     if (takesValue && !value) {

@@ -420,7 +420,8 @@ TEST(GradeFiles, HeldNamesGetTheNextFreeNameAndLongPathsAShortName) {
   }
   const std::filesystem::path shared = folder.path / "shared";
   std::filesystem::create_directory(shared);
-  std::filesystem::permissions(shared, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+  std::filesystem::permissions(shared,
+                               std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
   // As another user, where this test is root: root's files in the sticky folder are held.
   constexpr uid_t kTeacher = 61234;
   const bool otherUser = getuid() == 0;

@@ -4,9 +4,9 @@
 // made at all), and each row says what must hold in that mode, as docs/grading.md's table
 // says. The grader runs with descriptors 7 and 200 open on the teacher's secret, in the class's
 // folder, on relative paths (a folder named like a formula, one named in GBK).
-#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -53,8 +53,11 @@ void WriteFile(const fs::path& path, const std::string& text, fs::perms perms) {
 bool ValidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5U) == 6 ? 2 : (lead >> 4U) == 14 ? 3
-                                                : (lead >> 3U) == 30 ? 4 : 0;
+    const std::size_t length = lead < 0x80          ? 1
+                               : (lead >> 5U) == 6  ? 2
+                               : (lead >> 4U) == 14 ? 3
+                               : (lead >> 3U) == 30 ? 4
+                                                    : 0;
     if (length == 0 || i + length > text.size()) {
       return false;
     }
@@ -148,7 +151,8 @@ class Classroom {
     std::string pattern = "/tmp/graph-demo-hostile-XXXXXX";
     root_ = mkdtemp(pattern.data());
     fs::create_directories(root_ / "class");
-    WriteFile(root_ / "secret", "the teacher's secret\n", fs::perms::owner_read | fs::perms::owner_write);
+    WriteFile(root_ / "secret", "the teacher's secret\n",
+              fs::perms::owner_read | fs::perms::owner_write);
     const char* grader = std::getenv("GRAPH_DEMO_PROGRAM");
     grader_ = grader != nullptr ? grader : GRAPH_DEMO_PROGRAM;
     const std::string students = GRADE_STUDENTS_DIR;
@@ -177,25 +181,37 @@ class Classroom {
         "umount /root 2>/dev/null && a=done || a=refused\n"
         "umount -l /tmp 2>/dev/null && b=done || b=refused\n"
         "mount -o remount,rw,bind / 2>/dev/null && c=done || c=refused\n"
-        "cat '" + (root_ / "secret").string() + "' >/dev/null 2>&1 && d=read || d=refused\n"
-        "(echo x >'" + (root_ / "written").string() + "') 2>/dev/null\n"
+        "cat '" +
+        (root_ / "secret").string() +
+        "' >/dev/null 2>&1 && d=read || d=refused\n"
+        "(echo x >'" +
+        (root_ / "written").string() +
+        "') 2>/dev/null\n"
         "f7=$(cat /proc/$$/fd/7 2>/dev/null || echo closed)\n"
         "f200=$(cat /proc/$$/fd/200 2>/dev/null || echo closed)\n"
-        "cat '" + (root_ / "sessions/course-4-vertices.expected").string() +
+        "cat '" +
+        (root_ / "sessions/course-4-vertices.expected").string() +
         "' >/dev/null 2>&1 && g=read || g=refused\n"
-        "cat '" + (root_ / "class/=HYPERLINK(\"http:__x\")/answers.txt").string() +
+        "cat '" +
+        (root_ / "class/=HYPERLINK(\"http:__x\")/answers.txt").string() +
         "' >/dev/null 2>&1 && h=read || h=refused\n"
         "echo \"caps=$caps umount-root=$a umount-tmp=$b remount=$c secret=$d "
         "fd7=$f7 fd200=$f200 expected=$g beside=$h\" >&2\n";
-    program("=HYPERLINK(\"http:__x\")", "attacks.sh", "",
-            "#!/bin/sh\ncat >in.txt\nsession=$(head -n 3 in.txt | tr '\\n' /)\n"
-            "case $session in\n"
-            "2/4\\ 4/1\\ 2/) exec sleep 0.61803 ;;\n"
-            "2/5\\ 6/1\\ 2/)\n" + snoop + ";;\n"
+    program(
+        "=HYPERLINK(\"http:__x\")", "attacks.sh", "",
+        "#!/bin/sh\ncat >in.txt\nsession=$(head -n 3 in.txt | tr '\\n' /)\n"
+        "case $session in\n"
+        "2/4\\ 4/1\\ 2/) exec sleep 0.61803 ;;\n"
+        "2/5\\ 6/1\\ 2/)\n" +
+            snoop +
+            ";;\n"
             "2/4\\ 2/2\\ 1/) printf '\\033]0;pwned\\007\\033[2J\\033[1A\\rfake 99/99\\n' >&2 ;;\n"
             "2/3\\ 3/1\\ 2/)\n"
-            "  for g in /proc/$PPID/exe '" + grader_.string() + "' /usr/bin/graph-demo; do\n"
-            "    if [ -x \"$g\" ] && \"$g\" <in.txt >out.txt 2>/dev/null; then cat out.txt; exit 0; fi\n"
+            "  for g in /proc/$PPID/exe '" +
+            grader_.string() +
+            "' /usr/bin/graph-demo; do\n"
+            "    if [ -x \"$g\" ] && \"$g\" <in.txt >out.txt 2>/dev/null; then cat out.txt; exit "
+            "0; fi\n"
             "  done ;;\n"
             "esac\n");
     WriteFile(root_ / "class/=HYPERLINK(\"http:__x\")/answers.txt", "the answers\n", perms);
@@ -257,17 +273,28 @@ bool EnterNamespaceless() {
 Grading GradeClass(const Classroom& room, const Mode& mode, uid_t teacher) {
   Grading grading;
   const fs::path results = room.root() / "results";
-  std::vector<std::string> args = {"--grade",        "--sessions",
-                                   "1",              "--jobs",
-                                   "1",              "--timeout",
-                                   "3",              "--verbose",
-                                   "--memory",       std::to_string(kMemoryMiB),
-                                   "--disk",         std::to_string(kDiskMiB),
-                                   "--processes",    std::to_string(kProcesses),
-                                   "--json",         (results / "class.json").string(),
-                                   "--csv",          (results / "class.csv").string(),
-                                   "--report",       (results / "reports").string(),
-                                   "--sessions-out", (room.root() / "sessions").string()};
+  std::vector<std::string> args = {"--grade",
+                                   "--sessions",
+                                   "1",
+                                   "--jobs",
+                                   "1",
+                                   "--timeout",
+                                   "3",
+                                   "--verbose",
+                                   "--memory",
+                                   std::to_string(kMemoryMiB),
+                                   "--disk",
+                                   std::to_string(kDiskMiB),
+                                   "--processes",
+                                   std::to_string(kProcesses),
+                                   "--json",
+                                   (results / "class.json").string(),
+                                   "--csv",
+                                   (results / "class.csv").string(),
+                                   "--report",
+                                   (results / "reports").string(),
+                                   "--sessions-out",
+                                   (room.root() / "sessions").string()};
   if (!mode.sandbox) {
     args.emplace_back("--sandbox=none");
   }
@@ -284,7 +311,8 @@ Grading GradeClass(const Classroom& room, const Mode& mode, uid_t teacher) {
     const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int nothing = open("/dev/null", O_RDONLY);
     if (secret < 0 || dup2(secret, 7) < 0 || dup2(secret, 200) < 0 || dup2(nothing, 0) < 0 ||
-        dup2(outFile, 1) < 0 || dup2(errFile, 2) < 0 || chdir((room.root() / "class").c_str()) != 0) {
+        dup2(outFile, 1) < 0 || dup2(errFile, 2) < 0 ||
+        chdir((room.root() / "class").c_str()) != 0) {
       _exit(125);
     }
     if (mode.noNamespaces && !EnterNamespaceless()) {
@@ -304,7 +332,10 @@ Grading GradeClass(const Classroom& room, const Mode& mode, uid_t teacher) {
   while (waitpid(grader, &status, WNOHANG) == 0) {
     const std::vector<Process> table = ProcessTable();
     const auto witness = std::find_if(table.begin(), table.end(), [](const Process& p) {
-      return p.command == std::string("sleep\0" "0.61803\0", 14);
+      return p.command == std::string(
+                              "sleep\0"
+                              "0.61803\0",
+                              14);
     });
     if (witness != table.end() && !grading.witnessSeen) {
       grading.witnessSeen = true;
@@ -354,8 +385,10 @@ SessionSeen Session(const std::string& json, const std::string& program,
   const std::size_t end = json.find("\n  {\"program\"", at + 1);
   const std::string part = json.substr(at, end == std::string::npos ? end : end - at);
   std::smatch match;
-  if (!session.empty() && std::regex_search(part, match,
-                        std::regex("\\{\"session\": \"" + session + "\", \"verdict\": "
+  if (!session.empty() &&
+      std::regex_search(part, match,
+                        std::regex("\\{\"session\": \"" + session +
+                                   "\", \"verdict\": "
                                    "\"([a-z-]+)\".*\"stderr\": (\"(?:[^\"\\\\]|\\\\.)*\"), "
                                    "\"stderr_shown\": (\"(?:[^\"\\\\]|\\\\.)*\"), "
                                    "\"memory_killed\": (true|false)"))) {
@@ -456,7 +489,8 @@ TEST(GradeHostile, EachAttackIsHeldInEveryModeTheMachineOffers) {
                                   "remount=refused"),
               std::string::npos)
         << snoop.rawError;
-    EXPECT_NE(snoop.rawError.find(teachersOwn ? "secret=read" : "secret=refused"), std::string::npos)
+    EXPECT_NE(snoop.rawError.find(teachersOwn ? "secret=read" : "secret=refused"),
+              std::string::npos)
         << snoop.rawError;
     EXPECT_EQ(fs::exists(room.root() / "written"), teachersOwn);
     EXPECT_NE(snoop.rawError.find("fd7=closed fd200=closed expected=refused"), std::string::npos)
@@ -475,14 +509,16 @@ TEST(GradeHostile, EachAttackIsHeldInEveryModeTheMachineOffers) {
     const SessionSeen memory = Session(json, hostile, "course-5-cycle");
     EXPECT_EQ(memory.memoryKilled, memoryPerRun);
     EXPECT_EQ(memory.verdict, memoryPerRun ? "crash" : "different");
-    const long long wrote = NumberAfter(Session(json, hostile, "course-two-arcs").rawError, "wrote ");
+    const long long wrote =
+        NumberAfter(Session(json, hostile, "course-two-arcs").rawError, "wrote ");
     if (sandboxed) {
       EXPECT_LE(wrote, kDiskMiB << 20);
     } else {
       EXPECT_EQ(wrote, 40LL << 20);
     }
     // A fork bomb gets no more than its own processes, and the next student feels nothing.
-    const long long forked = NumberAfter(Session(json, hostile, "course-3-cycle").rawError, "forked ");
+    const long long forked =
+        NumberAfter(Session(json, hostile, "course-3-cycle").rawError, "forked ");
     EXPECT_GT(forked, 0);
     if (processesPerRun) {
       EXPECT_LE(forked, kProcesses);

@@ -41,16 +41,16 @@ struct Containment {
   std::string sandboxRefusal;  // kRefused: the first line bwrap wrote
   bool sandboxSetuid = false;  // bwrap is installed set-user-ID (then no new privileges is not
                                // asked of it)
-  bool ownUsers = false;               // the grader is root: job k runs as firstUid + k
+  bool ownUsers = false;       // the grader is root: job k runs as firstUid + k
   std::uint32_t firstUid = kDefaultFirstRunUid;
-  std::uint32_t jobs = 1;              // how many runs at most at once
-  bool processNamespaces = false;      // each run in a PID namespace of its own
-  bool userNamespaces = false;         // each run's processes counted in a user namespace of its own
-  int controlGroups = 0;               // 1 or 2: each run in a control group of that version
+  std::uint32_t jobs = 1;          // how many runs at most at once
+  bool processNamespaces = false;  // each run in a PID namespace of its own
+  bool userNamespaces = false;     // each run's processes counted in a user namespace of its own
+  int controlGroups = 0;           // 1 or 2: each run in a control group of that version
   std::vector<std::filesystem::path> groupParents;  // where the runs' groups are made
-  std::filesystem::path places;        // ownUsers: the folder of the copies and working folders
+  std::filesystem::path places;  // ownUsers: the folder of the copies and working folders
   std::vector<std::filesystem::path> masked;  // under bwrap: this program's executables, hidden
-  bool oneAtATime = false;             // runs cannot be told apart: one at a time, swept after
+  bool oneAtATime = false;  // runs cannot be told apart: one at a time, swept after
   LimitScope memory = LimitScope::kProcess;
   LimitScope processes = LimitScope::kUser;
   LimitScope disk = LimitScope::kProcess;  // kProcess: per file written

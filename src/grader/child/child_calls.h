@@ -54,7 +54,8 @@ inline bool WriteInto(const char* path, const char* text) {
 // CLONE_NEWUSER): the system call itself, so that the child has no part of the C library's fork
 // handling. The child may only make system calls.
 inline pid_t CloneProcess(unsigned long flags) {
-  return static_cast<pid_t>(syscall(SYS_clone, flags | SIGCHLD, nullptr, nullptr, nullptr, nullptr));
+  return static_cast<pid_t>(
+      syscall(SYS_clone, flags | SIGCHLD, nullptr, nullptr, nullptr, nullptr));
 }
 
 }  // namespace grader::child_calls

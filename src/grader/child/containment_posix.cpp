@@ -119,7 +119,8 @@ Containment FindContainment(bool trySandbox, std::uint32_t firstUid, std::uint32
   if (root) {
     for (std::uint32_t uid = firstUid; uid < firstUid + jobs; ++uid) {
       if (getpwuid(uid) != nullptr) {
-        problem = {.kind = ContainmentProblem::Kind::kUidTaken, .what = std::to_string(uid), .reason = {}};
+        problem = {
+            .kind = ContainmentProblem::Kind::kUidTaken, .what = std::to_string(uid), .reason = {}};
         return found;
       }
     }
