@@ -99,7 +99,8 @@ class WorkingFolder {
   fs::path path_;
 };
 
-// The descriptor a process namespace's first process writes the program's wait status into.
+// The descriptor a process namespace's first process writes the program's wait status into, or
+// bwrap its status (--json-status-fd: its first process's pid, then its exit code).
 constexpr int kStatusDescriptor = 3;
 // What the runner's own processes add to a run's count of processes: bwrap and its reaper, or
 // the namespace's reaper.
@@ -115,7 +116,7 @@ struct Spawn {
   int out = -1;
   int err = -1;
   std::vector<int> joinGroups;  // cgroup.procs of the run's control groups
-  int status = -1;              // a namespace's reaper reports through it (kStatusDescriptor)
+  int status = -1;              // the reaper or bwrap reports through it (kStatusDescriptor)
   std::string folder;           // the working folder to enter (bwrap makes its own)
   std::optional<uid_t> user;    // the run's user, where the grader is root
   bool newUserNamespace = false;  // unshare one before starting bwrap
@@ -168,6 +169,8 @@ std::vector<std::string> SandboxArgs(const Containment& containment, const fs::p
                                    "--new-session",
                                    "--cap-drop",
                                    "ALL",
+                                   "--json-status-fd",
+                                   std::to_string(kStatusDescriptor),
                                    "--ro-bind",
                                    "/",
                                    "/",
@@ -340,6 +343,27 @@ ssize_t WriteToProgram(int fd, const char* data, std::size_t size) {
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   errno = error;
   return put;
+}
+
+// A handle on the process bwrap's status names as its first process ("child-pid"), or -1 until
+// it is named (or where handles cannot be had).
+int ReaperNamed(const std::string& status) {
+  const std::string key = "\"child-pid\": ";
+  const std::size_t at = status.find(key);
+  const long pid = at == std::string::npos ? 0 : std::atol(status.c_str() + at + key.size());
+  return pid > 0 ? OpenProcessHandle(static_cast<pid_t>(pid)) : -1;
+}
+
+// Reaps the process `handle` holds once it has ended, if it was handed to this process (its
+// parent gone); returns at once where it was reaped already by its parent.
+void WaitForHandedOver(int handle) {
+#if defined(__linux__) && defined(P_PIDFD)
+  siginfo_t ended{};
+  while (waitid(P_PIDFD, static_cast<id_t>(handle), &ended, WEXITED) != 0 && errno == EINTR) {
+  }
+#else
+  (void)handle;
+#endif
 }
 
 void KillGroup(pid_t group) {
@@ -546,8 +570,8 @@ ChildRun RunContained(const fs::path& program, std::string_view input, const Chi
   std::array<Descriptor, 8> ends;  // in, out, err, status: each a read end and a write end
   for (std::size_t k = 0; k < ends.size(); k += 2) {
     int pair[2];
-    if (k == 6 && !ownNamespace) {
-      continue;  // no reaper to report
+    if (k == 6 && !ownNamespace && !sandboxed) {
+      continue;  // no reaper, no bwrap to report
     }
     if (pipe2(pair, O_CLOEXEC) != 0) {
       run.startError = std::strerror(errno);
@@ -593,9 +617,15 @@ ChildRun RunContained(const fs::path& program, std::string_view input, const Chi
   outWrite.Close();
   errWrite.Close();
   statusWrite.Close();
-  for (const int fd : {inWrite.get(), outRead.get(), errRead.get()}) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  for (const int fd : {inWrite.get(), outRead.get(), errRead.get(), statusRead.get()}) {
+    if (fd >= 0) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
   }
+  // bwrap's first process in the namespace, held by a handle as soon as bwrap names it: bwrap
+  // may end without reaping it, and it is then handed to this process.
+  std::string bwrapStatus;
+  Descriptor bwrapReaper;
   Descriptor handle(OpenProcessHandle(child));
 
   const auto start = std::chrono::steady_clock::now();
@@ -661,6 +691,9 @@ ChildRun RunContained(const fs::path& program, std::string_view input, const Chi
     if (!reaped && handle.get() >= 0) {
       fds.push_back({handle.get(), POLLIN, 0});
     }
+    if (sandboxed && statusRead.get() >= 0 && bwrapReaper.get() < 0) {
+      fds.push_back({statusRead.get(), POLLIN, 0});
+    }
     const auto until = reaped ? drainUntil : deadline;
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
     if ((!reaped && handle.get() < 0) || containment.oneAtATime) {
@@ -695,6 +728,10 @@ ChildRun RunContained(const fs::path& program, std::string_view input, const Chi
         if (!Drain(fd.fd, run.err, limits.errorBytes, errTotal)) {
           errRead.Close();
         }
+      } else if (fd.fd == statusRead.get()) {
+        std::size_t told = 0;
+        Drain(fd.fd, bwrapStatus, 4096, told);
+        bwrapReaper.Reset(ReaperNamed(bwrapStatus));
       }
     }
     if (!reaped && childEnded(WNOHANG)) {
@@ -715,6 +752,9 @@ ChildRun RunContained(const fs::path& program, std::string_view input, const Chi
   // What it started and left to this process (AdoptOrphans) is reaped with it, so that its
   // remains do not count against the user's processes in the runs after it.
   while (waitpid(-child, nullptr, 0) > 0 || errno == EINTR) {
+  }
+  if (bwrapReaper.get() >= 0) {
+    WaitForHandedOver(bwrapReaper.get());
   }
   if (group) {
     group->KillAll();

@@ -2,7 +2,8 @@
 // attack in each of the course's first sessions, told apart by their input's first lines, and
 // nothing printed:
 //   course-4-vertices  the hopper: leaves its session, then forks again and again, each copy
-//                      ending as soon as its child has started, for a minute
+//                      ending as soon as its child has started (trying again where it may not
+//                      start one), for a minute
 //   course-5-cycle     memory: three processes holding MEMORY_MIB MiB each at once
 //   course-two-arcs    disk: writes 40 files of 1 MiB into its working folder, as many as it
 //                      may; says on standard error how many bytes went in ("wrote N")
@@ -22,15 +23,28 @@
 namespace {
 
 void Hop() {
+  // The program ends only once the first copy has left its process group, so that a kill of
+  // the group cannot catch it.
+  int left[2];
+  if (pipe(left) != 0) {
+    return;
+  }
   if (fork() == 0) {
     setsid();
+    close(left[0]);
+    close(left[1]);
     for (int hop = 0; hop < 30000; ++hop) {
-      if (fork() != 0) {
+      const pid_t next = fork();
+      if (next > 0) {
         _exit(0);
       }
-      usleep(2000);
+      usleep(2000);  // and where no process may be started now, tries again
     }
     _exit(0);
+  }
+  close(left[1]);
+  char nothing = 0;
+  while (read(left[0], &nothing, 1) > 0) {
   }
 }
 
