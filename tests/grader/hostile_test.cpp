@@ -326,25 +326,28 @@ Grading GradeClass(const Classroom& room, const Mode& mode, uid_t teacher) {
     fs::create_directories(results);
     command.Exec();
   }
-  // Once a later program (the witness) runs, nothing of the hopper may be left, nor any
-  // unreaped child of the grader's.
+  // While a later program (the witness) runs, nothing of the hopper may be left, nor any
+  // unreaped child of the grader's: the table is read again and again as long as it runs (a
+  // hopper is gone from it for a moment at each hop).
   int status = 0;
   while (waitpid(grader, &status, WNOHANG) == 0) {
     const std::vector<Process> table = ProcessTable();
-    const auto witness = std::find_if(table.begin(), table.end(), [](const Process& p) {
-      return p.command == std::string(
-                              "sleep\0"
-                              "0.61803\0",
-                              14);
+    // (Asleep: its run's own processes are all there, none ended yet.)
+    const bool witness = std::any_of(table.begin(), table.end(), [](const Process& p) {
+      return p.command == std::string("sleep\0" "0.61803\0", 14) && p.state == 'S';
     });
-    if (witness != table.end() && !grading.witnessSeen) {
+    if (witness) {
       grading.witnessSeen = true;
+      int hoppers = 0;
+      int zombies = 0;
       for (const Process& process : table) {
-        grading.hoppersWhileWitness += IsHopper(process) ? 1 : 0;
-        grading.zombiesWhileWitness += process.parent == grader && process.state == 'Z' ? 1 : 0;
+        hoppers += IsHopper(process) ? 1 : 0;
+        zombies += process.parent == grader && process.state == 'Z' ? 1 : 0;
       }
+      grading.hoppersWhileWitness = std::max(grading.hoppersWhileWitness, hoppers);
+      grading.zombiesWhileWitness = std::max(grading.zombiesWhileWitness, zombies);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(witness ? 5 : 20));
   }
   grading.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   for (const Process& process : ProcessTable()) {

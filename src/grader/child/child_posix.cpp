@@ -345,33 +345,37 @@ ssize_t WriteToProgram(int fd, const char* data, std::size_t size) {
   return put;
 }
 
-// A handle on the process bwrap's status names as its first process ("child-pid"), or -1 until
-// it is named (or where handles cannot be had).
-int ReaperNamed(const std::string& status) {
-  const std::string key = "\"child-pid\": ";
-  const std::size_t at = status.find(key);
-  const long pid = at == std::string::npos ? 0 : std::atol(status.c_str() + at + key.size());
-  return pid > 0 ? OpenProcessHandle(static_cast<pid_t>(pid)) : -1;
-}
-
-// Reaps the process `handle` holds once it has ended, if it was handed to this process (its
-// parent gone); returns at once where it was reaped already by its parent.
-void WaitForHandedOver(int handle) {
-#if defined(__linux__) && defined(P_PIDFD)
-  siginfo_t ended{};
-  while (waitid(P_PIDFD, static_cast<id_t>(handle), &ended, WEXITED) != 0 && errno == EINTR) {
-  }
-#else
-  (void)handle;
-#endif
-}
-
 void KillGroup(pid_t group) {
   kill(-group, SIGKILL);
 }
 
 // The process groups of the runs in progress.
 RunRegistry<pid_t, KillGroup> runs;
+
+// A handle on the process bwrap's status names as its first process ("child-pid"), or -1 until
+// it is named (or where handles cannot be had).
+int ReaperNamed(const std::string& status) {
+  const std::string key = "\"child-pid\": ";
+  const std::size_t at = status.find(key);
+  const auto pid =
+      static_cast<pid_t>(at == std::string::npos ? 0 : std::atol(status.c_str() + at + key.size()));
+  const std::vector<pid_t> running = runs.Running();
+  const bool aRun = std::find(running.begin(), running.end(), pid) != running.end();
+  return pid > 0 && !aRun ? OpenProcessHandle(pid) : -1;
+}
+
+// Reaps the process `handle` holds once it has ended, if it was handed to this process (its
+// parent gone); returns at once where it was reaped already by its parent.
+void WaitForHandedOver(int handle) {
+#ifdef __linux__
+  constexpr auto kByHandle = static_cast<idtype_t>(3);  // P_PIDFD, Linux 5.4 on
+  siginfo_t ended{};
+  while (waitid(kByHandle, static_cast<id_t>(handle), &ended, WEXITED) != 0 && errno == EINTR) {
+  }
+#else
+  (void)handle;
+#endif
+}
 
 // The children of this process now (those it started and the orphans handed to it).
 std::vector<pid_t> Children() {
@@ -752,6 +756,15 @@ ChildRun RunContained(const fs::path& program, std::string_view input, const Chi
   // What it started and left to this process (AdoptOrphans) is reaped with it, so that its
   // remains do not count against the user's processes in the runs after it.
   while (waitpid(-child, nullptr, 0) > 0 || errno == EINTR) {
+  }
+  if (sandboxed && bwrapReaper.get() < 0 && statusRead.get() >= 0) {
+    // A run that ended before its status was read: bwrap has written it all by now. Its first
+    // process is either reaped already, its pid free again (and then not one of the runs' own
+    // processes, whose pids a moment cannot have taken over but by a whole round of pids), or
+    // handed to this process, which alone can reap it.
+    std::size_t told = 0;
+    Drain(statusRead.get(), bwrapStatus, 4096, told);
+    bwrapReaper.Reset(ReaperNamed(bwrapStatus));
   }
   if (bwrapReaper.get() >= 0) {
     WaitForHandedOver(bwrapReaper.get());
