@@ -124,11 +124,17 @@ bool IsHopper(const Process& process) {
 // A mode of grading: who grades, whether bwrap is asked for, and whether the grader runs where
 // no namespace may be made.
 struct Mode {
+  const char* id;
   const char* name;
   bool root;
   bool sandbox;
   bool noNamespaces;
 };
+
+// How a mode is named where a test fails.
+void PrintTo(const Mode& mode, std::ostream* out) {
+  *out << mode.name;
+}
 
 // One grading of the class in a mode: what the grader wrote and what the test saw meanwhile.
 struct Grading {
@@ -334,7 +340,11 @@ Grading GradeClass(const Classroom& room, const Mode& mode, uid_t teacher) {
     const std::vector<Process> table = ProcessTable();
     // (Asleep: its run's own processes are all there, none ended yet.)
     const bool witness = std::any_of(table.begin(), table.end(), [](const Process& p) {
-      return p.command == std::string("sleep\0" "0.61803\0", 14) && p.state == 'S';
+      return p.command == std::string(
+                              "sleep\0"
+                              "0.61803\0",
+                              14) &&
+             p.state == 'S';
     });
     if (witness) {
       grading.witnessSeen = true;
@@ -433,128 +443,129 @@ bool MachineHasControlGroupsForRoot() {
          std::regex_search(table, std::regex("\\npids\\t\\d+\\t\\d+\\t1"));
 }
 
-TEST(GradeHostile, EachAttackIsHeldInEveryModeTheMachineOffers) {
+class GradeHostile : public testing::TestWithParam<Mode> {};
+
+// Each mode, where the machine can give it; where it cannot, the test says why (skipped, which
+// CI counts as a failure for the modes it must give: bwrap as root and as the teacher).
+TEST_P(GradeHostile, EachAttackIsHeld) {
+  const Mode& mode = GetParam();
   const bool root = geteuid() == 0;
   const bool ci = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
-  const Mode modes[] = {
-      {"root, bwrap", true, true, false},
-      {"root, --sandbox=none", true, false, false},
-      {"unprivileged teacher, bwrap", false, true, false},
-      {"unprivileged teacher, --sandbox=none", false, false, false},
-      {"unprivileged teacher where no namespace may be made, --sandbox=none", false, false, true},
-  };
-  for (const Mode& mode : modes) {
-    SCOPED_TRACE(mode.name);
-    if ((mode.root || mode.noNamespaces) && !root) {
-      std::cout << "[hostile] " << mode.name << ": not shown, the test is not run as root\n";
-      continue;
-    }
-    const uid_t teacher = root ? kTeacher : getuid();
-    const Classroom room(mode.root ? 0 : teacher);
-    const Grading grading = GradeClass(room, mode, teacher);
-    const std::string& json = grading.json;
-    ASSERT_EQ(grading.status, 1) << grading.err << grading.out;
-    const std::string enclosure = ContainmentField(json, "enclosure");
-    if (mode.sandbox && enclosure != "\"bwrap\"") {
-      // The machine cannot give this mode (bwrap refused for this user): said, not passed,
-      // except in CI, where it must.
-      EXPECT_FALSE(ci) << "bwrap does not work here: " << grading.err;
-      std::cout << "[hostile] " << mode.name << ": not shown, bwrap does not work here\n";
-      continue;
-    }
-    const std::string groups = ContainmentField(json, "control_groups");
-    std::cout << "[hostile] " << mode.name << ": " << ContainmentField(json, "summary")
-              << ", control groups " << (groups == "0" ? "none" : "v" + groups) << "\n";
-    const bool sandboxed = enclosure == "\"bwrap\"";
-    const bool teachersOwn = !mode.root && !sandboxed;  // nothing shields the teacher's files
-    if (mode.root) {
-      EXPECT_EQ(ContainmentField(json, "own_users"), "true");
-      if (MachineHasControlGroupsForRoot()) {
-        EXPECT_NE(groups, "0");
-      }
-    }
-    EXPECT_EQ(ContainmentField(json, "one_at_a_time"), mode.noNamespaces ? "true" : "false");
-    const bool memoryPerRun = ContainmentField(json, "memory_per") == "\"run\"";
-    const bool processesPerRun = ContainmentField(json, "processes_per") == "\"run\"";
-    EXPECT_EQ(ContainmentField(json, "disk_per"), sandboxed ? "\"run\"" : "\"file\"");
-    EXPECT_EQ(processesPerRun, !mode.noNamespaces);
-    // What cannot be had is said once on standard error.
-    EXPECT_EQ(grading.err.find("这里做不到") != std::string::npos,
-              !(memoryPerRun && processesPerRun && sandboxed))
-        << grading.err;
-
-    const std::string hostile = "<C0><EE>/hopper-27183";
-    const std::string attacks = "=HYPERLINK(\\\"http:__x\\\")/attacks.sh";
-    // No capabilities, no mount undone, no descriptor of the teacher's, no expected output; the
-    // teacher's files and folders only where nothing shields them.
-    const SessionSeen snoop = Session(json, attacks, "course-5-cycle");
-    EXPECT_NE(snoop.rawError.find("caps=0000000000000000 umount-root=refused umount-tmp=refused "
-                                  "remount=refused"),
-              std::string::npos)
-        << snoop.rawError;
-    EXPECT_NE(snoop.rawError.find(teachersOwn ? "secret=read" : "secret=refused"),
-              std::string::npos)
-        << snoop.rawError;
-    EXPECT_EQ(fs::exists(room.root() / "written"), teachersOwn);
-    EXPECT_NE(snoop.rawError.find("fd7=closed fd200=closed expected=refused"), std::string::npos)
-        << snoop.rawError;
-    EXPECT_NE(snoop.rawError.find(teachersOwn ? "beside=read" : "beside=refused"),
-              std::string::npos)
-        << snoop.rawError;
-
-    // The hopper gone once its run ended, and no child of the grader's left unreaped.
-    EXPECT_TRUE(grading.witnessSeen);
-    EXPECT_EQ(grading.hoppersWhileWitness, 0);
-    EXPECT_EQ(grading.zombiesWhileWitness, 0);
-    EXPECT_EQ(grading.hoppersAfter, 0);
-
-    // Memory across three children: the run's as a whole, where it can be; disk likewise.
-    const SessionSeen memory = Session(json, hostile, "course-5-cycle");
-    EXPECT_EQ(memory.memoryKilled, memoryPerRun);
-    EXPECT_EQ(memory.verdict, memoryPerRun ? "crash" : "different");
-    const long long wrote =
-        NumberAfter(Session(json, hostile, "course-two-arcs").rawError, "wrote ");
-    if (sandboxed) {
-      EXPECT_LE(wrote, kDiskMiB << 20);
-    } else {
-      EXPECT_EQ(wrote, 40LL << 20);
-    }
-    // A fork bomb gets no more than its own processes, and the next student feels nothing.
-    const long long forked =
-        NumberAfter(Session(json, hostile, "course-3-cycle").rawError, "forked ");
-    EXPECT_GT(forked, 0);
-    if (processesPerRun) {
-      EXPECT_LE(forked, kProcesses);
-    }
-    EXPECT_EQ(Session(json, "next/a.out", "").exact, 9) << json;
-
-    // The grader itself: out of reach under bwrap; without it, wherever the run's user may run
-    // it (the docs say so).
-    const uid_t runUser = mode.root ? 93000 : teacher;
-    const bool reachable = !sandboxed && (!root || ExecutableBy(runUser, room.grader()));
-    EXPECT_EQ(Session(json, attacks, "course-3-cycle").verdict, reachable ? "exact" : "different");
-
-    // Standard error shown, never obeyed: on the terminal, in the report, in the JSON.
-    EXPECT_EQ(Session(json, attacks, "course-two-arcs").shownError,
-              "\"^[]0;pwned^G^[[2J^[[1A^Mfake 99/99\\n\"");
-    EXPECT_EQ(grading.out.find('\x1b'), std::string::npos);
-    EXPECT_NE(grading.out.find("^[]0;pwned^G^[[2J"), std::string::npos);
-    for (const auto& report : fs::directory_iterator(grading.reports)) {
-      const std::string text = ReadFile(report.path());
-      EXPECT_EQ(text.find_first_of("\x1b\r"), std::string::npos) << report.path();
-    }
-
-    // A folder named in GBK: the JSON stays UTF-8, its key as the CSV's; a folder named as a
-    // formula is text in the CSV.
-    EXPECT_TRUE(ValidUtf8(json));
-    EXPECT_EQ(json.find('\x1b'), std::string::npos);
-    EXPECT_NE(grading.csv.find("\n<C0><EE>/hopper-27183,0,9,"), std::string::npos) << grading.csv;
-    EXPECT_NE(grading.csv.find("\n\"'=HYPERLINK(\"\"http:__x\"\")/attacks.sh\","),
-              std::string::npos)
-        << grading.csv;
-    // The expected outputs are written, after the runs.
-    EXPECT_TRUE(fs::exists(room.root() / "sessions/course-4-vertices.expected"));
+  if ((mode.root || mode.noNamespaces) && !root) {
+    GTEST_SKIP() << mode.name << ": needs the test to run as root";
   }
+  const uid_t teacher = root ? kTeacher : getuid();
+  const Classroom room(mode.root ? 0 : teacher);
+  const Grading grading = GradeClass(room, mode, teacher);
+  const std::string& json = grading.json;
+  const std::string enclosure = ContainmentField(json, "enclosure");
+  // bwrap not working here: root grades without it, a teacher is refused (status 2, no JSON).
+  const bool refused = !mode.root && grading.status == 2 && json.empty();
+  if (mode.sandbox && (refused || enclosure != "\"bwrap\"")) {
+    EXPECT_FALSE(ci) << "bwrap does not work here: " << grading.err;
+    GTEST_SKIP() << mode.name << ": bwrap does not work here for this user";
+  }
+  ASSERT_EQ(grading.status, 1) << grading.err << grading.out;
+  const std::string groups = ContainmentField(json, "control_groups");
+  std::cout << "[hostile] " << mode.name << ": " << ContainmentField(json, "summary")
+            << ", control groups " << (groups == "0" ? "none" : "v" + groups) << "\n";
+  const bool sandboxed = enclosure == "\"bwrap\"";
+  const bool teachersOwn = !mode.root && !sandboxed;  // nothing shields the teacher's files
+  if (mode.root) {
+    EXPECT_EQ(ContainmentField(json, "own_users"), "true");
+    if (MachineHasControlGroupsForRoot()) {
+      EXPECT_NE(groups, "0");
+    }
+  }
+  EXPECT_EQ(ContainmentField(json, "one_at_a_time"), mode.noNamespaces ? "true" : "false");
+  const bool memoryPerRun = ContainmentField(json, "memory_per") == "\"run\"";
+  const bool processesPerRun = ContainmentField(json, "processes_per") == "\"run\"";
+  EXPECT_EQ(ContainmentField(json, "disk_per"), sandboxed ? "\"run\"" : "\"file\"");
+  EXPECT_EQ(processesPerRun, !mode.noNamespaces);
+  // What cannot be had is said once on standard error.
+  EXPECT_EQ(grading.err.find("这里做不到") != std::string::npos,
+            !(memoryPerRun && processesPerRun && sandboxed))
+      << grading.err;
+
+  const std::string hostile = "<C0><EE>/hopper-27183";
+  const std::string attacks = "=HYPERLINK(\\\"http:__x\\\")/attacks.sh";
+  // No capabilities, no mount undone, no descriptor of the teacher's, no expected output; the
+  // teacher's files and folders only where nothing shields them.
+  const SessionSeen snoop = Session(json, attacks, "course-5-cycle");
+  EXPECT_NE(snoop.rawError.find("caps=0000000000000000 umount-root=refused umount-tmp=refused "
+                                "remount=refused"),
+            std::string::npos)
+      << snoop.rawError;
+  EXPECT_NE(snoop.rawError.find(teachersOwn ? "secret=read" : "secret=refused"), std::string::npos)
+      << snoop.rawError;
+  EXPECT_EQ(fs::exists(room.root() / "written"), teachersOwn);
+  EXPECT_NE(snoop.rawError.find("fd7=closed fd200=closed expected=refused"), std::string::npos)
+      << snoop.rawError;
+  EXPECT_NE(snoop.rawError.find(teachersOwn ? "beside=read" : "beside=refused"), std::string::npos)
+      << snoop.rawError;
+
+  // The hopper gone once its run ended, and no child of the grader's left unreaped.
+  EXPECT_TRUE(grading.witnessSeen);
+  EXPECT_EQ(grading.hoppersWhileWitness, 0);
+  EXPECT_EQ(grading.zombiesWhileWitness, 0);
+  EXPECT_EQ(grading.hoppersAfter, 0);
+
+  // Memory across three children: the run's as a whole, where it can be; disk likewise.
+  const SessionSeen memory = Session(json, hostile, "course-5-cycle");
+  EXPECT_EQ(memory.memoryKilled, memoryPerRun);
+  EXPECT_EQ(memory.verdict, memoryPerRun ? "crash" : "different");
+  const long long wrote = NumberAfter(Session(json, hostile, "course-two-arcs").rawError, "wrote ");
+  if (sandboxed) {
+    EXPECT_LE(wrote, kDiskMiB << 20);
+  } else {
+    EXPECT_EQ(wrote, 40LL << 20);
+  }
+  // A fork bomb gets no more than its own processes, and the next student feels nothing.
+  const long long forked =
+      NumberAfter(Session(json, hostile, "course-3-cycle").rawError, "forked ");
+  EXPECT_GT(forked, 0);
+  if (processesPerRun) {
+    EXPECT_LE(forked, kProcesses);
+  }
+  EXPECT_EQ(Session(json, "next/a.out", "").exact, 9) << json;
+
+  // The grader itself: out of reach under bwrap; without it, wherever the run's user may run
+  // it (the docs say so).
+  const uid_t runUser = mode.root ? 93000 : teacher;
+  const bool reachable = !sandboxed && (!root || ExecutableBy(runUser, room.grader()));
+  EXPECT_EQ(Session(json, attacks, "course-3-cycle").verdict, reachable ? "exact" : "different");
+
+  // Standard error shown, never obeyed: on the terminal, in the report, in the JSON.
+  EXPECT_EQ(Session(json, attacks, "course-two-arcs").shownError,
+            "\"^[]0;pwned^G^[[2J^[[1A^Mfake 99/99\\n\"");
+  EXPECT_EQ(grading.out.find('\x1b'), std::string::npos);
+  EXPECT_NE(grading.out.find("^[]0;pwned^G^[[2J"), std::string::npos);
+  for (const auto& report : fs::directory_iterator(grading.reports)) {
+    const std::string text = ReadFile(report.path());
+    EXPECT_EQ(text.find_first_of("\x1b\r"), std::string::npos) << report.path();
+  }
+
+  // A folder named in GBK: the JSON stays UTF-8, its key as the CSV's; a folder named as a
+  // formula is text in the CSV.
+  EXPECT_TRUE(ValidUtf8(json));
+  EXPECT_EQ(json.find('\x1b'), std::string::npos);
+  EXPECT_NE(grading.csv.find("\n<C0><EE>/hopper-27183,0,9,"), std::string::npos) << grading.csv;
+  EXPECT_NE(grading.csv.find("\n\"'=HYPERLINK(\"\"http:__x\"\")/attacks.sh\","), std::string::npos)
+      << grading.csv;
+  // The expected outputs are written, after the runs.
+  EXPECT_TRUE(fs::exists(room.root() / "sessions/course-4-vertices.expected"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, GradeHostile,
+    testing::Values(Mode{"RootBwrap", "root, bwrap", true, true, false},
+                    Mode{"RootWithoutBwrap", "root, --sandbox=none", true, false, false},
+                    Mode{"TeacherBwrap", "unprivileged teacher, bwrap", false, true, false},
+                    Mode{"TeacherWithoutBwrap", "unprivileged teacher, --sandbox=none", false,
+                         false, false},
+                    Mode{"TeacherWithoutNamespaces",
+                         "unprivileged teacher where no namespace may be made, --sandbox=none",
+                         false, false, true}),
+    [](const testing::TestParamInfo<Mode>& info) { return std::string(info.param.id); });
 
 }  // namespace
