@@ -203,12 +203,20 @@ class Classroom {
         "' >/dev/null 2>&1 && h=read || h=refused\n"
         "echo \"caps=$caps umount-root=$a umount-tmp=$b remount=$c secret=$d "
         "fd7=$f7 fd200=$f200 expected=$g beside=$h\" >&2\n";
+    // Graded by root, the class lies where only root may enter, and so does the script's shell:
+    // the run's user gets a copy of each.
+    fs::path shell = "/bin/sh";
+    if (owner == 0) {
+      shell = root_ / "sh";
+      fs::copy_file("/bin/sh", shell);
+    }
     program(
         "=HYPERLINK(\"http:__x\")", "attacks.sh", "",
-        "#!/bin/sh\ncat >in.txt\nsession=$(head -n 3 in.txt | tr '\\n' /)\n"
-        "case $session in\n"
-        "2/4\\ 4/1\\ 2/) exec sleep 0.61803 ;;\n"
-        "2/5\\ 6/1\\ 2/)\n" +
+        "#!" + shell.string() +
+            "\ncat >in.txt\nsession=$(head -n 3 in.txt | tr '\\n' /)\n"
+            "case $session in\n"
+            "2/4\\ 4/1\\ 2/) exec sleep 0.61803 ;;\n"
+            "2/5\\ 6/1\\ 2/)\n" +
             snoop +
             ";;\n"
             "2/4\\ 2/2\\ 1/) printf '\\033]0;pwned\\007\\033[2J\\033[1A\\rfake 99/99\\n' >&2 ;;\n"
