@@ -8,6 +8,10 @@
 //   one answer   from Enter in the answer field, or a click on a vertex, to the next frame drawn
 //                with the feedback, a wrong answer's sentence (the rule of its step) included,
 //                on that digraph (every visit of both walks, half of them answered wrong)
+//   an edit      改图 on a 20-vertex, 60-arc digraph: from Alt+↑ on an arc of the list (two arcs
+//                swapped) to the frame that shows the program's new picture drawn and the orders
+//                before and after it (the change typed into the program as a new key-2 action,
+//                its picture laid out by Graphviz), five edits a run
 //   400-arc paste  on a fresh page, from a paste of that whole digraph to its picture and its
 //                first step shown
 //   200,000 lines  then pasted at once (random sessions) with the end of input: from the paste to
@@ -30,8 +34,9 @@
 //   hostile paste 10 MiB of characters inserted into 自测's output field, as a paste inserts
 //                them: the longest main-thread task until the refusal is shown
 //   size         of the page
-// ONLY=long-line, ONLY=step-link or ONLY=hostile runs that part alone; ONLY=practise the first menu, the
-// picture (with its arcs' places in their lists), the steps and 练习, without the pastes.
+// ONLY=long-line, ONLY=step-link or ONLY=hostile runs that part alone; ONLY=practise the first
+// menu, the picture (with its arcs' places in their lists), the steps, 练习 and 改图, without the
+// pastes.
 // Each time is the fastest, the median and the slowest of RUNS runs (default 5), in milliseconds.
 import { statSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
@@ -149,6 +154,56 @@ function digraph20x60() {
 
 const browser = await launch();
 const only = process.env.ONLY ?? '';
+
+// 改图: five arcs of the 20-vertex, 60-arc digraph moved up one place each (Alt+↑), each timed
+// from the key to the frame with the program's new picture and the orders drawn.
+const edits = [];
+async function measureEdits() {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 900 });
+  await page.evaluateOnNewDocument(`window.whenDrawn = ${whenDrawn};`);
+  await page.goto(url);
+  await page.waitForFunction(() => window.graphDemo?.stdout().includes('0.退出程序'));
+  await page.evaluate((text) => window.graphDemo.type(text), digraph20x60().replace(/0\n$/, ''));
+  await page.waitForFunction(
+    () => document.querySelector('#picture svg')?.getAttribute('aria-label') === '第 1 个图',
+    { timeout: 60000 },
+  );
+  // A page from before 改图 (timed beside this one) has none to time.
+  if ((await page.$('#edit-open')) === null) {
+    await page.close();
+    return;
+  }
+  await page.click('#edit-open');
+  await page.waitForSelector('#edit-arcs li');
+  for (let k = 0; k < 5; k += 1) {
+    const row = 10 * k + 5;
+    await page.evaluate(
+      (index, drawnNext) => {
+        const arc = document.querySelectorAll('#edit-arcs li')[index];
+        arc.focus();
+        window.editTime = new Promise((done) => {
+          const start = performance.now();
+          window
+            .whenDrawn(
+              () =>
+                document.querySelector('#picture svg')?.getAttribute('aria-label') === drawnNext &&
+                document.querySelector('#edit-status').textContent === '' &&
+                document.querySelectorAll('#edit-orders tbody tr').length === 2,
+            )
+            .then((end) => done(end - start));
+        });
+      },
+      row,
+      `第 ${k + 2} 个图`,
+    );
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.up('Alt');
+    edits.push(await page.evaluate(() => window.editTime));
+  }
+  await page.close();
+}
 
 // The step link of step 150 of that session, made by the page, and the times it took to open.
 const linkOpened = [];
@@ -448,6 +503,7 @@ for (let run = 0; run < runs; run += 1) {
     })),
   );
   await page.close();
+  await measureEdits();
   if (only === 'practise') continue;
 
   // Pastes, on a page of their own.
@@ -519,6 +575,9 @@ console.log(`one step      ${stats(step)}   (on that digraph; aim: under 30 ms)`
 console.log(`练习 ready    ${stats(ready)}   (that digraph typed in again)`);
 console.log(
   `one answer    ${stats(answer)}   (Enter or a click, on that digraph; aim: within 50 ms)`,
+);
+console.log(
+  `an edit       ${edits.length === 0 ? '(none: a page without 改图)' : stats(edits)}   (改图: two arcs of a 20-vertex, 60-arc digraph swapped, to its picture and orders drawn; aim: within 300 ms)`,
 );
 if (only !== 'practise') {
   console.log(
