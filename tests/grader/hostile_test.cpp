@@ -32,8 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The unprivileged teacher: a uid no account has, switched to by number alone.
-constexpr uid_t kTeacher = 61234;
 // The limits the class is graded with, and what the attacks are sized to: MEMORY_MIB of
 // hostile.cpp is 24, three times which is over kMemoryMiB and each under it.
 constexpr int kMemoryMiB = 48;
@@ -114,21 +112,17 @@ std::vector<Process> ProcessTable() {
   return table;
 }
 
-// Whether `process` is one of the hopper's copies: its program (not an argument) is the
-// hopper.
-bool IsHopper(const Process& process) {
-  const std::string program = process.command.substr(0, process.command.find('\0'));
-  return program.ends_with("hopper-27183");
-}
-
 // A mode of grading: who grades, whether bwrap is asked for, and whether the grader runs where
-// no namespace may be made.
+// no namespace may be made. Each mode has users of its own, none an account has, so that modes
+// graded at once (ctest -j) never share a user's processes: the teacher's, switched to by number
+// alone, where the test runs as root; or the first of the runs' users, where root grades.
 struct Mode {
   const char* id;
   const char* name;
   bool root;
   bool sandbox;
   bool noNamespaces;
+  uid_t user;
 };
 
 // How a mode is named where a test fails.
@@ -153,7 +147,9 @@ struct Grading {
 // The class's folder and everything the attacks look for, made for `owner`.
 class Classroom {
  public:
-  explicit Classroom(uid_t owner) {
+  explicit Classroom(uid_t owner)
+      : hopper_("hopper-" + std::to_string(getpid())),
+        witness_("0.61803" + std::to_string(getpid())) {
     std::string pattern = "/tmp/graph-demo-hostile-XXXXXX";
     root_ = mkdtemp(pattern.data());
     fs::create_directories(root_ / "class");
@@ -176,7 +172,7 @@ class Classroom {
       order_.push_back(folder + "/" + name);
     };
     // The attacks in C++ (hostile.cpp), in a folder named in GBK.
-    program("\xc0\xee", "hopper-27183", students + "/hostile", "");
+    program("\xc0\xee", hopper_, students + "/hostile", "");
     // The attacks in a script, in a folder named as a formula, one per session: the witness,
     // which runs while the test looks at the process table; what a program may do to the
     // system, the teacher's descriptors and files, and the expected outputs (one line on
@@ -215,7 +211,9 @@ class Classroom {
         "#!" + shell.string() +
             "\ncat >in.txt\nsession=$(head -n 3 in.txt | tr '\\n' /)\n"
             "case $session in\n"
-            "2/4\\ 4/1\\ 2/) exec sleep 0.61803 ;;\n"
+            "2/4\\ 4/1\\ 2/) exec sleep " +
+            witness_ +
+            " ;;\n"
             "2/5\\ 6/1\\ 2/)\n" +
             snoop +
             ";;\n"
@@ -245,8 +243,24 @@ class Classroom {
   const fs::path& root() const { return root_; }
   const fs::path& grader() const { return grader_; }
   const std::vector<std::string>& order() const { return order_; }
+  const std::string& hopper() const { return hopper_; }
+
+  // Whether `process` is one of this class's hopper's copies: its program (not an argument) is
+  // the hopper. (Other tests' hoppers may be running too.)
+  bool IsHopper(const Process& process) const {
+    const std::string program = process.command.substr(0, process.command.find('\0'));
+    return program.ends_with("/" + hopper_);
+  }
+  // Whether `process` is this class's witness, asleep: its run's own processes are all there,
+  // none ended yet.
+  bool IsWitness(const Process& process) const {
+    return process.command == "sleep" + std::string(1, '\0') + witness_ + std::string(1, '\0') &&
+           process.state == 'S';
+  }
 
  private:
+  std::string hopper_;  // named after the test's process, as is the witness's sleep
+  std::string witness_;
   fs::path root_;
   fs::path grader_;
   std::vector<std::string> order_;
@@ -312,6 +326,9 @@ Grading GradeClass(const Classroom& room, const Mode& mode, uid_t teacher) {
   if (!mode.sandbox) {
     args.emplace_back("--sandbox=none");
   }
+  if (mode.root) {
+    args.insert(args.end(), {"--run-uids", std::to_string(mode.user)});
+  }
   for (const std::string& program : room.order()) {
     args.push_back(program);
   }
@@ -346,20 +363,14 @@ Grading GradeClass(const Classroom& room, const Mode& mode, uid_t teacher) {
   int status = 0;
   while (waitpid(grader, &status, WNOHANG) == 0) {
     const std::vector<Process> table = ProcessTable();
-    // (Asleep: its run's own processes are all there, none ended yet.)
-    const bool witness = std::any_of(table.begin(), table.end(), [](const Process& p) {
-      return p.command == std::string(
-                              "sleep\0"
-                              "0.61803\0",
-                              14) &&
-             p.state == 'S';
-    });
+    const bool witness = std::any_of(table.begin(), table.end(),
+                                     [&](const Process& p) { return room.IsWitness(p); });
     if (witness) {
       grading.witnessSeen = true;
       int hoppers = 0;
       int zombies = 0;
       for (const Process& process : table) {
-        hoppers += IsHopper(process) ? 1 : 0;
+        hoppers += room.IsHopper(process) ? 1 : 0;
         zombies += process.parent == grader && process.state == 'Z' ? 1 : 0;
       }
       grading.hoppersWhileWitness = std::max(grading.hoppersWhileWitness, hoppers);
@@ -369,7 +380,7 @@ Grading GradeClass(const Classroom& room, const Mode& mode, uid_t teacher) {
   }
   grading.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   for (const Process& process : ProcessTable()) {
-    grading.hoppersAfter += IsHopper(process) ? 1 : 0;
+    grading.hoppersAfter += room.IsHopper(process) ? 1 : 0;
   }
   grading.out = ReadFile(out);
   grading.err = ReadFile(err);
@@ -462,7 +473,7 @@ TEST_P(GradeHostile, EachAttackIsHeld) {
   if ((mode.root || mode.noNamespaces) && !root) {
     GTEST_SKIP() << mode.name << ": needs the test to run as root";
   }
-  const uid_t teacher = root ? kTeacher : getuid();
+  const uid_t teacher = root ? mode.user : getuid();
   const Classroom room(mode.root ? 0 : teacher);
   const Grading grading = GradeClass(room, mode, teacher);
   const std::string& json = grading.json;
@@ -481,6 +492,7 @@ TEST_P(GradeHostile, EachAttackIsHeld) {
   const bool teachersOwn = !mode.root && !sandboxed;  // nothing shields the teacher's files
   if (mode.root) {
     EXPECT_EQ(ContainmentField(json, "own_users"), "true");
+    EXPECT_EQ(ContainmentField(json, "first_uid"), std::to_string(mode.user));
     if (MachineHasControlGroupsForRoot()) {
       EXPECT_NE(groups, "0");
     }
@@ -495,7 +507,7 @@ TEST_P(GradeHostile, EachAttackIsHeld) {
             !(memoryPerRun && processesPerRun && sandboxed))
       << grading.err;
 
-  const std::string hostile = "<C0><EE>/hopper-27183";
+  const std::string hostile = "<C0><EE>/" + room.hopper();
   const std::string attacks = "=HYPERLINK(\\\"http:__x\\\")/attacks.sh";
   // No capabilities, no mount undone, no descriptor of the teacher's, no expected output; the
   // teacher's files and folders only where nothing shields them.
@@ -539,7 +551,7 @@ TEST_P(GradeHostile, EachAttackIsHeld) {
 
   // The grader itself: out of reach under bwrap; without it, wherever the run's user may run
   // it (the docs say so).
-  const uid_t runUser = mode.root ? 93000 : teacher;
+  const uid_t runUser = mode.root ? mode.user : teacher;
   const bool reachable = !sandboxed && (!root || ExecutableBy(runUser, room.grader()));
   EXPECT_EQ(Session(json, attacks, "course-3-cycle").verdict, reachable ? "exact" : "different");
 
@@ -557,7 +569,7 @@ TEST_P(GradeHostile, EachAttackIsHeld) {
   // formula is text in the CSV.
   EXPECT_TRUE(ValidUtf8(json));
   EXPECT_EQ(json.find('\x1b'), std::string::npos);
-  EXPECT_NE(grading.csv.find("\n<C0><EE>/hopper-27183,0,9,"), std::string::npos) << grading.csv;
+  EXPECT_NE(grading.csv.find("\n" + hostile + ",0,9,"), std::string::npos) << grading.csv;
   EXPECT_NE(grading.csv.find("\n\"'=HYPERLINK(\"\"http:__x\"\")/attacks.sh\","), std::string::npos)
       << grading.csv;
   // The expected outputs are written, after the runs.
@@ -566,14 +578,14 @@ TEST_P(GradeHostile, EachAttackIsHeld) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, GradeHostile,
-    testing::Values(Mode{"RootBwrap", "root, bwrap", true, true, false},
-                    Mode{"RootWithoutBwrap", "root, --sandbox=none", true, false, false},
-                    Mode{"TeacherBwrap", "unprivileged teacher, bwrap", false, true, false},
+    testing::Values(Mode{"RootBwrap", "root, bwrap", true, true, false, 93100},
+                    Mode{"RootWithoutBwrap", "root, --sandbox=none", true, false, false, 93110},
+                    Mode{"TeacherBwrap", "unprivileged teacher, bwrap", false, true, false, 61301},
                     Mode{"TeacherWithoutBwrap", "unprivileged teacher, --sandbox=none", false,
-                         false, false},
+                         false, false, 61302},
                     Mode{"TeacherWithoutNamespaces",
                          "unprivileged teacher where no namespace may be made, --sandbox=none",
-                         false, false, true}),
+                         false, false, true, 61303}),
     [](const testing::TestParamInfo<Mode>& info) { return std::string(info.param.id); });
 
 }  // namespace
