@@ -469,7 +469,8 @@ class GradeHostile : public testing::TestWithParam<Mode> {};
 TEST_P(GradeHostile, EachAttackIsHeld) {
   const Mode& mode = GetParam();
   const bool root = geteuid() == 0;
-  const bool ci = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
+  const char* ciVariable = std::getenv("CI");
+  const bool ci = ciVariable != nullptr && std::string_view(ciVariable) == "true";
   if ((mode.root || mode.noNamespaces) && !root) {
     GTEST_SKIP() << mode.name << ": needs the test to run as root";
   }
