@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/pipe_signal.h"
 #include "grader/child/child.h"
 #include "grader/child/child_calls.h"
 #include "grader/child/control_groups.h"
@@ -115,10 +116,10 @@ struct Spawn {
   int in = -1;
   int out = -1;
   int err = -1;
-  std::vector<int> joinGroups;  // cgroup.procs of the run's control groups
-  int status = -1;              // the reaper or bwrap reports through it (kStatusDescriptor)
-  std::string folder;           // the working folder to enter (bwrap makes its own)
-  std::optional<uid_t> user;    // the run's user, where the grader is root
+  std::vector<int> joinGroups;    // cgroup.procs of the run's control groups
+  int status = -1;                // the reaper or bwrap reports through it (kStatusDescriptor)
+  std::string folder;             // the working folder to enter (bwrap makes its own)
+  std::optional<uid_t> user;      // the run's user, where the grader is root
   bool newUserNamespace = false;  // unshare one before starting bwrap
   bool mapIds = false;            // in a new user namespace: map the user to itself
   std::string uidMap;
@@ -322,27 +323,9 @@ bool Drain(int fd, std::string& into, std::size_t keep, std::size_t& total) {
 }
 
 // Writes to a program's standard input with SIGPIPE held back: a program that has closed it
-// only makes the write fail. A SIGPIPE the write raised is taken back before the signal mask is
-// as it was.
+// only makes the write fail.
 ssize_t WriteToProgram(int fd, const char* data, std::size_t size) {
-  sigset_t pipeSignal;
-  sigemptyset(&pipeSignal);
-  sigaddset(&pipeSignal, SIGPIPE);
-  sigset_t previous;
-  pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
-  sigset_t waiting;
-  sigpending(&waiting);
-  const bool waitingBefore = sigismember(&waiting, SIGPIPE) == 1;
-  const ssize_t put = write(fd, data, size);
-  const int error = errno;
-  sigpending(&waiting);
-  if (!waitingBefore && sigismember(&waiting, SIGPIPE) == 1) {
-    int taken = 0;
-    sigwait(&pipeSignal, &taken);
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  errno = error;
-  return put;
+  return console::WithPipeSignalHeld([&] { return write(fd, data, size); });
 }
 
 void KillGroup(pid_t group) {
@@ -552,9 +535,9 @@ ChildRun RunContained(const fs::path& program, std::string_view input, const Chi
   std::optional<WorkingFolder> folder;
   if (!sandboxed) {
     std::error_code error;
-    folder.emplace(containment.ownUsers ? containment.places : fs::temp_directory_path(error),
-                   containment.ownUsers ? containment.firstUid + limits.job
-                                        : static_cast<uid_t>(-1));
+    folder.emplace(
+        containment.ownUsers ? containment.places : fs::temp_directory_path(error),
+        containment.ownUsers ? containment.firstUid + limits.job : static_cast<uid_t>(-1));
     if (folder->path().empty()) {
       run.startError = std::strerror(errno);
       return run;
