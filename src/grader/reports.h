@@ -38,16 +38,25 @@ std::string DescribeFailure(const GradingSession& session, const SessionResult& 
 std::string FullReport(const GradeOptions& options, const std::vector<GradingSession>& sessions,
                        const ProgramResult& result, const ChildLimits& limits);
 
+// What shut each run in and the limits it had (Containment), in a line for the terminal and the
+// reports: "隔离: ...; 上限: ...".
+std::string ContainmentLine(const ChildLimits& limits);
+
+// What the containment could not give here (memory or disk for a run as a whole, processes
+// counted per run, this program hidden, runs told apart), in one line; empty when nothing.
+std::string NotHeldLine(const ChildLimits& limits);
+
 // The fields of one comparison in JSON ("verdict", "diagnosis", "first_difference"), without
 // the braces around them.
 std::string ComparisonJson(const Comparison& comparison);
 
 // The JSON of a whole grading: the sessions, then each program with each session's result.
 std::string Json(const GradeOptions& options, const std::vector<GradingSession>& sessions,
-                 const std::vector<ProgramResult>& results);
+                 const std::vector<ProgramResult>& results, const ChildLimits& limits);
 
-// The CSV: a header, then a row per program (path, score, graded, each verdict counted).
-std::string Csv(const std::vector<ProgramResult>& results);
+// The CSV: a header, then a row per program (path, score, graded, each verdict counted, and the
+// containment it was graded in).
+std::string Csv(const std::vector<ProgramResult>& results, const ChildLimits& limits);
 
 // A report's file name from the program's path: its separators become '_', so that programs all
 // called a.out in their own folders get reports of their own; a name in `taken` gets "-2", "-3",
