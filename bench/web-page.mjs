@@ -28,12 +28,19 @@
 //                20-vertex, 60-arc digraph, to its step drawn: the session typed into a fresh run,
 //                the step's line shown and its vertex marked on the picture; and from the
 //                program's first menu (its output, drawn or not) to the step drawn
+//   hostile link on a page open at its menu, a step link whose input would inflate to 50 MiB
+//                followed: to its refusal shown, and the longest main-thread task in it; then a
+//                key typed to the program's next question drawn
+//   hostile paste 10 MiB of characters inserted into 自测's output field, as a paste inserts
+//                them: the longest main-thread task until the refusal is shown
 //   size         of the page
-// ONLY=long-line or ONLY=step-link runs that part alone; ONLY=practise the first menu, the
-// picture (with its arcs' places in their lists), the steps, 练习 and 改图, without the pastes.
+// ONLY=long-line, ONLY=step-link or ONLY=hostile runs that part alone; ONLY=practise the first
+// menu, the picture (with its arcs' places in their lists), the steps, 练习 and 改图, without the
+// pastes.
 // Each time is the fastest, the median and the slowest of RUNS runs (default 5), in milliseconds.
 import { statSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
+import { MAX_INPUT_BYTES, encodeSession } from '../web/src/session-link.js';
 import { launch } from '../web/tools/browser.mjs';
 import { generator, randomSession } from '../web/test/sessions.mjs';
 
@@ -250,6 +257,84 @@ if (only === 'step-link') {
   for (let run = 0; run < runs; run += 1) await measureStepLink();
   await browser.close();
   console.log(stepLinkLine());
+  process.exit(0);
+}
+// A link and a paste made to hold the page: the refusal's time and the longest task in it.
+const hostileLink = [];
+const hostileLinkTask = [];
+const hostileKey = [];
+const hostilePasteTask = [];
+let hostileAddress = null;
+async function measureHostile() {
+  if (hostileAddress === null) {
+    const line = '2\n4 4\n1 2\n1 3\n2 4\n3 4\n';
+    const input = line.repeat(Math.ceil((50 * MAX_INPUT_BYTES) / line.length));
+    hostileAddress = `${url}#session=${await encodeSession({ input, step: 0 })}`;
+  }
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 900 });
+  await page.evaluateOnNewDocument(`window.whenDrawn = ${whenDrawn}; window.timed = ${timed};`);
+  await page.goto(url);
+  await page.waitForFunction(() => window.graphDemo?.stdout().includes('0.退出程序'));
+  // The link followed on the page already open (as a link clicked there is), from then on.
+  const opened = await page.evaluate(
+    (fragment) =>
+      window.timed(
+        () => {
+          location.hash = fragment;
+        },
+        () =>
+          window.whenDrawn(() => {
+            const line = document.querySelector('#practise-message');
+            return !line.hidden && line.textContent.includes('MiB');
+          }),
+      ),
+    hostileAddress.slice(hostileAddress.indexOf('#')),
+  );
+  hostileLink.push(opened.took);
+  hostileLinkTask.push(opened.longest);
+  hostileKey.push(
+    await page.evaluate(async () => {
+      const start = performance.now();
+      window.graphDemo.type('2\n');
+      return (
+        (await window.whenDrawn(() => window.graphDemo.stdout().includes('请输入图的顶点数'))) -
+        start
+      );
+    }),
+  );
+  // 自测: an exercise's session shown, then 10 MiB inserted as a paste inserts it.
+  await page.click('#self-check-open');
+  await page.$eval('#self-check-exercise', (field) => (field.value = '2-48213'));
+  await page.click('#self-check-choose button[type=submit]');
+  await page.waitForSelector('#self-check-session-view:not([hidden])');
+  await page.focus('#self-check-output');
+  await page.evaluate(() => {
+    window.pasted = window.timed(
+      () => {},
+      () =>
+        window.whenDrawn(() =>
+          document.querySelector('#self-check-message').textContent.includes('MiB'),
+        ),
+    );
+  });
+  // Inserted as the browser inserts what is pasted (the time it takes to reach the page, from
+  // this process, is not the page's).
+  await page.keyboard.sendCharacter('学'.repeat(10 * 1048576));
+  const pasted = await page.evaluate(() => window.pasted);
+  hostilePasteTask.push(pasted.longest);
+  await page.close();
+}
+const hostileLines = () =>
+  `hostile link  ${stats(hostileLink)}   (inflating to 50 MiB: followed, to its refusal)\n` +
+  `  longest task ${stats(hostileLinkTask)}   (aim: under 100 ms)\n` +
+  `  a key then   ${stats(hostileKey)}   (2 typed, to the program's question drawn)\n` +
+  `hostile paste ${stats(hostilePasteTask)}   (10 MiB inserted into 自测: the longest task ` +
+  `until its refusal; aim: under 100 ms)`;
+if (only === 'hostile') {
+  for (let run = 0; run < runs; run += 1) await measureHostile();
+  await browser.close();
+  console.log(hostileLines());
   process.exit(0);
 }
 const lineDrawn = [];
@@ -477,6 +562,7 @@ for (let run = 0; run < runs; run += 1) {
   longestTask.push(long.longest);
   await pastes.close();
   await measureStepLink();
+  await measureHostile();
 }
 await browser.close();
 
@@ -503,4 +589,5 @@ if (only !== 'practise') {
   console.log(`  longest task ${stats(longestTask)}   (aim: under 100 ms)`);
   console.log(`  main thread  ${stats(mainThread)}   (its own time on the processor)`);
   console.log(stepLinkLine());
+  console.log(hostileLines());
 }

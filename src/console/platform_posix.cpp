@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/pipe_signal.h"
 #include "console/platform.h"
 
 namespace console::platform {
@@ -86,25 +87,9 @@ std::error_code WriteAll(int fd, const char* data, std::size_t size) {
 }
 
 // Writes to standard error with SIGPIPE held back: a complaint whose reader has gone is lost, and
-// the run goes on (standard output alone ends the run by that signal). A SIGPIPE the write raised
-// is taken back before the signal mask is as it was; one that was already waiting stays.
+// the run goes on (standard output alone ends the run by that signal).
 std::error_code WriteComplaint(const char* data, std::size_t size) {
-  sigset_t pipeSignal;
-  sigemptyset(&pipeSignal);
-  sigaddset(&pipeSignal, SIGPIPE);
-  sigset_t previous;
-  pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
-  sigset_t waiting;
-  sigpending(&waiting);
-  const bool waitingBefore = sigismember(&waiting, SIGPIPE) == 1;
-  const std::error_code error = WriteAll(STDERR_FILENO, data, size);
-  sigpending(&waiting);
-  if (!waitingBefore && sigismember(&waiting, SIGPIPE) == 1) {
-    int taken = 0;
-    sigwait(&pipeSignal, &taken);
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return error;
+  return WithPipeSignalHeld([&] { return WriteAll(STDERR_FILENO, data, size); });
 }
 
 }  // namespace

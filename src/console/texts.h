@@ -200,7 +200,12 @@ namespace console {
        "  --json 文件          全部结果\n" \
        "  --sessions-out 目录  把每个会话写成 目录/名称.in 和 目录/名称.expected\n" \
        "  --sandbox=auto|require|none\n" \
-       "                       有 bwrap 时在其中运行(默认 auto); require: 没有就不运行\n" \
+       "                       auto(默认): 有 bwrap 时在其中运行, 没有时只有以 root 评判才运行;\n" \
+       "                       require: 没有 bwrap 就不运行; none: 不用沙箱\n" \
+       "  --memory MiB         每次运行的内存上限(默认 1024, 所有进程合计, 有控制组时)\n" \
+       "  --disk MiB           每次运行的磁盘上限(默认 64, 所有文件合计, 有 bwrap 时)\n" \
+       "  --processes 个数     每次运行的进程数上限(默认 64)\n" \
+       "  --run-uids UID       以 root 评判时学生程序所用的第一个 uid(默认 93000, 每个作业一个)\n" \
        "  --check 输入 输出    只比较一个会话: 输入文件与学生程序对它的输出, 结果为一行 JSON;\n" \
        "                       退出状态 0 算作通过, 1 不算通过\n" \
        "\n" \
@@ -236,6 +241,41 @@ namespace console {
   TEXT(kGradeStoppedAtTimeLimit, 1, "  已停止: 运行超过时间上限 %s 秒\n") \
   TEXT(kGradeStoppedAtOutputLimit, 1, "  已停止: 标准输出超过上限 %s\n") \
   TEXT(kGradeMemoryLimit, 1, "  内存超过上限 %s, 分配被拒绝\n") \
+  /* What shuts each run in (--grade): said on every output; what cannot be had, said once; */ \
+  /* the refusals when there is no sandbox to run students' programs in. */ \
+  TEXT(kGradeContainment, 2, "隔离: %s; 上限: %s\n") \
+  TEXT(kGradeEnclosureBwrap, 0, "bwrap 沙箱") \
+  TEXT(kGradeEnclosureJob, 0, "Windows 作业对象") \
+  TEXT(kGradeEnclosureNone, 0, "没有沙箱") \
+  TEXT(kGradeOwnUsers, 2, "每个作业一个没有特权的用户(uid %s-%s)") \
+  TEXT(kGradeGradersUser, 0, "以评判者的用户运行") \
+  TEXT(kGradeProcessNamespaces, 0, "每次运行一个进程命名空间") \
+  TEXT(kGradeControlGroups, 1, "每次运行一个控制组(v%s)") \
+  TEXT(kGradeOneAtATime, 0, "一次只运行一个, 每次之后清理") \
+  TEXT(kGradeLimitMemoryRun, 1, "内存 %s(每次运行合计)") \
+  TEXT(kGradeLimitMemoryProcess, 1, "内存 %s(每个进程)") \
+  TEXT(kGradeLimitProcessesRun, 1, "进程 %s 个(每次运行)") \
+  TEXT(kGradeLimitProcessesUser, 1, "进程 %s 个(评判者的用户合计)") \
+  TEXT(kGradeLimitDiskRun, 1, "磁盘 %s(每次运行合计)") \
+  TEXT(kGradeLimitDiskFile, 1, "每个文件 %s") \
+  TEXT(kGradeLimitTime, 1, "时间 %s 秒") \
+  TEXT(kGradeNotHeld, 1, "注意, 这里做不到: %s\n") \
+  TEXT(kGradeNotHeldMemory, 0, "每次运行的内存合计上限(需要控制组: 以 root 评判, 或在委派给用户的 cgroup v2 子树中)") \
+  TEXT(kGradeNotHeldDisk, 0, "每次运行的磁盘合计上限(需要 bwrap)") \
+  TEXT(kGradeNotHeldProcesses, 0, "每次运行各自的进程数上限(需要 root、控制组或用户命名空间)") \
+  TEXT(kGradeNotHeldGrader, 0, "对学生程序隐藏本程序(没有 bwrap 时, 谁都能运行 graph-demo)") \
+  TEXT(kGradeNotHeldApart, 0, "区分同时进行的运行(没有命名空间、控制组或各自的用户: 一次只运行一个)") \
+  TEXT(kGradeNoSandboxRefused, 0, \
+       "没有可用的沙箱(bwrap 未安装), 不运行学生的程序: 请安装 bubblewrap (apt install bubblewrap), " \
+       "或以 root 评判, 或加 --sandbox=none 明确选择不用沙箱\n") \
+  TEXT(kGradeSandboxBlockedRefused, 1, \
+       "bwrap 已安装, 但这里不能建立它需要的命名空间(%s), 不运行学生的程序: 请在容器或系统的设置中" \
+       "允许用户命名空间(如 sysctl kernel.unprivileged_userns_clone=1), 或以 root 评判, 或加 " \
+       "--sandbox=none 明确选择不用沙箱\n") \
+  TEXT(kGradeRunUidTaken, 1, "uid %s 是一个账户的, 不能给学生的程序用: 请用 --run-uids 指定一段没有人用的 uid\n") \
+  TEXT(kGradeStoppedAtMemoryLimit, 1, "  已停止: 所有进程的内存合计超过上限 %s\n") \
+  TEXT(kDotNameHeld, 1, "无法写入文件 %s: 这个名字被另一个用户的文件占用(共享目录不许替换别人的文件), 接着进行下一个操作\n") \
+  TEXT(kGradeFileWrittenElsewhere, 2, "%s 的名字已被占用(一个目录, 或共享目录中另一个用户的文件), 写到了 %s\n") \
   /* Each verdict in a few words (the grader's verdicts, grader/verdicts.h). */ \
   TEXT(kGradeVerdictExact, 0, "完全相同") \
   TEXT(kGradeVerdictLineEnds, 0, "只有行尾不同(CR LF 与 LF)") \

@@ -97,10 +97,71 @@ std::optional<GradingConditions> ReadConditions(const JsonValue& line) {
       fields.good = fields.good && session.good;
     }
   }
+  if (const JsonValue* limits = fields.Get("limits", Kind::kObject)) {
+    Fields bounds{*limits};
+    ChildLimits& read = conditions.limits;
+    Containment& shut = read.containment;
+    read.wallMilliseconds = conditions.timeoutMilliseconds;
+    read.outputBytes = bounds.Whole<std::size_t>("output_bytes");
+    read.errorBytes = bounds.Whole<std::size_t>("error_bytes");
+    read.memoryBytes = bounds.Whole<std::uint64_t>("memory_bytes");
+    read.fileBytes = bounds.Whole<std::uint64_t>("file_bytes");
+    read.diskBytes = bounds.Whole<std::uint64_t>("disk_bytes");
+    read.processes = bounds.Whole<std::uint64_t>("processes");
+    shut.enclosure = static_cast<Enclosure>(bounds.Whole<std::uint8_t>("enclosure"));
+    shut.ownUsers = bounds.Truth("own_users");
+    shut.firstUid = bounds.Whole<std::uint32_t>("first_uid");
+    shut.jobs = bounds.Whole<std::uint32_t>("jobs");
+    shut.processNamespaces = bounds.Truth("process_namespaces");
+    shut.userNamespaces = bounds.Truth("user_namespaces");
+    shut.controlGroups = bounds.Whole<int>("control_groups");
+    shut.oneAtATime = bounds.Truth("one_at_a_time");
+    shut.memory = static_cast<LimitScope>(bounds.Whole<std::uint8_t>("memory_per"));
+    shut.processes = static_cast<LimitScope>(bounds.Whole<std::uint8_t>("processes_per"));
+    shut.disk = static_cast<LimitScope>(bounds.Whole<std::uint8_t>("disk_per"));
+    fields.good = fields.good && bounds.good;
+  }
   if (!fields.good || !accept) {
     return std::nullopt;
   }
   return conditions;
+}
+
+// Whether runs under `a` and under `b` were shut in alike and bounded alike: what a report says
+// of them.
+bool SameLimits(const ChildLimits& a, const ChildLimits& b) {
+  const Containment& x = a.containment;
+  const Containment& y = b.containment;
+  return a.outputBytes == b.outputBytes && a.errorBytes == b.errorBytes &&
+         a.memoryBytes == b.memoryBytes && a.fileBytes == b.fileBytes &&
+         a.diskBytes == b.diskBytes && a.processes == b.processes && x.enclosure == y.enclosure &&
+         x.ownUsers == y.ownUsers && x.firstUid == y.firstUid && x.jobs == y.jobs &&
+         x.processNamespaces == y.processNamespaces && x.userNamespaces == y.userNamespaces &&
+         x.controlGroups == y.controlGroups && x.oneAtATime == y.oneAtATime &&
+         x.memory == y.memory && x.processes == y.processes && x.disk == y.disk;
+}
+
+// The limits as the conditions line holds them; the enumerations by their values, which the
+// version, a condition too, fixes.
+std::string LimitsJson(const ChildLimits& limits) {
+  const Containment& shut = limits.containment;
+  const auto number = [](auto value) { return std::to_string(static_cast<std::uint64_t>(value)); };
+  const auto truth = [](bool value) { return std::string(value ? "true" : "false"); };
+  return "{\"output_bytes\": " + number(limits.outputBytes) +
+         ", \"error_bytes\": " + number(limits.errorBytes) +
+         ", \"memory_bytes\": " + number(limits.memoryBytes) +
+         ", \"file_bytes\": " + number(limits.fileBytes) +
+         ", \"disk_bytes\": " + number(limits.diskBytes) +
+         ", \"processes\": " + number(limits.processes) +
+         ", \"enclosure\": " + number(shut.enclosure) + ", \"own_users\": " + truth(shut.ownUsers) +
+         ", \"first_uid\": " + number(shut.firstUid) + ", \"jobs\": " + number(shut.jobs) +
+         ", \"process_namespaces\": " + truth(shut.processNamespaces) +
+         ", \"user_namespaces\": " + truth(shut.userNamespaces) +
+         ", \"control_groups\": " + number(shut.controlGroups) +
+         ", \"one_at_a_time\": " + truth(shut.oneAtATime) +
+         ", \"memory_per\": " + number(shut.memory) +
+         ", \"processes_per\": " + number(shut.processes) + ", \"disk_per\": " + number(shut.disk) +
+         "}";
 }
 
 std::optional<SessionResult> ReadSession(const JsonValue& item) {
@@ -184,7 +245,8 @@ std::vector<std::string> ShardPrograms(const std::vector<std::string>& given, st
 }
 
 GradingConditions ConditionsOf(const GradeOptions& options,
-                               const std::vector<GradingSession>& sessions) {
+                               const std::vector<GradingSession>& sessions,
+                               const ChildLimits& limits) {
   return {.version = GRAPH_DEMO_VERSION,
           .seed = options.seed,
           .accept = options.accept,
@@ -192,7 +254,8 @@ GradingConditions ConditionsOf(const GradeOptions& options,
           .sessions = sessions,
           .programs = options.programs,
           .shard = options.shard,
-          .shards = options.shards};
+          .shards = options.shards,
+          .limits = limits};
 }
 
 std::string DifferentCondition(const GradingConditions& a, const GradingConditions& b,
@@ -225,6 +288,9 @@ std::string DifferentCondition(const GradingConditions& a, const GradingConditio
   if (sorted(a.programs) != sorted(b.programs)) {
     return "programs";
   }
+  if (!SameLimits(a.limits, b.limits)) {
+    return "containment";
+  }
   if (sameShard && (a.shard != b.shard || a.shards != b.shards)) {
     return "shard";
   }
@@ -238,7 +304,8 @@ std::string ConditionsLine(const GradingConditions& conditions) {
                     "\", \"timeout_ms\": " + std::to_string(conditions.timeoutMilliseconds) +
                     ", \"shard\": " + std::to_string(conditions.shard) +
                     ", \"shards\": " + std::to_string(conditions.shards) +
-                    ", \"programs\": " + StringList(conditions.programs) + ", \"sessions\": [";
+                    ", \"programs\": " + StringList(conditions.programs) +
+                    ", \"limits\": " + LimitsJson(conditions.limits) + ", \"sessions\": [";
   for (std::size_t s = 0; s < conditions.sessions.size(); ++s) {
     const GradingSession& session = conditions.sessions[s];
     out += (s == 0 ? "{\"name\": " : ", {\"name\": ") + JsonString(session.name) +
@@ -426,9 +493,7 @@ int RunMerge(console::Console& console, std::span<const char* const> args) {
     console::ComplainWords(console, Text::kMergeOptionMalformed, {"--gradescope"});
     return console::kExitUsage;
   }
-  ChildLimits limits;
-  limits.wallMilliseconds = conditions.timeoutMilliseconds;
-  return ReportResults(console, options, conditions.sessions, results, limits);
+  return ReportResults(console, options, conditions.sessions, results, conditions.limits);
 }
 
 }  // namespace grader

@@ -10,7 +10,8 @@
 //                       stopped run left half-written is dropped first);
 //   --merge F...        makes of the parts the reports, CSV, JSON and JUnit one run would have
 //                       written, programs in one run's order, refusing parts graded under other
-//                       conditions (version, seed, sessions, accepted layer, time limit).
+//                       conditions (version, seed, sessions, accepted layer, time limit, the
+//                       runs' containment and limits).
 // Each line holds all a report says of a program (standard error as base64, since it may be any
 // bytes), so that a merged report is the one run's, byte for byte.
 #pragma once
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "grader/child/child.h"
 #include "grader/options.h"
 #include "grader/results.h"
 #include "grader/sessions.h"
@@ -46,14 +48,18 @@ struct GradingConditions {
   std::vector<std::string> programs;  // the whole class, as given
   std::int32_t shard = 0;             // 0: not a part
   std::int32_t shards = 0;
+  ChildLimits limits;  // how the runs were shut in and what bounded them
 };
 
-// The conditions of the grading `options` asks for on `sessions`.
+// The conditions of the grading `options` asks for on `sessions`, its runs under `limits`.
 GradingConditions ConditionsOf(const GradeOptions& options,
-                               const std::vector<GradingSession>& sessions);
+                               const std::vector<GradingSession>& sessions,
+                               const ChildLimits& limits);
 
 // The first condition in which `a` and `b` differ ("version", "seed", "sessions", "accept",
-// "timeout", "programs": the class as a set; with `sameShard`, also "shard"), or "" when none.
+// "timeout", "programs": the class as a set; "containment": how the runs were shut in and their
+// limits, which every report of the class names; with `sameShard`, also "shard"), or "" when
+// none.
 std::string DifferentCondition(const GradingConditions& a, const GradingConditions& b,
                                bool sameShard);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/exit_status.h"
+#include "console/files.h"
 #include "console/texts.h"
 #include "grader/child/child.h"
 #include "grader/class_parts.h"
@@ -34,6 +35,18 @@ namespace {
 
 using console::Text;
 namespace fs = std::filesystem;
+
+// The places a containment made, removed when the grading ends, however it ends.
+class HeldContainment {
+ public:
+  explicit HeldContainment(Containment& containment) : containment_(containment) {}
+  HeldContainment(const HeldContainment&) = delete;
+  HeldContainment& operator=(const HeldContainment&) = delete;
+  ~HeldContainment() { ReleaseContainment(containment_); }
+
+ private:
+  Containment& containment_;
+};
 
 void Say(console::Console& console, std::string_view utf8) {
   console.out.Write(EncodeForTerminal(utf8, console.encoding()));
@@ -79,27 +92,45 @@ std::optional<std::vector<fs::path>> RunnablePrograms(console::Console& console,
   return programs;
 }
 
-// bwrap where it works (its path), else an empty path; where it is installed but refused (a
-// container without namespaces) one line says so before grading goes on without it. Nullopt
-// when --sandbox=require cannot be met (the line says why).
-std::optional<fs::path> ChooseSandbox(console::Console& console, SandboxUse use) {
-  fs::path sandbox;
-  if (use == SandboxUse::kNone) {
-    return sandbox;
-  }
-  const Sandbox state = ProbeSandbox(sandbox);
-  if (state == Sandbox::kWorks) {
-    return sandbox;
-  }
-  if (use == SandboxUse::kRequire) {
-    console::Complain(console, state == Sandbox::kRefused ? Text::kGradeSandboxRefusedRequired
-                                                          : Text::kGradeNoSandbox);
+// How the runs are shut in: bwrap where it works (unless --sandbox=none); without it, only as
+// root (each run then has a user of its own) or where --sandbox=none chose it. Nullopt, after one
+// line saying why and how to get a sandbox, when the runs cannot be shut in as asked; a line
+// too where bwrap is installed but refused and root grades without it.
+std::optional<Containment> ChooseContainment(console::Console& console, const GradeOptions& options,
+                                             std::int32_t jobs) {
+  ContainmentProblem problem;
+  Containment containment = FindContainment(options.sandbox != SandboxUse::kNone, options.firstUid,
+                                            static_cast<std::uint32_t>(jobs), problem);
+  const auto refuse = [&](Text text, std::initializer_list<std::string_view> words) {
+    console::ComplainWords(console, text, words);
+    ReleaseContainment(containment);
     return std::nullopt;
+  };
+  if (problem.kind == ContainmentProblem::Kind::kUidTaken) {
+    return refuse(Text::kGradeRunUidTaken, {problem.what});
   }
-  if (state == Sandbox::kRefused) {
-    console::Complain(console, Text::kGradeSandboxRefused);
+  if (problem.kind == ContainmentProblem::Kind::kNoPlaces) {
+    return refuse(Text::kDotDirectoryUnusable, {problem.what, problem.reason});
   }
-  return fs::path();
+  const Sandbox found = containment.sandboxFound;
+  if (containment.enclosure == Enclosure::kNone && options.sandbox != SandboxUse::kNone) {
+    if (options.sandbox == SandboxUse::kRequire) {
+      return found == Sandbox::kRefused ? refuse(Text::kGradeSandboxRefusedRequired, {})
+                                        : refuse(Text::kGradeNoSandbox, {});
+    }
+    if (!containment.ownUsers) {
+      return found == Sandbox::kRefused
+                 ? refuse(Text::kGradeSandboxBlockedRefused, {containment.sandboxRefusal})
+                 : refuse(Text::kGradeNoSandboxRefused, {});
+    }
+    if (found == Sandbox::kRefused) {
+      console::Complain(console, Text::kGradeSandboxRefused);
+    }
+  }
+  if (containment.oneAtATime) {
+    containment.jobs = 1;
+  }
+  return containment;
 }
 
 // Each session's input and this program's output for it, as NAME.in and NAME.expected in
@@ -117,15 +148,40 @@ bool WriteSessions(console::Console& console, const fs::path& directory,
   return true;
 }
 
-// The limits each run gets: the time limit asked for, the sandbox, and room under the user's
-// process limit for `jobs` runs at once beside what the user runs already.
-ChildLimits RunLimits(const GradeOptions& options, const fs::path& sandbox, std::int32_t jobs) {
+// The limits each run gets: those asked for, the containment found, and where processes can
+// only be counted for the user as a whole, room under the user's process limit for `jobs` runs
+// at once beside what the user runs already.
+ChildLimits RunLimits(const GradeOptions& options, const Containment& containment,
+                      std::int32_t jobs) {
   ChildLimits limits;
   limits.wallMilliseconds = options.timeoutMilliseconds;
-  limits.sandbox = sandbox;
-  const std::uint64_t running = UserProcessCount();
-  limits.processes = running > 0 ? running + 64 * static_cast<std::uint64_t>(jobs) + 64 : 0;
+  limits.memoryBytes = options.memoryMiB << 20U;
+  limits.diskBytes = options.diskMiB << 20U;
+  limits.containment = containment;
+  limits.processes = options.processes;
+  if (containment.processes == LimitScope::kUser) {
+    const std::uint64_t running = UserProcessCount();
+    limits.processes =
+        running > 0 ? running + options.processes * static_cast<std::uint64_t>(jobs + 1) : 0;
+  }
   return limits;
+}
+
+// Each program's path as its runs start it (StageProgram); nullopt, after a line naming the
+// first that could not be prepared, when one cannot.
+std::optional<std::vector<fs::path>> StagePrograms(console::Console& console,
+                                                   const Containment& containment,
+                                                   const std::vector<fs::path>& programs) {
+  std::vector<fs::path> staged;
+  for (const fs::path& program : programs) {
+    std::string reason;
+    staged.push_back(StageProgram(containment, program, reason));
+    if (staged.back().empty()) {
+      console::ComplainWords(console, Text::kGradeProgramUnusable, {program.string(), reason});
+      return std::nullopt;
+    }
+  }
+  return staged;
 }
 
 // Runs every program (named `names[p]`) on every session, `jobs` runs at once (every (program,
@@ -150,12 +206,14 @@ std::vector<ProgramResult> GradeAll(console::Console& console,
   const std::size_t taskCount = programs.size() * sessions.size();
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> done{0};
-  const auto work = [&] {
+  const auto work = [&](std::uint32_t job) {
+    ChildLimits mine = limits;
+    mine.job = job;  // its own user, where each job has one
     for (std::size_t task = next++; task < taskCount && StopSignal() == 0; task = next++) {
       const std::size_t p = task / sessions.size();
       const std::size_t s = task % sessions.size();
       SessionResult& result = results[p].sessions[s];
-      result.run = RunContained(programs[p], sessions[s].input, limits);
+      result.run = RunContained(programs[p], sessions[s].input, mine);
       result.comparison = CompareSession(sessions[s].input, expected[s], result.run.out,
                                          StoppedVerdict(result.run));
       ++done;
@@ -169,7 +227,7 @@ std::vector<ProgramResult> GradeAll(console::Console& console,
     std::vector<std::thread> threads;
     const auto threadCount = std::min<std::size_t>(static_cast<std::size_t>(jobs), taskCount);
     for (std::size_t t = 0; t < threadCount; ++t) {
-      threads.emplace_back(work);
+      threads.emplace_back(work, static_cast<std::uint32_t>(t));
     }
     while (progress && done < taskCount && StopSignal() == 0) {
       console.err.Write("\r");  // back to the start of the progress line
@@ -194,7 +252,8 @@ std::vector<ProgramResult> GradeAll(console::Console& console,
 // empty): false (after a line) when it cannot be read, is no results file, or was graded under
 // other conditions. A last line left half-written by a stopped run is cut off the file.
 bool ResumedResults(console::Console& console, const fs::path& path,
-                    const GradingConditions& conditions, std::vector<ProgramResult>& done) {
+                    const GradingConditions& conditions, std::vector<ProgramResult>& done,
+                    GradingConditions& resumed) {
   if (path.empty()) {
     return true;
   }
@@ -208,7 +267,10 @@ bool ResumedResults(console::Console& console, const fs::path& path,
     console::ComplainWords(console, Text::kPartsNotResults, {path.string()});
     return false;
   }
-  if (const std::string differ = DifferentCondition(file->conditions, conditions, true);
+  // The runs' containment is known only once they are about to start: checked then.
+  GradingConditions asked = conditions;
+  asked.limits = file->conditions.limits;
+  if (const std::string differ = DifferentCondition(file->conditions, asked, true);
       !differ.empty()) {
     console::ComplainWords(console, Text::kResumeDiffers, {path.string(), differ});
     return false;
@@ -218,6 +280,7 @@ bool ResumedResults(console::Console& console, const fs::path& path,
     fs::resize_file(path, file->wholeBytes, error);
   }
   done = std::move(file->results);
+  resumed = std::move(file->conditions);
   return true;
 }
 
@@ -240,6 +303,7 @@ int ReportResults(console::Console& console, const GradeOptions& options,
                   const ChildLimits& limits) {
   bool allPassed = true;
   std::vector<std::string> taken;
+  Say(console, ContainmentLine(limits));
   for (ProgramResult& result : results) {
     Tally(result, sessions, options.accept);
     allPassed = allPassed && result.passedAll;
@@ -258,9 +322,9 @@ int ReportResults(console::Console& console, const GradeOptions& options,
     }
   }
   console.out.Flush();
-  if ((!options.csvFile.empty() && !WriteFile(console, options.csvFile, Csv(results))) ||
+  if ((!options.csvFile.empty() && !WriteFile(console, options.csvFile, Csv(results, limits))) ||
       (!options.jsonFile.empty() &&
-       !WriteFile(console, options.jsonFile, Json(options, sessions, results))) ||
+       !WriteFile(console, options.jsonFile, Json(options, sessions, results, limits))) ||
       (!options.junitFile.empty() &&
        !WriteFile(console, options.junitFile, Junit(options, sessions, results, limits))) ||
       (!options.gradescopeFile.empty() && results.size() == 1 &&
@@ -304,13 +368,14 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
     return kExitUsage;
   }
   const std::vector<GradingSession> sessions = MakeGradingSessions(options.seed, options.sessions);
-  const GradingConditions conditions = ConditionsOf(options, sessions);
+  GradingConditions conditions = ConditionsOf(options, sessions, ChildLimits{});
   // This machine's part of the class, less what a resumed run already has.
   const std::vector<std::string> part =
       options.shards > 0 ? ShardPrograms(options.programs, options.shard, options.shards)
                          : options.programs;
   std::vector<ProgramResult> done;
-  if (!ResumedResults(console, options.resumeFile, conditions, done)) {
+  GradingConditions resumed;
+  if (!ResumedResults(console, options.resumeFile, conditions, done, resumed)) {
     return kExitUsage;
   }
   std::vector<std::string> names;
@@ -324,21 +389,52 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
   if (!programs) {
     return kExitUsage;
   }
-  const auto sandbox = programs->empty() ? fs::path() : ChooseSandbox(console, options.sandbox);
-  if (!sandbox) {
-    return kExitUsage;
-  }
   std::vector<std::string> expected;
   expected.reserve(sessions.size());
   for (const GradingSession& session : sessions) {
     expected.push_back(ExpectedOutput(session.input));
   }
-  if (!options.sessionsDirectory.empty() &&
-      !WriteSessions(console, options.sessionsDirectory, sessions, expected)) {
+  if (options.programs.empty()) {
+    // Only the sessions to hand out: no program runs, nothing to shut in.
+    return WriteSessions(console, options.sessionsDirectory, sessions, expected) ? kExitNormal
+                                                                                 : kExitUsage;
+  }
+  if (!options.sessionsDirectory.empty()) {
+    // The expected outputs are written after the runs, where none of them could read them; that
+    // they can be is known now.
+    console::FileFolder folder;
+    if (const std::error_code error = folder.Open(options.sessionsDirectory)) {
+      console::ComplainWords(console, Text::kDotDirectoryUnusable,
+                             {options.sessionsDirectory.string(), error.message()});
+      return kExitUsage;
+    }
+  }
+
+  std::int32_t jobs =
+      options.jobs > 0
+          ? options.jobs
+          : static_cast<std::int32_t>(std::max(1U, std::thread::hardware_concurrency()));
+  // Chosen even where this part has nothing left to run, so that its results say how the
+  // class's runs were shut in, as every part's must to be merged.
+  auto containment = ChooseContainment(console, options, jobs);
+  if (!containment) {
     return kExitUsage;
   }
-  if (options.programs.empty()) {
-    return kExitNormal;
+  const HeldContainment held(*containment);
+  if (containment->oneAtATime) {
+    jobs = 1;
+  }
+  const auto staged = StagePrograms(console, *containment, *programs);
+  if (!staged) {
+    return kExitUsage;
+  }
+  const ChildLimits limits = RunLimits(options, *containment, jobs);
+  conditions.limits = limits;
+  if (!options.resumeFile.empty()) {
+    if (const std::string differ = DifferentCondition(resumed, conditions, true); !differ.empty()) {
+      console::ComplainWords(console, Text::kResumeDiffers, {options.resumeFile.string(), differ});
+      return kExitUsage;
+    }
   }
   ResultsWriter writer;
   const fs::path resultsFile =
@@ -347,16 +443,14 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
       !OpenResults(console, writer, resultsFile, conditions, options.resumeFile.empty())) {
     return kExitUsage;
   }
-
-  const std::int32_t jobs =
-      options.jobs > 0
-          ? options.jobs
-          : static_cast<std::int32_t>(std::max(1U, std::thread::hardware_concurrency()));
-  const ChildLimits limits = RunLimits(options, *sandbox, jobs);
+  if (const std::string notHeld = NotHeldLine(limits); !notHeld.empty()) {
+    console.err.Write(EncodeForTerminal(notHeld, console.encoding()));
+    console.err.Flush();
+  }
   AdoptOrphans();
   StopRunsOnSignals();
-  std::vector<ProgramResult> graded = GradeAll(console, names, *programs, sessions, expected,
-                                               limits, jobs, [&](ProgramResult& result) {
+  std::vector<ProgramResult> graded = GradeAll(console, names, *staged, sessions, expected, limits,
+                                               jobs, [&](ProgramResult& result) {
                                                  if (writer.open()) {
                                                    Tally(result, sessions, options.accept);
                                                    writer.Append(ResultLine(result));
@@ -366,6 +460,10 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
   if (const int stop = StopSignal(); stop != 0) {
     console::Complain(console, Text::kGradeStopped, {stop});
     return console::kExitSignalBase + stop;  // as a shell reports a program ended by the signal
+  }
+  if (!options.sessionsDirectory.empty() &&
+      !WriteSessions(console, options.sessionsDirectory, sessions, expected)) {
+    return kExitUsage;
   }
   // This part's programs in the order given, those of the resumed run among them.
   std::vector<ProgramResult> results;

@@ -16,8 +16,9 @@ namespace grader {
 // read as an empty file).
 std::error_code ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
 
-// Writes `content` as the whole of `path` (its folder made when missing), as --dot writes its
-// pictures; false when it cannot, after a line on standard error naming the file and why.
+// Writes `content` as the whole of `path`, as --dot writes its pictures; a name held by a folder or
+// by another user's file in a sticky folder gets the next free name ("-2", ...), said on standard
+// error. False when it cannot be written, after a line naming the file and why.
 bool WriteFile(console::Console& console, const std::filesystem::path& path,
                std::string_view content);
 

@@ -48,10 +48,11 @@ GradeOptions ParseGradeOptions(std::span<const char* const> args) {
       name = arg.substr(0, arg.find('='));
       value = arg.substr(arg.find('=') + 1);
     }
-    static constexpr std::array<std::string_view, 15> kWithValue = {
-        "--seed",   "--sessions",   "--timeout", "--accept",        "--jobs",
-        "--report", "--csv",        "--json",    "--sessions-out",  "--sandbox",
-        "--junit",  "--gradescope", "--shard",   "--results-jsonl", "--resume"};
+    static constexpr std::array<std::string_view, 19> kWithValue = {
+        "--seed",       "--sessions", "--timeout",       "--accept",       "--jobs",
+        "--report",     "--csv",      "--json",          "--sessions-out", "--sandbox",
+        "--memory",     "--disk",     "--processes",     "--run-uids",     "--junit",
+        "--gradescope", "--shard",    "--results-jsonl", "--resume"};
     const bool takesValue =
         std::find(kWithValue.begin(), kWithValue.end(), name) != kWithValue.end();
     if (takesValue && !value) {
@@ -110,6 +111,18 @@ GradeOptions ParseGradeOptions(std::span<const char* const> args) {
       options.gradescopeFile = std::string(*value);
     } else if (name == "--sessions-out") {
       options.sessionsDirectory = std::string(*value);
+    } else if (name == "--memory") {
+      good = ParseNumber(*value, options.memoryMiB) && options.memoryMiB >= 4 &&
+             options.memoryMiB <= (std::uint64_t{1} << 20U);
+    } else if (name == "--disk") {
+      good = ParseNumber(*value, options.diskMiB) && options.diskMiB >= 1 &&
+             options.diskMiB <= (std::uint64_t{1} << 20U);
+    } else if (name == "--processes") {
+      good = ParseNumber(*value, options.processes) && options.processes >= 1 &&
+             options.processes <= 100000;
+    } else if (name == "--run-uids") {
+      good = ParseNumber(*value, options.firstUid) && options.firstUid >= 1000 &&
+             options.firstUid <= 0x7fff0000U;
     } else if (name == "--sandbox") {
       good = *value == "auto" || *value == "require" || *value == "none";
       options.sandbox = *value == "require" ? SandboxUse::kRequire

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "grader/child/child.h"
 #include "grader/sessions.h"
 #include "grader/verdicts.h"
 
@@ -36,6 +37,12 @@ struct GradeOptions {
   std::filesystem::path resultsFile;  // --results-jsonl: each program's result as it finishes
   std::filesystem::path resumeFile;   // --resume: the results file of a run to go on with
   SandboxUse sandbox = SandboxUse::kAuto;
+  // Each run's limits, where the machine lets them hold for the run as a whole (see
+  // FindContainment): memory and disk in MiB, processes.
+  std::uint64_t memoryMiB = 1024;
+  std::uint64_t diskMiB = 64;
+  std::uint64_t processes = 64;
+  std::uint32_t firstUid = kDefaultFirstRunUid;  // the runs' users, where the grader is root
   std::vector<std::string> programs;
   std::string malformed;  // the option that is wrong; empty: none
   // --check INPUT OUTPUT: one session's input and a program's output for it, compared alone

@@ -14,12 +14,24 @@ using console::Text;
 
 namespace {
 
+// The longest report name before ".txt": with the temporary name a file is first written under
+// (14 bytes more) and "-N" for a name taken twice, within the 255 bytes a file name may have.
+constexpr std::size_t kReportNameBytes = 200;
+
+// A CSV cell of `text`, quoted where it must be. A cell a spreadsheet would take for a formula
+// (beginning with =, +, -, @, a tab or a carriage return) gets a ' in front, so that it is shown
+// as text, never run.
 std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\n\r") == std::string_view::npos) {
-    return std::string(text);
+  std::string cell;
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+    cell = "'";
+  }
+  cell += text;
+  if (cell.find_first_of(",\"\n\r") == std::string::npos && cell == text) {
+    return cell;
   }
   std::string out = "\"";
-  for (const char c : text) {
+  for (const char c : cell) {
     out += c;
     if (c == '"') {
       out += '"';
@@ -62,6 +74,9 @@ std::string HowItEnded(const ChildRun& run, const ChildLimits& limits) {
   if (run.outputExceeded) {
     return out + Format(Text::kGradeStoppedAtOutputLimit, {SizeText(limits.outputBytes)});
   }
+  if (run.memoryKilled) {
+    return out + Format(Text::kGradeStoppedAtMemoryLimit, {SizeText(limits.memoryBytes)});
+  }
   std::string status = std::to_string(run.exitStatus);
   if (run.signal != 0) {
     status = "signal " + std::to_string(run.signal);
@@ -79,6 +94,27 @@ std::string HowItEnded(const ChildRun& run, const ChildLimits& limits) {
 // that a folder's name cannot move the cursor or fake a line.
 std::string ShownPath(std::string_view program) {
   return console::VisibleControls(program, console::Encoding::kUtf8);
+}
+
+// A line of a program's standard error as everything the grader writes shows it: decoded as its
+// standard output is, its control characters made visible as in a first difference, so that it
+// cannot retitle, clear or rewrite the teacher's terminal.
+std::string ShownErrorLine(std::string_view line) {
+  return console::VisibleControls(DecodeOutput(line), console::Encoding::kUtf8);
+}
+
+// The whole of a program's standard error so shown, line by line.
+std::string ShownError(std::string_view err) {
+  std::string out;
+  for (std::size_t at = 0; at < err.size();) {
+    const std::size_t end = std::min(err.find('\n', at), err.size());
+    out += ShownErrorLine(err.substr(at, end - at));
+    if (end < err.size()) {
+      out += '\n';
+    }
+    at = end + 1;
+  }
+  return out;
 }
 
 }  // namespace
@@ -99,9 +135,26 @@ std::string_view Utf8(console::Text text) {
 
 std::string JsonString(std::string_view text) {
   static constexpr std::string_view kHex = "0123456789abcdef";
+  static constexpr std::string_view kUpperHex = "0123456789ABCDEF";
   std::string out = "\"";
-  for (const char c : text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char c = text[pos];
     const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      const std::size_t begin = pos;
+      bool valid = true;
+      NextUtf8(text, pos, valid);
+      if (valid) {
+        out.append(text.substr(begin, pos - begin));
+      } else {
+        out += '<';
+        out += kUpperHex[byte >> 4U];
+        out += kUpperHex[byte & 0xfU];
+        out += '>';
+      }
+      continue;
+    }
+    ++pos;
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
@@ -208,7 +261,7 @@ std::string DescribeFailure(const GradingSession& session, const SessionResult& 
     const std::size_t end = std::min(result.run.err.find('\n', at), result.run.err.size());
     if (lineCount < kErrorLinesShown) {
       out += Format(lineCount == 0 ? Text::kGradeErrorOutput : Text::kGradeErrorOutputMore,
-                    {DecodeOutput(std::string_view(result.run.err).substr(at, end - at))});
+                    {ShownErrorLine(std::string_view(result.run.err).substr(at, end - at))});
     }
     at = end + 1;
   }
@@ -366,6 +419,7 @@ std::string FullReport(const GradeOptions& options, const std::vector<GradingSes
   std::string out = Format(Text::kGradeReportHeading,
                            {ShownPath(result.program), std::to_string(options.seed),
                             std::to_string(sessions.size()), VerdictToken(options.accept)});
+  out += ContainmentLine(limits);
   out += ProgramLine(result);
   for (const WalkMistake mistake : result.diagnosis) {
     out += Format(Text::kGradeDiagnosisLine,
@@ -378,6 +432,177 @@ std::string FullReport(const GradeOptions& options, const std::vector<GradingSes
     }
   }
   return out;
+}
+
+namespace {
+
+// What the containment could not give, each as a JSON token and a sentence.
+struct NotHeld {
+  std::string_view token;
+  Text sentence;
+};
+
+std::vector<NotHeld> NotHeldHere(const Containment& containment) {
+  std::vector<NotHeld> missing;
+  if (containment.memory != LimitScope::kRun) {
+    missing.push_back({"memory-per-run", Text::kGradeNotHeldMemory});
+  }
+  if (containment.disk != LimitScope::kRun) {
+    missing.push_back({"disk-per-run", Text::kGradeNotHeldDisk});
+  }
+  if (containment.processes != LimitScope::kRun) {
+    missing.push_back({"processes-per-run", Text::kGradeNotHeldProcesses});
+  }
+  if (containment.enclosure != Enclosure::kBwrap) {
+    missing.push_back({"grader-hidden", Text::kGradeNotHeldGrader});
+  }
+  if (containment.oneAtATime) {
+    missing.push_back({"runs-apart", Text::kGradeNotHeldApart});
+  }
+  return missing;
+}
+
+std::string_view EnclosureToken(Enclosure enclosure) {
+  switch (enclosure) {
+    case Enclosure::kBwrap:
+      return "bwrap";
+    case Enclosure::kJobObject:
+      return "job-object";
+    case Enclosure::kNone:
+      break;
+  }
+  return "none";
+}
+
+std::string_view ScopeToken(LimitScope scope) {
+  switch (scope) {
+    case LimitScope::kRun:
+      return "run";
+    case LimitScope::kProcess:
+      return "process";
+    case LimitScope::kUser:
+      return "user";
+    case LimitScope::kNone:
+      break;
+  }
+  return "none";
+}
+
+// The containment as one CSV cell and a JSON token list: its parts joined by '+'.
+std::string ContainmentToken(const Containment& containment) {
+  std::string out(EnclosureToken(containment.enclosure));
+  if (containment.ownUsers) {
+    out += "+own-users";
+  }
+  if (containment.processNamespaces) {
+    out += "+pid-namespaces";
+  }
+  if (containment.controlGroups != 0) {
+    out += "+cgroup-v" + std::to_string(containment.controlGroups);
+  }
+  if (containment.oneAtATime) {
+    out += "+one-at-a-time";
+  }
+  return out;
+}
+
+// The containment in JSON: what shut each run in, its limits and where each held, and what could
+// not be had.
+std::string ContainmentJson(const ChildLimits& limits) {
+  const Containment& containment = limits.containment;
+  std::string out = "{\"enclosure\": \"" + std::string(EnclosureToken(containment.enclosure)) +
+                    "\", \"summary\": \"" + ContainmentToken(containment) + "\"";
+  out += ", \"own_users\": ";
+  out += containment.ownUsers ? "true" : "false";
+  out += ", \"first_uid\": " + std::to_string(containment.firstUid);
+  out += ", \"process_namespaces\": ";
+  out += containment.processNamespaces ? "true" : "false";
+  out += ", \"control_groups\": " + std::to_string(containment.controlGroups);
+  out += ", \"one_at_a_time\": ";
+  out += containment.oneAtATime ? "true" : "false";
+  out += ", \"memory_bytes\": " + std::to_string(limits.memoryBytes) + ", \"memory_per\": \"" +
+         std::string(ScopeToken(containment.memory)) + "\"";
+  out += ", \"processes\": " + std::to_string(limits.processes) + ", \"processes_per\": \"" +
+         std::string(ScopeToken(containment.processes)) + "\"";
+  out +=
+      ", \"disk_bytes\": " +
+      std::to_string(containment.disk == LimitScope::kRun ? limits.diskBytes : limits.fileBytes) +
+      ", \"disk_per\": \"" +
+      std::string(containment.disk == LimitScope::kProcess ? "file"
+                                                           : ScopeToken(containment.disk)) +
+      "\"";
+  out += ", \"not_held\": [";
+  const std::vector<NotHeld> missing = NotHeldHere(containment);
+  for (std::size_t k = 0; k < missing.size(); ++k) {
+    out += k == 0 ? "\"" : ", \"";
+    out += missing[k].token;
+    out += '"';
+  }
+  return out + "]}";
+}
+
+}  // namespace
+
+std::string ContainmentLine(const ChildLimits& limits) {
+  const Containment& containment = limits.containment;
+  std::string how;
+  switch (containment.enclosure) {
+    case Enclosure::kBwrap:
+      how = Utf8(Text::kGradeEnclosureBwrap);
+      break;
+    case Enclosure::kJobObject:
+      how = Utf8(Text::kGradeEnclosureJob);
+      break;
+    case Enclosure::kNone:
+      how = Utf8(Text::kGradeEnclosureNone);
+      break;
+  }
+  const auto add = [&](const std::string& part) {
+    how += ", ";
+    how += part;
+  };
+  if (containment.ownUsers) {
+    add(Format(Text::kGradeOwnUsers,
+               {std::to_string(containment.firstUid),
+                std::to_string(containment.firstUid + containment.jobs - 1)}));
+  } else if (containment.enclosure != Enclosure::kJobObject) {
+    add(std::string(Utf8(Text::kGradeGradersUser)));
+  }
+  if (containment.processNamespaces) {
+    add(std::string(Utf8(Text::kGradeProcessNamespaces)));
+  }
+  if (containment.controlGroups != 0) {
+    add(Format(Text::kGradeControlGroups, {std::to_string(containment.controlGroups)}));
+  }
+  if (containment.oneAtATime) {
+    add(std::string(Utf8(Text::kGradeOneAtATime)));
+  }
+  std::string bounds =
+      Format(containment.memory == LimitScope::kRun ? Text::kGradeLimitMemoryRun
+                                                    : Text::kGradeLimitMemoryProcess,
+             {SizeText(limits.memoryBytes)});
+  if (limits.processes > 0) {
+    bounds +=
+        ", " + Format(containment.processes == LimitScope::kRun ? Text::kGradeLimitProcessesRun
+                                                                : Text::kGradeLimitProcessesUser,
+                      {std::to_string(limits.processes)});
+  }
+  if (containment.disk == LimitScope::kRun) {
+    bounds += ", " + Format(Text::kGradeLimitDiskRun, {SizeText(limits.diskBytes)});
+  } else if (containment.disk == LimitScope::kProcess) {
+    bounds += ", " + Format(Text::kGradeLimitDiskFile, {SizeText(limits.fileBytes)});
+  }
+  bounds += ", " + Format(Text::kGradeLimitTime, {SecondsText(limits.wallMilliseconds)});
+  return Format(Text::kGradeContainment, {how, bounds});
+}
+
+std::string NotHeldLine(const ChildLimits& limits) {
+  std::string what;
+  for (const NotHeld& missing : NotHeldHere(limits.containment)) {
+    what += what.empty() ? "" : "; ";
+    what += Utf8(missing.sentence);
+  }
+  return what.empty() ? what : Format(Text::kGradeNotHeld, {what});
 }
 
 std::string ComparisonJson(const Comparison& comparison) {
@@ -401,8 +626,8 @@ std::string ComparisonJson(const Comparison& comparison) {
 }
 
 std::string Json(const GradeOptions& options, const std::vector<GradingSession>& sessions,
-                 const std::vector<ProgramResult>& results) {
-  std::string out = "{\"sessions\": [";
+                 const std::vector<ProgramResult>& results, const ChildLimits& limits) {
+  std::string out = "{\"containment\": " + ContainmentJson(limits) + ",\n \"sessions\": [";
   for (std::size_t s = 0; s < sessions.size(); ++s) {
     out += s == 0 ? "\n  " : ",\n  ";
     out += "{\"name\": " + JsonString(sessions[s].name) + ", \"kind\": \"" +
@@ -413,7 +638,7 @@ std::string Json(const GradeOptions& options, const std::vector<GradingSession>&
   for (std::size_t p = 0; p < results.size(); ++p) {
     const ProgramResult& result = results[p];
     out += p == 0 ? "\n  " : ",\n  ";
-    out += "{\"program\": " + JsonString(result.program) +
+    out += "{\"program\": " + JsonString(ShownPath(result.program)) +
            ", \"score\": " + std::to_string(result.score) +
            ", \"graded\": " + std::to_string(result.graded) + ", \"accept\": \"" +
            std::string(VerdictToken(options.accept)) + "\", \"diagnosis\": [";
@@ -428,21 +653,23 @@ std::string Json(const GradeOptions& options, const std::vector<GradingSession>&
              ComparisonJson(session.comparison);
       out += ", \"exit_status\": " + std::to_string(session.run.exitStatus) +
              ", \"signal\": " + std::to_string(session.run.signal) +
-             ", \"stderr\": " + JsonString(DecodeOutput(session.run.err)) + "}";
+             ", \"stderr\": " + JsonString(DecodeOutput(session.run.err)) +
+             ", \"stderr_shown\": " + JsonString(ShownError(session.run.err)) +
+             ", \"memory_killed\": " + (session.run.memoryKilled ? "true" : "false") + "}";
     }
     out += "]}";
   }
   return out + "]}\n";
 }
 
-std::string Csv(const std::vector<ProgramResult>& results) {
+std::string Csv(const std::vector<ProgramResult>& results, const ChildLimits& limits) {
   std::string out = "program,score,graded";
   // Piece by piece: g++ 12 at -O3 warns wrongly of overlapping copies in "," + a temporary.
   for (std::size_t v = 0; v < kVerdictCount; ++v) {
     out += ',';
     out += VerdictToken(static_cast<Verdict>(v));
   }
-  out += '\n';
+  out += ",containment\n";
   for (const ProgramResult& result : results) {
     out += CsvField(ShownPath(result.program));
     out += ',';
@@ -453,6 +680,8 @@ std::string Csv(const std::vector<ProgramResult>& results) {
       out += ',';
       out += std::to_string(count);
     }
+    out += ',';
+    out += ContainmentToken(limits.containment);
     out += '\n';
   }
   return out;
@@ -469,6 +698,23 @@ std::string ReportName(std::string_view program, std::vector<std::string>& taken
   }
   if (name.empty()) {
     name = "program";
+  }
+  if (name.size() > kReportNameBytes) {
+    // Its beginning, cut where a character begins, and a short hash of the whole path.
+    std::uint32_t hash = 2166136261U;  // FNV-1a
+    for (const char c : program) {
+      hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+    }
+    std::size_t cut = kReportNameBytes - 9;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0U) == 0x80) {
+      --cut;
+    }
+    static constexpr std::string_view kHex = "0123456789abcdef";
+    name.resize(cut);
+    name += '-';
+    for (int shift = 28; shift >= 0; shift -= 4) {
+      name += kHex[(hash >> static_cast<unsigned>(shift)) & 0xfU];
+    }
   }
   std::string unique = name;
   for (int k = 2; std::find(taken.begin(), taken.end(), unique) != taken.end(); ++k) {

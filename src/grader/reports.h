@@ -26,8 +26,9 @@ std::string Format(console::Text text, std::initializer_list<std::string_view> w
 // A text of the table in UTF-8.
 std::string_view Utf8(console::Text text);
 
-// `text` as a JSON string, quotes included: quotes and backslashes escaped, control characters
-// as \n, \t, \r or \u00XX; every other byte as it is.
+// `text` as a JSON string, quotes included, valid UTF-8 whatever `text` holds: quotes and
+// backslashes escaped, control characters as \n, \t, \r or \u00XX, a byte that is no part of a
+// UTF-8 character as the terminal and the CSV show it ("<C0>").
 std::string JsonString(std::string_view text);
 
 // A size as "1 MiB", "64 KiB" or "100 B" (a unit only where the size is a whole number of it).
@@ -73,16 +74,25 @@ std::string OneLineSummary(const GradingSession& session, const Comparison& comp
 // are bytes that are no part of a UTF-8 character.
 std::string XmlText(std::string_view utf8);
 
+// What shut each run in and the limits it had (Containment), in a line for the terminal and the
+// reports: "隔离: ...; 上限: ...".
+std::string ContainmentLine(const ChildLimits& limits);
+
+// What the containment could not give here (memory or disk for a run as a whole, processes
+// counted per run, this program hidden, runs told apart), in one line; empty when nothing.
+std::string NotHeldLine(const ChildLimits& limits);
+
 // The fields of one comparison in JSON ("verdict", "diagnosis", "first_difference"), without
 // the braces around them.
 std::string ComparisonJson(const Comparison& comparison);
 
 // The JSON of a whole grading: the sessions, then each program with each session's result.
 std::string Json(const GradeOptions& options, const std::vector<GradingSession>& sessions,
-                 const std::vector<ProgramResult>& results);
+                 const std::vector<ProgramResult>& results, const ChildLimits& limits);
 
-// The CSV: a header, then a row per program (path, score, graded, each verdict counted).
-std::string Csv(const std::vector<ProgramResult>& results);
+// The CSV: a header, then a row per program (path, score, graded, each verdict counted, and the
+// containment it was graded in).
+std::string Csv(const std::vector<ProgramResult>& results, const ChildLimits& limits);
 
 // A report's file name from the program's path: its separators become '_', so that programs all
 // called a.out in their own folders get reports of their own; a name in `taken` gets "-2", "-3",

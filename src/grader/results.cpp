@@ -11,7 +11,7 @@ std::optional<Verdict> StoppedVerdict(const ChildRun& run) {
   if (run.timedOut) {
     return Verdict::kTimeout;
   }
-  if (run.signal != 0 || run.exception != 0 || !run.started) {
+  if (run.signal != 0 || run.exception != 0 || run.memoryKilled || !run.started) {
     return Verdict::kCrash;
   }
   return std::nullopt;

@@ -64,8 +64,15 @@ void CompleteAction(console::Console& console, SessionState& session, MakeFiles 
     session.fileLost = true;
     const std::string shownName =
         (session.options.dotDirectory / toWrite.at(written.failed).name).string();
-    const std::string reason = written.error.message();
-    ComplainWords(console, Text::kDotFileNotWritten, {shownName, reason});
+    // In a shared folder with the sticky bit, a file another user left at the name cannot be
+    // replaced: the course's numbering keeps the name, so the picture is not written, and the
+    // line says why.
+    if (written.error == std::errc::operation_not_permitted) {
+      ComplainWords(console, Text::kDotNameHeld, {shownName});
+    } else {
+      const std::string reason = written.error.message();
+      ComplainWords(console, Text::kDotFileNotWritten, {shownName, reason});
+    }
   }
 }
 

@@ -120,7 +120,8 @@ TEST(GradeShards, PartsMergedAreOneRunAndPartsOfOtherGradingsRefused) {
   EXPECT_EQ(merged.out, one.out);
   ExpectSameOutputs(c, "one", "merged");
 
-  // Parts graded under other conditions, or a class with a program missing: refused, one line.
+  // Parts graded under other conditions (their runs shut in or bounded otherwise too), or a class
+  // with a program missing: refused, one line.
   const std::string first = c.folder.path / "part-1.jsonl";
   const auto edited = [&](std::string_view name, std::string from, std::string to) {
     std::string text = ReadWhole(c / "part-2.jsonl");
@@ -140,6 +141,9 @@ TEST(GradeShards, PartsMergedAreOneRunAndPartsOfOtherGradingsRefused) {
         std::pair{edited("sessions.jsonl", "\"name\": \"course-3-cycle\"",
                          "\"name\": \"course-3-cycle-2\""),
                   "(sessions)"},
+        std::pair{
+            edited("limits.jsonl", "\"memory_bytes\": 1073741824", "\"memory_bytes\": 536870912"),
+            "(containment)"},
         std::pair{(c / "part-2.jsonl").string(), "缺少"}}) {  // part 3 missing
     const SessionResult refused = RunProgram("", {"LC_ALL=C.UTF-8"}, {"--merge", first, part});
     EXPECT_EQ(refused.status, 2) << part;

@@ -4,6 +4,7 @@
 // Windows build under wine (GRAPH_DEMO_STUDENTS names the students' programs built for it, where
 // the shell scripts' parts are played by runaway.cpp).
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -145,6 +147,31 @@ std::string Runaway(std::string_view name) {
 
 std::string FileName(const std::string& path) {
   return std::filesystem::path(path).filename().string();
+}
+
+// The grader run as `uid` (where this test is root and it is not 0; else as this test's user),
+// its standard output and error captured.
+SessionResult RunGraderAs(uid_t uid, const std::vector<std::string>& environment,
+                          const std::vector<std::string>& args) {
+  Folder folder;
+  const testing_support::ProgramCommand command(environment, args);
+  const std::filesystem::path out = folder.path / "out";
+  const std::filesystem::path err = folder.path / "err";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (dup2(outFile, 1) < 0 || dup2(errFile, 2) < 0 ||
+        (getuid() == 0 && uid != 0 &&
+         (setgroups(0, nullptr) != 0 || setresgid(uid, uid, uid) != 0 ||
+          setresuid(uid, uid, uid) != 0))) {
+      _exit(125);
+    }
+    command.Exec();
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {ReadFile(out), ReadFile(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 // Each student's program with what it must get. `all` is the verdict every graded session must
@@ -282,6 +309,9 @@ TEST(GradeClass, RunawayProgramsAreStoppedAndCounted) {
 // they started, removes their folders, and ends with 128 + the signal after one line.
 TEST(GradeClass, AStopSignalStopsEveryProgramAndLeavesNothing) {
   Folder folder;
+  // The runs' own users (where the grader is root) may pass through it to their folders.
+  std::filesystem::permissions(folder.path, std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
   // The processes whose working folder lies in this test's TMPDIR (the runs' folders are made
   // there): those of this grading alone, whatever other tests run beside it. Their command lines.
   const auto inFolder = [&] {
@@ -375,6 +405,56 @@ TEST(GradeFiles, NeverWrittenThroughALinkPlantedAtTheirName) {
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(name))) << name;
     EXPECT_EQ(ReadFile(folder.path / ("victim-" + name.filename().string())), "the teacher's own");
   }
+}
+
+// A name held by a folder, or in a folder with the sticky bit by another user's file, is left as
+// it is: the report, the CSV and the JSON go under the next free name, which a line says. A
+// path too long for a file name gives a report name cut short with a hash of the whole path.
+TEST(GradeFiles, HeldNamesGetTheNextFreeNameAndLongPathsAShortName) {
+  Folder folder;
+  std::filesystem::permissions(folder.path, std::filesystem::perms::all);
+  const std::string longFolder = std::string(120, 'a') + "/" + std::string(120, 'b');
+  std::filesystem::create_directories(folder.path / "class" / longFolder);
+  for (const char* name : {"p.sh", "q.sh"}) {
+    std::filesystem::copy_file(Runaway("sleeper"), folder.path / "class" / longFolder / name);
+  }
+  const std::filesystem::path shared = folder.path / "shared";
+  std::filesystem::create_directory(shared);
+  std::filesystem::permissions(shared,
+                               std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+  // As another user, where this test is root: root's files in the sticky folder are held.
+  constexpr uid_t kTeacher = 61234;
+  const bool otherUser = getuid() == 0;
+  std::filesystem::create_directory(shared / "class.csv");
+  std::ofstream(shared / "class.json") << "root's own\n";
+  const SessionResult run = RunGraderAs(
+      kTeacher, {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"},
+      {"--grade", "--sessions", "1", "--timeout", "0.1", "--report", shared.string(), "--csv",
+       (shared / "class.csv").string(), "--json", (shared / "class.json").string(),
+       (folder.path / "class" / longFolder / "p.sh").string(),
+       (folder.path / "class" / longFolder / "q.sh").string()});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(std::filesystem::is_directory(shared / "class.csv"));
+  EXPECT_NE(ReadFile(shared / "class-2.csv").find("p.sh,0,9,"), std::string::npos);
+  EXPECT_NE(run.err.find((shared / "class.csv").string() + " 的名字已被占用"), std::string::npos)
+      << run.err;
+  if (otherUser) {
+    EXPECT_EQ(ReadFile(shared / "class.json"), "root's own\n");
+    EXPECT_NE(ReadFile(shared / "class-2.json").find("\"programs\""), std::string::npos);
+  } else {
+    std::cout << "[files] a file of another user in a sticky folder: not shown, the test is not "
+                 "run as root\n";
+  }
+  // Two reports, each named within the limit and apart by their hashes.
+  std::vector<std::string> reports;
+  for (const auto& entry : std::filesystem::directory_iterator(shared)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".txt")) {
+      reports.push_back(name);
+      EXPECT_LE(name.size(), 210U) << name;
+    }
+  }
+  EXPECT_EQ(reports.size(), 2U) << run.err;
 }
 
 // A program that wrote the whole right output and then did not end: its report says so rather
@@ -626,43 +706,78 @@ TEST(GradeSandbox, HidesNetworkSystemTmpAndHome) {
                    {"--grade", "--sessions", "9", "--jobs", "1", sandbox, "--json",
                     (folder.path / "j.json").string(), probe.string()});
     EXPECT_EQ(run.status, 1) << run.err;  // it writes nothing the session expects
-    EXPECT_EQ(run.err, "");
+    // At most the line saying what cannot be held here.
+    EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     return ProbeLine(ReadFile(folder.path / "j.json"));
   };
   // Only loopback; in /tmp no file but the program (the folder it lies in shows nothing else);
   // no home; a working folder empty and writable.
   EXPECT_EQ(grade("--sandbox=require"),
             "net=lo  system=read-only tmp=0 beside=probe.sh  homes=0 here=0 writable=yes");
-  EXPECT_NE(grade("--sandbox=none").find(" secret "), std::string::npos);
+  // Without it the program sees what lies beside it, but where the grader is root: its run's
+  // user runs a copy of its own.
+  EXPECT_NE(grade("--sandbox=none").find(getuid() == 0 ? " beside=probe.sh " : " secret "),
+            std::string::npos);
 }
 
 // Without bwrap, or with one that cannot make its namespaces (as in many containers, played here
 // by a bwrap that fails as that one does): --sandbox=require refuses with one line before
-// anything runs; by default the programs are graded without it, with one line where it was
-// refused.
-TEST(GradeSandbox, RequiredRefusesWithoutAWorkingBwrap) {
+// anything runs, and so does the default (auto) for a grader that is not root, its line saying
+// how to get a sandbox; grading without one is chosen (--sandbox=none), or done as root, whose
+// runs have users of their own, with a line where bwrap was refused. What cannot be held is said
+// in one line.
+TEST(GradeSandbox, WithoutAWorkingBwrapOnlyRootOrAChoiceGrades) {
   Folder folder;
   std::filesystem::create_directory(folder.path / "none");
   std::filesystem::create_directory(folder.path / "refusing");
   std::ofstream(folder.path / "refusing" / "bwrap")
       << "#!/bin/sh\necho 'bwrap: No permissions to create new namespace' >&2\nexit 1\n";
-  std::filesystem::permissions(folder.path / "refusing" / "bwrap",
-                               std::filesystem::perms::owner_all);
-  for (const char* bin : {"none", "refusing"}) {
-    const std::string path = "PATH=" + (folder.path / bin).string();
-    const SessionResult required =
-        RunProgram("", {path, "LC_ALL=C.UTF-8"},
-                   {"--grade", "--sessions", "9", "--sandbox=require", Students("right")});
-    EXPECT_EQ(required.status, 2) << bin;
-    EXPECT_EQ(required.out, "") << bin;
-    EXPECT_EQ(std::count(required.err.begin(), required.err.end(), '\n'), 1) << required.err;
-    const SessionResult fallback =
-        RunProgram("", {path, "LC_ALL=C.UTF-8"}, {"--grade", "--sessions", "9", Students("right")});
-    EXPECT_EQ(fallback.status, 0) << bin << fallback.err;
-    EXPECT_EQ(std::count(fallback.err.begin(), fallback.err.end(), '\n'),
-              std::string_view(bin) == "refusing" ? 1 : 0)
-        << fallback.err;
+  std::filesystem::permissions(folder.path, std::filesystem::perms::all);
+  std::filesystem::permissions(folder.path / "refusing" / "bwrap", std::filesystem::perms::all);
+  constexpr uid_t kTeacher = 61234;
+  const bool root = getuid() == 0;
+  struct Row {
+    const char* bin;
+    const char* sandbox;
+    bool asRoot;
+    int status;
+    const char* said;  // on the line that refuses, or the first line
+  };
+  const Row rows[] = {
+      {"none", "--sandbox=require", false, 2, "--sandbox=require"},
+      {"refusing", "--sandbox=require", true, 2, "--sandbox=require"},
+      {"none", "--sandbox=auto", false, 2, "apt install bubblewrap"},
+      {"refusing", "--sandbox=auto", false, 2, "No permissions to create new namespace"},
+      {"none", "--sandbox=none", false, 0, "这里做不到"},
+      {"none", "--sandbox=auto", true, 0, "这里做不到"},
+      {"refusing", "--sandbox=auto", true, 0, "bwrap 已安装"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.bin) + " " + row.sandbox + (row.asRoot ? " as root" : ""));
+    if (row.asRoot && !root) {
+      std::cout << "[sandbox] " << row.bin << " " << row.sandbox
+                << " as root: not shown, the test is not run as root\n";
+      continue;
+    }
+    const std::string path = "PATH=" + (folder.path / row.bin).string();
+    const SessionResult run =
+        RunGraderAs(row.asRoot ? 0 : kTeacher, {path, "LC_ALL=C.UTF-8"},
+                    {"--grade", "--sessions", "1", row.sandbox, Students("right")});
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_NE(run.err.find(row.said), std::string::npos) << run.err;
+    if (row.status == 2) {
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    } else {
+      EXPECT_NE(run.out.find("隔离: 没有沙箱"), std::string::npos) << run.out;
+    }
   }
+  // Only the sessions to hand out: nothing runs, nothing is refused.
+  const SessionResult sessions =
+      RunGraderAs(kTeacher, {"PATH=" + (folder.path / "none").string()},
+                  {"--grade", "--sessions-out", (folder.path / "s").string()});
+  EXPECT_EQ(sessions.status, 0) << sessions.err;
+  EXPECT_EQ(sessions.err, "");
 }
 
 // The page's self-check: one session's input and a pasted output, compared as text.

@@ -198,10 +198,13 @@ for user in "${users[@]}"; do
     continue
   fi
   before=$(describe "$dir/graph-1.steps")
-  printf '%s' "$session" | as "$user" timeout 10 "$program" --dot "$dir" --steps >/dev/null 2>"$work/err"
+  printf '%s' "$session" | LC_ALL=C.UTF-8 as "$user" timeout 10 "$program" --dot "$dir" --steps >/dev/null 2>"$work/err"
   status=$?
   [ "$status" -eq 3 ] || fail "pair as $user: status $status, expected 3"
   grep -q "graph-1.steps: " "$work/err" || fail "pair as $user: the steps file is not named: $(cat "$work/err")"
+  # Another user's file in a folder with the sticky bit: the line says that is why.
+  [ "$user" = root ] || grep -q "graph-1.steps: 这个名字被另一个用户的文件占用" "$work/err" ||
+    fail "pair as $user: the line does not say the name is another user's: $(cat "$work/err")"
   [ "$(cat "$dir/graph-1.dot")" = "an earlier picture" ] || fail "pair as $user: graph-1.dot was replaced"
   [ "$(describe "$dir/graph-1.steps")" = "$before" ] || fail "pair as $user: graph-1.steps changed"
   if [ -n "$mounted" ]; then

@@ -69,7 +69,7 @@ import {
 import { PractisePanel } from './walks/practise-panel.js';
 import { checkOutput, exerciseSession, gradingSessions } from './self-check/self-check.js';
 import { SelfCheckPanel } from './self-check/self-check-panel.js';
-import { decodeSession, encodeSession } from './session-link.js';
+import { MAX_INPUT_BYTES, decodeSession, encodeSession } from './session-link.js';
 import {
   SIZES,
   TYPING_MS,
@@ -501,9 +501,11 @@ async function followAddress() {
       update(
         noticed(
           state,
-          error.reason === 'version'
-            ? '这个本步链接是更新版本的页面给的，这一页打不开。'
-            : '这个本步链接已损坏 (缺了或改了字)，没有打开。请把复制的链接整个粘贴过来。',
+          {
+            version: '这个本步链接是更新版本的页面给的，这一页打不开。',
+            size: `这个本步链接展开后超过 ${MAX_INPUT_BYTES / 1048576} MiB (课程最长的会话也只有几 KiB)，没有打开。`,
+          }[error.reason] ??
+            '这个本步链接已损坏 (缺了或改了字)，没有打开。请把复制的链接整个粘贴过来。',
         ),
       );
       return;

@@ -13,11 +13,17 @@
 //   CHECK    the CRC-32 of VERSION.STEP.BODY, 8 hexadecimal digits: a link cut short or with a
 //            character changed is refused, never opened as another session
 // Every character of it is one a URL carries as it is, so a link is never percent-encoded.
+// A body inflates to at most MAX_INPUT_BYTES; one that would inflate to more is stopped while it
+// inflates and refused, so that a link of a few KiB cannot make the page inflate gigabytes.
 
 export const VERSION = '1';
 
-// Why a link cannot be opened: reason 'damaged' (cut short, changed, or not this page's) or
-// 'version' (made by a later version of the page).
+// The most input a link may hold: the course's longest session is a few KiB.
+export const MAX_INPUT_BYTES = 1 << 20;
+
+// Why a link cannot be opened: reason 'damaged' (cut short, changed, or not this page's),
+// 'version' (made by a later version of the page) or 'size' (it holds more than
+// MAX_INPUT_BYTES of input).
 export class LinkError extends Error {
   constructor(reason, message) {
     super(message);
@@ -41,8 +47,8 @@ const CRC_TABLE = (() => {
 // The CRC-32 (as zip and PNG have it) of `bytes`.
 export function crc32(bytes) {
   let crc = 0xffffffff;
-  for (const byte of bytes) {
-    crc = CRC_TABLE[(crc ^ byte) & 0xff] ^ (crc >>> 8);
+  for (let i = 0; i < bytes.length; i += 1) {
+    crc = CRC_TABLE[(crc ^ bytes[i]) & 0xff] ^ (crc >>> 8);
   }
   return (crc ^ 0xffffffff) >>> 0;
 }
@@ -59,12 +65,75 @@ function toBase64Url(bytes) {
 
 function fromBase64Url(text) {
   const binary = atob(text.replaceAll('-', '+').replaceAll('_', '/'));
-  return Uint8Array.from(binary, (character) => character.charCodeAt(0));
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i += 1) {
+    bytes[i] = binary.charCodeAt(i);
+  }
+  return bytes;
 }
 
 async function through(bytes, stream) {
   const piped = new Blob([bytes]).stream().pipeThrough(stream);
   return new Uint8Array(await new Response(piped).arrayBuffer());
+}
+
+// How much of a body goes into the inflater at a time: a KiB of deflate inflates to a MiB at
+// most, so that no single step of it does much more than the limit allows.
+const SLICE_BYTES = 1024;
+
+// `bytes` inflated (deflate-raw), fed in slices and read as it comes, each slice only once the
+// inflater wants more, the page answering between two pieces; null as soon as it passes
+// `limit` bytes, the rest never inflated.
+async function inflateAtMost(bytes, limit) {
+  let at = 0;
+  let ended = false;
+  const slices = new ReadableStream(
+    {
+      pull(controller) {
+        if (ended) {
+          return;
+        }
+        if (at >= bytes.length) {
+          ended = true;
+          controller.close();
+        } else {
+          controller.enqueue(bytes.slice(at, at + SLICE_BYTES));
+          at += SLICE_BYTES;
+        }
+      },
+      cancel() {
+        ended = true;
+      },
+    },
+    { highWaterMark: 0 },
+  );
+  const reader = slices.pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+  const pieces = [];
+  let total = 0;
+  for (;;) {
+    const { value, done } = await reader.read();
+    if (done) {
+      break;
+    }
+    total += value.length;
+    if (total > limit) {
+      // Nothing more is read, so nothing more is inflated: the inflater waits for a reader.
+      reader.releaseLock();
+      return null;
+    }
+    pieces.push(value);
+    // The page's other work between two pieces (the stream's own promises would not let it).
+    await new Promise((resolve) => {
+      setTimeout(resolve, 0);
+    });
+  }
+  const whole = new Uint8Array(total);
+  let filled = 0;
+  for (const piece of pieces) {
+    whole.set(piece, filled);
+    filled += piece.length;
+  }
+  return whole;
 }
 
 // The fragment's value for `input` (text) with step `step` (an index, or null).
@@ -94,12 +163,16 @@ export async function decodeSession(value) {
   if (!wellFormed || checkOf(`${version}.${step}.${body}`) !== check) {
     throw new LinkError('damaged', 'the link is cut short or changed');
   }
+  let bytes;
   let input;
   try {
-    const bytes = await through(fromBase64Url(body), new DecompressionStream('deflate-raw'));
-    input = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    bytes = await inflateAtMost(fromBase64Url(body), MAX_INPUT_BYTES);
+    input = bytes === null ? null : new TextDecoder('utf-8', { fatal: true }).decode(bytes);
   } catch {
     throw new LinkError('damaged', 'the link holds no input this page can read');
+  }
+  if (input === null) {
+    throw new LinkError('size', `the link holds more than ${MAX_INPUT_BYTES} bytes of input`);
   }
   return { input, step: step === '-' ? null : Number(step) };
 }

@@ -7,6 +7,7 @@
 //     node --test web/test/links.test.mjs   (scripts/test-web builds the page and runs this)
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
+import { MAX_INPUT_BYTES, encodeSession } from '../src/session-link.js';
 import { browserForFile, examples, exampleText, hook, pageUrl as url } from './harness.mjs';
 import { generator, randomDigraph, randomSession } from './sessions.mjs';
 
@@ -145,6 +146,22 @@ describe('step links', () => {
         assert.equal(await hook(page, 'input'), '', address);
       });
     }
+  });
+});
+
+describe('a step link that would inflate past its limit', () => {
+  test('is refused while it inflates, and the page still takes keys', async () => {
+    // 50 MiB of sessions in a link of a few dozen KiB.
+    const line = '2\n4 4\n1 2\n1 3\n2 4\n3 4\n';
+    const input = line.repeat(Math.ceil((50 * MAX_INPUT_BYTES) / line.length));
+    const link = `${url}#session=${await encodeSession({ input, step: 0 })}`;
+    assert.ok(link.length < 200000, `${link.length} characters`);
+    await onPage(link, async (page) => {
+      assert.match(await message(page), /超过 1 MiB/);
+      assert.equal(await hook(page, 'input'), '');
+      await hook(page, 'type', '2\n');
+      await page.waitForFunction(() => window.graphDemo.stdout().includes('请输入图的顶点数'));
+    });
   });
 });
 

@@ -197,6 +197,25 @@ describe('the 自测 dialog', () => {
       const shown = await grade(page, cut);
       assert.equal(shown.where, `第 ${difference.line} 行是第一处不同:`);
       assert.deepEqual(shown.difference.slice(1), ['实际: (你的输出到此结束)', '应为: ^']);
+      // Megabytes pasted: refused before the field takes them, saying why, and so is an output
+      // over the limit however it came; the dialog goes on.
+      const said = () =>
+        page.$eval('#self-check-message', (line) => (line.hidden ? '' : line.textContent));
+      await page.$eval('#self-check-output', (area) => {
+        area.value = '';
+        area.focus();
+      });
+      // Inserted as the browser inserts what is typed or pasted.
+      await page.keyboard.sendCharacter('x'.repeat(2 * 1048576 + 10));
+      assert.equal(await page.$eval('#self-check-output', (area) => area.value.length), 0);
+      assert.match(await said(), /超过 2 MiB，不评判/);
+      await page.$eval('#self-check-output', (area) => {
+        area.value = 'x'.repeat(2 * 1048576 + 1);
+      });
+      await page.click('#self-check-form button[type=submit]');
+      assert.match(await said(), /超过 2 MiB，不评判/);
+      assert.ok(await page.$eval('#self-check-result', (result) => result.hidden));
+      assert.match((await grade(page, right)).verdict, /^✓ 通过/);
       // Nothing of the dialog is wider than the phone.
       const widest = await page.$$eval('#self-check *', (all) =>
         Math.max(...all.map((e) => (e.closest('pre') ? 0 : e.getBoundingClientRect().right))),

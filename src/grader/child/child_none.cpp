@@ -8,8 +8,16 @@ bool IsRunnable(const std::filesystem::path&, std::string& reason) {
   return false;
 }
 
-Sandbox ProbeSandbox(std::filesystem::path&) {
-  return Sandbox::kMissing;
+Containment FindContainment(bool, std::uint32_t, std::uint32_t, ContainmentProblem& problem) {
+  problem = {};
+  return {};
+}
+
+void ReleaseContainment(Containment&) {}
+
+std::filesystem::path StageProgram(const Containment&, const std::filesystem::path& program,
+                                   std::string&) {
+  return program;
 }
 
 std::uint64_t UserProcessCount() {

@@ -27,8 +27,6 @@ namespace grader {
 
 namespace {
 
-// Each run's job holds at most this many processes at once (the program and what it starts).
-constexpr DWORD kProcessesPerRun = 32;
 // The exit code the runner stops a job with (it knows it did: the code is never read as the
 // program's own).
 constexpr UINT kStoppedCode = 0xC000013AU;  // as Ctrl-C ends a console program
@@ -234,13 +232,16 @@ DWORD MakeJob(const ChildLimits& limits, Handle& job, Handle& port) {
   auto& basic = information.BasicLimitInformation;
   basic.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE |
                      JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION | JOB_OBJECT_LIMIT_PROCESS_MEMORY |
-                     JOB_OBJECT_LIMIT_ACTIVE_PROCESS | JOB_OBJECT_LIMIT_JOB_TIME;
-  basic.ActiveProcessLimit = kProcessesPerRun;
+                     JOB_OBJECT_LIMIT_JOB_MEMORY | JOB_OBJECT_LIMIT_ACTIVE_PROCESS |
+                     JOB_OBJECT_LIMIT_JOB_TIME;
+  basic.ActiveProcessLimit = static_cast<DWORD>(limits.processes);
   // In units of 100 ns; a little more than the wall-clock limit, which comes first for a
   // program that works alone.
   const auto cpuSeconds = static_cast<LONGLONG>(limits.wallMilliseconds) / 1000 + 2;
   basic.PerJobUserTimeLimit.QuadPart = cpuSeconds * 10'000'000;
+  // The memory of all its processes together, and so of each.
   information.ProcessMemoryLimit = static_cast<SIZE_T>(limits.memoryBytes);
+  information.JobMemoryLimit = static_cast<SIZE_T>(limits.memoryBytes);
   if (SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &information,
                               sizeof information) == 0) {
     return GetLastError();
@@ -338,8 +339,25 @@ bool IsRunnable(const std::filesystem::path& program, std::string& reason) {
   return true;
 }
 
-Sandbox ProbeSandbox(std::filesystem::path& /*program*/) {
-  return Sandbox::kMissing;  // bwrap is Linux's
+Containment FindContainment(bool /*trySandbox*/, std::uint32_t firstUid, std::uint32_t jobs,
+                            ContainmentProblem& problem) {
+  // bwrap is Linux's; here each run's job object holds it, with limits for the job as a whole.
+  problem = {};
+  Containment found;
+  found.enclosure = Enclosure::kJobObject;
+  found.firstUid = firstUid;
+  found.jobs = jobs;
+  found.memory = LimitScope::kRun;
+  found.processes = LimitScope::kRun;
+  found.disk = LimitScope::kNone;
+  return found;
+}
+
+void ReleaseContainment(Containment& /*containment*/) {}
+
+std::filesystem::path StageProgram(const Containment& /*containment*/,
+                                   const std::filesystem::path& program, std::string& /*reason*/) {
+  return program;
 }
 
 std::uint64_t UserProcessCount() {
@@ -380,16 +398,32 @@ ChildRun RunContained(const std::filesystem::path& program, std::string_view inp
     for (const Handle* end : {&theirIn, &theirOut, &theirErr}) {
       SetHandleInformation(end->get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     }
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = theirIn.get();
-    startup.hStdOutput = theirOut.get();
-    startup.hStdError = theirErr.get();
-    const BOOL created =
-        CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                       CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
-                       environment.data(), folder.path().c_str(), &startup, &started);
+    // The program inherits its three pipe ends and nothing else the grader holds (or was
+    // handed by whoever started it): they are the attribute list's only handles.
+    std::array<HANDLE, 3> inherited = {theirIn.get(), theirOut.get(), theirErr.get()};
+    SIZE_T attributesSize = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &attributesSize);
+    std::vector<char> attributes(attributesSize);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
+    if (InitializeProcThreadAttributeList(list, 1, 0, &attributesSize) == 0 ||
+        UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited.data(),
+                                  sizeof inherited, nullptr, nullptr) == 0) {
+      run.startError = Message(GetLastError());
+      return run;
+    }
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = theirIn.get();
+    startup.StartupInfo.hStdOutput = theirOut.get();
+    startup.StartupInfo.hStdError = theirErr.get();
+    startup.lpAttributeList = list;
+    const BOOL created = CreateProcessW(
+        program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+        CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW |
+            EXTENDED_STARTUPINFO_PRESENT,
+        environment.data(), folder.path().c_str(), &startup.StartupInfo, &started);
+    DeleteProcThreadAttributeList(list);
     const DWORD failed = created != 0 ? ERROR_SUCCESS : GetLastError();
     theirIn.Close();
     theirOut.Close();

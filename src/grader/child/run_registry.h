@@ -28,6 +28,12 @@ class RunRegistry {
   // The signal that asked the runs to stop, or 0.
   int Signal() const { return signal_; }
 
+  // The runs in progress now.
+  std::vector<Handle> Running() {
+    const std::lock_guard lock(mutex_);
+    return running_;
+  }
+
   // A run known to StopAll for as long as this lives; stopped at once if a stop came before.
   class Entry {
    public:

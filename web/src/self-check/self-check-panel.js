@@ -7,6 +7,14 @@
 
 const byId = (id) => document.getElementById(id);
 
+// The most pasted output graded: the course's sessions print a few KiB. More is refused, and
+// the field takes at most a character more than that, so that a paste of megabytes more holds
+// the page for no time.
+export const MAX_PASTED_BYTES = 2 << 20;
+const tooLarge = () =>
+  `粘贴的输出超过 ${MAX_PASTED_BYTES / 1048576} MiB，不评判: 课程的会话只输出几 KiB，` +
+  '请检查粘贴的是不是这个会话的输出。';
+
 // Each verdict in words, and whether a teacher's grading counts it as passed by default
 // (`--accept encoding`).
 const VERDICTS = {
@@ -50,6 +58,18 @@ export class SelfCheckPanel {
     byId('self-check-form').addEventListener('submit', (event) => {
       event.preventDefault();
       this.grade();
+    });
+    // A paste that would make the output more than the limit is refused before the field takes
+    // it (laying out megabytes of text would hold the page), and said so.
+    byId('self-check-output').maxLength = MAX_PASTED_BYTES + 1;
+    byId('self-check-output').addEventListener('beforeinput', (event) => {
+      const added = event.data ?? event.dataTransfer?.getData('text/plain') ?? '';
+      const area = event.target;
+      const kept = area.value.length - (area.selectionEnd - area.selectionStart);
+      if (kept + added.length > MAX_PASTED_BYTES) {
+        event.preventDefault();
+        this.say(tooLarge());
+      }
     });
     // Ctrl+Enter in the pasted output grades it, as the button does.
     byId('self-check-output').addEventListener('keydown', (event) => {
@@ -197,6 +217,15 @@ export class SelfCheckPanel {
     if (output === '') {
       this.say('先把你的程序的输出粘贴到框里。');
       byId('self-check-output').focus();
+      return;
+    }
+    // A character is at least a byte of UTF-8 and at most three.
+    if (
+      output.length > MAX_PASTED_BYTES ||
+      (output.length * 3 > MAX_PASTED_BYTES &&
+        new TextEncoder().encode(output).length > MAX_PASTED_BYTES)
+    ) {
+      this.say(tooLarge());
       return;
     }
     const { input } = this.session;

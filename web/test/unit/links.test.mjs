@@ -9,7 +9,13 @@ import {
   readFragment,
   sharedLink,
 } from '../../src/address.js';
-import { LinkError, crc32, decodeSession, encodeSession } from '../../src/session-link.js';
+import {
+  LinkError,
+  MAX_INPUT_BYTES,
+  crc32,
+  decodeSession,
+  encodeSession,
+} from '../../src/session-link.js';
 import { generator } from '../sessions.mjs';
 
 describe('what a fragment asks for', () => {
@@ -142,6 +148,24 @@ describe('step links', () => {
     const head = '1.0.AAAA';
     const check = crc32(new TextEncoder().encode(head)).toString(16).padStart(8, '0');
     assert.equal(await refused(`${head}.${check}`), 'damaged');
+  });
+
+  test('hold at most MAX_INPUT_BYTES of input: one that inflates to more is refused', async () => {
+    // Sessions of digraphs, repeated: deflate makes a few KiB of them, whatever they inflate to.
+    const line = '2\n4 4\n1 2\n1 3\n2 4\n3 4\n';
+    const sized = (bytes) => line.repeat(Math.ceil(bytes / line.length)).slice(0, bytes);
+    const largest = sized(MAX_INPUT_BYTES);
+    assert.equal(
+      (await decodeSession(await encodeSession({ input: largest, step: 0 }))).input,
+      largest,
+    );
+    for (const bytes of [MAX_INPUT_BYTES + 1, 50 * MAX_INPUT_BYTES]) {
+      const value = await encodeSession({ input: sized(bytes), step: 0 });
+      assert.ok(value.length < 200000, `${bytes}: ${value.length} characters`);
+      const error = await decodeSession(value).catch((caught) => caught);
+      assert.ok(error instanceof LinkError, `${bytes}`);
+      assert.equal(error.reason, 'size', `${bytes}`);
+    }
   });
 
   test('the check is the usual CRC-32', () => {
