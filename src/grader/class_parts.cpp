@@ -128,14 +128,15 @@ std::optional<GradingConditions> ReadConditions(const JsonValue& line) {
 }
 
 // Whether runs under `a` and under `b` were shut in alike and bounded alike: what a report says
-// of them.
+// of them. How many ran at once is left out: machines of one class may have more or fewer
+// processors (a merged report names the first part's users).
 bool SameLimits(const ChildLimits& a, const ChildLimits& b) {
   const Containment& x = a.containment;
   const Containment& y = b.containment;
   return a.outputBytes == b.outputBytes && a.errorBytes == b.errorBytes &&
          a.memoryBytes == b.memoryBytes && a.fileBytes == b.fileBytes &&
          a.diskBytes == b.diskBytes && a.processes == b.processes && x.enclosure == y.enclosure &&
-         x.ownUsers == y.ownUsers && x.firstUid == y.firstUid && x.jobs == y.jobs &&
+         x.ownUsers == y.ownUsers && x.firstUid == y.firstUid &&
          x.processNamespaces == y.processNamespaces && x.userNamespaces == y.userNamespaces &&
          x.controlGroups == y.controlGroups && x.oneAtATime == y.oneAtATime &&
          x.memory == y.memory && x.processes == y.processes && x.disk == y.disk;
