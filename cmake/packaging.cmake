@@ -126,8 +126,11 @@ ${third_party}
   install(FILES README.md CHANGELOG.md ${CMAKE_CURRENT_BINARY_DIR}/copyright
     ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(DIRECTORY examples DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The guides, their pictures, and the recipes they show (docs/lms: a CodeRunner question,
+  # Gradescope's scripts), installed as documents, not as programs.
   install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
-    FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
+    FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "*.xml" PATTERN "*.sh"
+    PATTERN "run_autograder")
   if(GRAPH_DEMO_WEB_PAGE)
     install(FILES ${GRAPH_DEMO_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/graph-demo
       RENAME graph-demo.html)

@@ -27,8 +27,11 @@ BUILD_PACKAGES=(cmake ninja-build g++ make)
 
 # What the tests need besides: GoogleTest; Graphviz (dot reads the --dot pictures); bubblewrap (the
 # grader's sandbox); tmux for the sessions in a real terminal, and for the GBK one localedef's
-# locale sources (locales), luit (x11-utils) and the font encodings luit converts with.
-TEST_PACKAGES=(libgtest-dev graphviz bubblewrap tmux locales x11-utils xfonts-encodings groff-base)
+# locale sources (locales), luit (x11-utils) and the font encodings luit converts with; groff
+# (the manual page set as man sets it); Python's YAML and JUnit readers (the problem package's
+# problem.yaml and the grader's JUnit file are read back by real parsers).
+TEST_PACKAGES=(libgtest-dev graphviz bubblewrap tmux locales x11-utils xfonts-encodings groff-base
+  python3-yaml python3-junitparser)
 
 # Whether all of the given packages are installed, saying nothing.
 have_packages() {

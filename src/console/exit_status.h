@@ -29,6 +29,19 @@ inline constexpr int kExitOutOfMemory = -2;
 inline constexpr int kExitGradeFailed = 1;   // some program failed a graded session
 inline constexpr int kExitSignalBase = 128;  // plus N: signal N stopped the grading
 
+// Called by an online judge as its output validator (--validate), the program answers as the
+// problem package format asks: 42 accepted, 43 wrong answer, anything else (kExitJudgeError) a
+// failure of the judge's own data or call, never a student's.
+inline constexpr int kExitValidatorAccepted = 42;
+inline constexpr int kExitValidatorRejected = 43;
+inline constexpr int kExitJudgeError = 1;
+// Called as a testlib checker (--checker): 0 ok, 1 wrong answer, 2 presentation error, 3 the
+// checker failed (the judge's data or call is wrong).
+inline constexpr int kExitCheckerOk = 0;
+inline constexpr int kExitCheckerWrongAnswer = 1;
+inline constexpr int kExitCheckerPresentation = 2;
+inline constexpr int kExitCheckerFail = 3;
+
 // All of the statuses of a session, as a shell sees them.
 inline constexpr std::array<int, 7> kExitStatuses = {
     kExitNormal,  kExitInputEnded,        kExitUsage, kExitPictureNotWritten, kExitBadIndex,

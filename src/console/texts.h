@@ -206,7 +206,8 @@ namespace console {
        "  --disk MiB           每次运行的磁盘上限(默认 64, 所有文件合计, 有 bwrap 时)\n" \
        "  --processes 个数     每次运行的进程数上限(默认 64)\n" \
        "  --run-uids UID       以 root 评判时学生程序所用的第一个 uid(默认 93000, 每个作业一个)\n" \
-       "  --check 输入 输出    只比较一个会话: 输入文件与学生程序对它的输出, 结果为一行 JSON\n" \
+       "  --check 输入 输出    只比较一个会话: 输入文件与学生程序对它的输出, 结果为一行 JSON;\n" \
+       "                       退出状态 0 算作通过, 1 不算通过\n" \
        "\n" \
        "退出状态: 0 全部通过, 1 有未通过的计分会话, 2 命令行有误或程序无法运行,\n" \
        "          128+N 被信号 N 中止(如 Ctrl-C 为 130), 所有学生程序随之停止\n") \
@@ -289,7 +290,85 @@ namespace console {
   TEXT(kGradeMistakeAscending, 0, "每个顶点的邻接点按顶点值从小到大访问, 而不是按邻接表中的顺序(两种遍历)") \
   TEXT(kGradeMistakeTypedOrder, 0, "邻接表按弧的输入顺序保存(插在表尾而不是表头), 两种遍历和邻接表的显示都随之改变") \
   TEXT(kGradeMistakePopMarking, 0, "深度优先遍历用顶点栈: 出栈时才标记访问, 并把所有未访问的邻接点按表中顺序入栈") \
-  TEXT(kGradeMistakeNoRestart, 0, "只从顶点1出发遍历, 没有从第一个未访问的顶点重新开始(两种遍历)")
+  TEXT(kGradeMistakeNoRestart, 0, "只从顶点1出发遍历, 没有从第一个未访问的顶点重新开始(两种遍历)") \
+  /* Graded where the class is already graded: the judges' calls (--validate, --checker), the */ \
+  /* problem package (--package), results for LMS and CI, a class across machines. */ \
+  TEXT(kJudgePassed, 2, "通过: %s (%s)") \
+  TEXT(kJudgeOpenPassed, 0, "通过: 开放会话(有重复的弧, 课程未规定其处理), 不比较输出") \
+  TEXT(kJudgeFailed, 2, "未通过: %s (%s)") \
+  TEXT(kJudgeWhere, 2, "; 第%s行, %s") \
+  TEXT(kJudgeDiagnosis, 1, "; 诊断: %s") \
+  TEXT(kJudgeLines, 2, "; 应为「%s」, 实际「%s」") \
+  TEXT(kJudgeActualEnded, 1, "; 应为「%s」, 实际输出已结束") \
+  TEXT(kJudgeCut, 0, "…") \
+  TEXT(kJudgeAnswerNotTheInputs, 2, "裁判数据有误: 答案文件 %s 不是本程序对输入文件 %s 的输出\n") \
+  TEXT(kJudgeFeedbackNotWritten, 2, "无法写入反馈文件 %s: %s\n") \
+  TEXT(kJudgeValidateUsage, 0, \
+       "命令行有误: 应为 graph-demo --validate 输入 答案 反馈目录 [--accept 层] < 输出\n") \
+  TEXT(kJudgeCheckerUsage, 0, \
+       "命令行有误: 应为 graph-demo --checker 输入 输出 答案 [报告文件 [-appes]]\n") \
+  /* The parts of the dialogue a first difference lies in. */ \
+  TEXT(kPartBanner, 0, "开头的横幅") \
+  TEXT(kPartMenu, 0, "菜单") \
+  TEXT(kPartNetworkPrompts, 0, "无向网的输入提示") \
+  TEXT(kPartMatrix, 0, "邻接矩阵") \
+  TEXT(kPartDigraphPrompts, 0, "有向图的输入提示") \
+  TEXT(kPartLists, 0, "邻接表") \
+  TEXT(kPartDepthFirst, 0, "深度优先遍历序列") \
+  TEXT(kPartBreadthFirst, 0, "广度优先遍历序列") \
+  TEXT(kPartFarewell, 0, "结束语") \
+  /* The problem package (--package): what it says, and its statement. */ \
+  TEXT(kPackageOptionMalformed, 1, "命令行有误: --package 的参数 %s 有误\n") \
+  TEXT(kPackageFolderNotEmpty, 1, "目录 %s 已存在且不是空的: 题目包只写入新的或空的目录\n") \
+  TEXT(kPackageNoProgram, 1, "无法读取本程序的可执行文件(题目包的评判程序就是它): %s\n") \
+  TEXT(kPackageNotStatic, 0, \
+       "注意: 本程序不是静态链接的 x86-64 Linux 程序, 评测机上未必能运行; " \
+       "请用 cmake --preset static 构建的程序写题目包\n") \
+  TEXT(kPackageWritten, 4, "题目包 %s: %s 个测试(其中开放的 %s 个), %s KiB\n") \
+  TEXT(kStatementIntro, 0, \
+       "编写一个控制台程序, 演示图的两种存储结构和两种遍历。程序先显示横幅和菜单, " \
+       "然后反复从标准输入读取菜单键, 直到键 0:") \
+  TEXT(kStatementKey1, 0, \
+       "键 1: 读入无向网的顶点数(小于 20)和边数, 再读入每条边的两个顶点和权值, " \
+       "用邻接矩阵存储并显示这个矩阵;") \
+  TEXT(kStatementKey2, 0, \
+       "键 2: 读入有向图的顶点数(小于 20)和弧数, 再读入每条弧的弧尾和弧头, " \
+       "用邻接表存储(新的弧插在表头)并显示; 然后显示深度优先遍历序列(用栈, 不用递归)" \
+       "和广度优先遍历序列(用队列), 都从顶点 1 开始, 遇到未访问的顶点就从它重新开始;") \
+  TEXT(kStatementKey0, 0, "键 0: 显示结束语, 程序结束。") \
+  TEXT(kStatementDialogue, 0, \
+       "顶点的值是它的下标加 1。所有文字都与下面这次对话中的一样" \
+       "(键入的是 2、3 3、1 2、1 3、2 3 和 0 这几行):") \
+  TEXT(kStatementGrading, 1, \
+       "评判: 每个测试是一次完整的对话, 程序的标准输出与课程程序对同一输入的输出逐层比较, " \
+       "算作通过的最宽一层为 %s。输出用 GBK 或 UTF-8 编码都可以。未通过时, 评测结果给出" \
+       "第一处不同的行、它所在的对话部分和写错的遍历方式。") \
+  TEXT(kStatementOpen, 0, \
+       "有的测试中同一条弧输入了两次, 课程没有规定这种情况怎样处理: 这些测试不比较输出, " \
+       "只要程序在时限内正常结束。") \
+  /* A class in parts (--shard, --results-jsonl, --resume, --merge). */ \
+  TEXT(kPartsNotResults, 1, "%s 不是 graph-demo --results-jsonl 写的结果文件\n") \
+  TEXT(kPartsDiffer, 3, "%s 与 %s 的评判条件不同(%s), 不能合并\n") \
+  TEXT(kPartsMissing, 2, "合并的结果缺少 %s 个程序, 如 %s\n") \
+  TEXT(kResumeDiffers, 2, "--resume %s: 这次的评判条件与它的不同(%s), 不能接着评判\n") \
+  TEXT(kResultsFileNotEmpty, 2, "结果文件 %s 已有内容: 要接着评判请用 --resume %s\n") \
+  TEXT(kMergeOptionMalformed, 1, "命令行有误: --merge 的参数 %s 有误\n") \
+  TEXT(kJudgesHelp, 0, \
+       "\n" \
+       "评测系统、学习平台与多台机器(详见 docs/judges.md):\n" \
+       "  --junit 文件         JUnit XML: 每个程序一个 testsuite, 每个会话一个 testcase\n" \
+       "  --gradescope 文件    只评一个程序时: Gradescope 的 results.json\n" \
+       "  --shard K/N          只评程序列表(按字节排序)的第 K 部分(共 N 部分)\n" \
+       "  --results-jsonl 文件 每评完一个程序, 就把它的结果写成文件中的一行\n" \
+       "  --resume 文件        接着评: 跳过文件中已有结果的程序, 新的结果接在后面\n" \
+       "  graph-demo --merge 文件... [--report 目录] [--csv 文件] [--json 文件] [--junit 文件]\n" \
+       "                       把各部分的结果合并成一次评判会写的报告和文件\n" \
+       "  graph-demo --validate 输入 答案 反馈目录 [--accept 层] < 输出\n" \
+       "                       评测系统的输出检查器: 42 通过, 43 未通过, 其他为评测数据有误\n" \
+       "  graph-demo --checker 输入 输出 答案 [报告文件 [-appes]]\n" \
+       "                       testlib 检查器: 0 通过, 1 答案错误, 2 格式错误, 3 评测数据有误\n" \
+       "  graph-demo --package 目录[.zip] [--seed 种子] [--sessions 个数] [--accept 层]\n" \
+       "                       [--timeout 秒]  写一个 DOMjudge 可导入的题目包\n")
 // clang-format on
 
 // The names, in the list's order.

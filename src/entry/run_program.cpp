@@ -3,7 +3,10 @@
 #include "console/exit_status.h"
 #include "console/texts.h"
 #include "containers/heap.h"
+#include "grader/class_parts.h"
 #include "grader/grade.h"
+#include "grader/judges.h"
+#include "grader/package.h"
 #include "program/command_line.h"
 #include "program/exercise.h"
 #include "program/menu.h"
@@ -19,6 +22,21 @@ int RunProgram(console::Console& console, std::span<const char* const> args) {
   containers::EndProcessWhenNewFails();
   if (grader::IsGradeCommand(args)) {
     return grader::RunGrade(console, args);  // a mode of its own, with options of its own
+  }
+  if (grader::IsMergeCommand(args)) {
+    return grader::RunMerge(console, args);
+  }
+  if (grader::IsPackageCommand(args)) {
+    return grader::RunPackage(console, args);
+  }
+  // The judges' calls, each with its caller's own conventions.
+  switch (grader::JudgeModeOf(args)) {
+    case grader::JudgeMode::kValidate:
+      return grader::RunValidate(console, args);
+    case grader::JudgeMode::kChecker:
+      return grader::RunChecker(console, args);
+    case grader::JudgeMode::kNone:
+      break;
   }
   const CommandLine line = program::ParseCommandLine(args);
   if (line.dotWithoutDirectory) {

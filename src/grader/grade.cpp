@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,8 +16,11 @@
 #include "console/files.h"
 #include "console/texts.h"
 #include "grader/child/child.h"
+#include "grader/class_parts.h"
 #include "grader/compare.h"
 #include "grader/decode.h"
+#include "grader/grade_files.h"
+#include "grader/lms_formats.h"
 #include "grader/options.h"
 #include "grader/reports.h"
 #include "grader/results.h"
@@ -47,65 +48,31 @@ class HeldContainment {
   Containment& containment_;
 };
 
-// `name` numbered: "class.csv" as "class-2.csv".
-std::string Numbered(const std::string& name, int number) {
-  const std::size_t dot = name.rfind('.');
-  const std::size_t stem = dot == std::string::npos || dot == 0 ? name.size() : dot;
-  return name.substr(0, stem) + "-" + std::to_string(number) + name.substr(stem);
-}
-
-// Written as the pictures are (console/files.h): a report folder students can write into may
-// hold a link or a pipe at a report's name, and it is never followed. A name held by a folder,
-// or in a folder with the sticky bit by another user's file, is left as it is: the file goes
-// under the next free name ("-2", "-3", ...), which a line on standard error says.
-bool WriteFile(console::Console& console, const fs::path& path, std::string_view content) {
-  console::FileFolder folder;
-  const fs::path directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  std::error_code error = folder.Open(directory);
-  const std::string name = path.filename().string();
-  for (int number = 1; folder.open() && number <= 100; ++number) {
-    const std::string tried = number == 1 ? name : Numbered(name, number);
-    const console::FileToWrite file{.name = tried, .bytes = content};
-    error = folder.WriteTogether(std::span(&file, 1)).error;
-    if (!error) {
-      if (number > 1) {
-        console::ComplainWords(console, Text::kGradeFileWrittenElsewhere,
-                               {path.string(), (directory / tried).string()});
-      }
-      return true;
-    }
-    if (error != std::errc::is_a_directory && error != std::errc::operation_not_permitted) {
-      break;
-    }
-  }
-  console::ComplainWords(console, Text::kDotFileNotWritten, {path.string(), error.message()});
-  return false;
-}
-
 void Say(console::Console& console, std::string_view utf8) {
   console.out.Write(EncodeForTerminal(utf8, console.encoding()));
 }
 
 // The page's self-check: one session's input and the output a student pasted for it, compared
-// as text with this program's output (in UTF-8, as the page shows it); one JSON object out.
-int CheckOne(console::Console& console, const fs::path& inputFile, const fs::path& outputFile) {
+// as text with this program's output (in UTF-8, as the page shows it); one JSON object out, and
+// the status says whether the verdict passes under `accept` (0) or not (kExitGradeFailed).
+int CheckOne(console::Console& console, const fs::path& inputFile, const fs::path& outputFile,
+             Verdict accept) {
   std::string texts[2];
   const fs::path* files[2] = {&inputFile, &outputFile};
   for (int k = 0; k < 2; ++k) {
-    std::ifstream file(*files[k], std::ios::binary);
-    texts[k].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (!file.is_open() || file.bad()) {
+    if (const std::error_code error = ReadWholeFile(*files[k], texts[k])) {
       console::ComplainWords(console, Text::kGradeFileUnreadable,
-                             {files[k]->string(), std::generic_category().message(errno)});
+                             {files[k]->string(), error.message()});
       return kExitUsage;
     }
   }
   const std::string expected = ExpectedOutput(texts[0], console::Encoding::kUtf8);
+  const Comparison comparison = CompareSession(texts[0], expected, texts[1]);
   console.out.Write("{");
-  console.out.Write(ComparisonJson(CompareSession(texts[0], expected, texts[1])));
+  console.out.Write(ComparisonJson(comparison));
   console.out.Write("}\n");
   console.out.Flush();
-  return kExitNormal;
+  return Passes(comparison.verdict, accept) ? kExitNormal : console::kExitGradeFailed;
 }
 
 // The programs' absolute paths, each checked to be runnable; nullopt (after a line on standard
@@ -129,8 +96,8 @@ std::optional<std::vector<fs::path>> RunnablePrograms(console::Console& console,
 // root (each run then has a user of its own) or where --sandbox=none chose it. Nullopt, after one
 // line saying why and how to get a sandbox, when the runs cannot be shut in as asked; a line
 // too where bwrap is installed but refused and root grades without it.
-std::optional<Containment> ChooseContainment(console::Console& console,
-                                             const GradeOptions& options, std::int32_t jobs) {
+std::optional<Containment> ChooseContainment(console::Console& console, const GradeOptions& options,
+                                             std::int32_t jobs) {
   ContainmentProblem problem;
   Containment containment = FindContainment(options.sandbox != SandboxUse::kNone, options.firstUid,
                                             static_cast<std::uint32_t>(jobs), problem);
@@ -217,18 +184,24 @@ std::optional<std::vector<fs::path>> StagePrograms(console::Console& console,
   return staged;
 }
 
-// Runs every program on every session, `jobs` runs at once (every (program, session) pair is one
-// task; threads take the next until none is left or a stop signal came), comparing each output
-// as it comes; with standard error at a terminal, a progress line is drawn there meanwhile.
-std::vector<ProgramResult> GradeAll(console::Console& console, const GradeOptions& options,
+// Runs every program (named `names[p]`) on every session, `jobs` runs at once (every (program,
+// session) pair is one task; threads take the next until none is left or a stop signal came),
+// comparing each output as it comes, and hands each program to `finished` (from the thread that
+// finished it) once its last session is done; with standard error at a terminal, a progress line
+// is drawn there meanwhile.
+std::vector<ProgramResult> GradeAll(console::Console& console,
+                                    const std::vector<std::string>& names,
                                     const std::vector<fs::path>& programs,
                                     const std::vector<GradingSession>& sessions,
                                     const std::vector<std::string>& expected,
-                                    const ChildLimits& limits, std::int32_t jobs) {
+                                    const ChildLimits& limits, std::int32_t jobs,
+                                    const std::function<void(ProgramResult&)>& finished) {
   std::vector<ProgramResult> results(programs.size());
+  std::vector<std::atomic<std::size_t>> left(programs.size());
   for (std::size_t p = 0; p < programs.size(); ++p) {
-    results[p].program = options.programs[p];
+    results[p].program = names[p];
     results[p].sessions.resize(sessions.size());
+    left[p] = sessions.size();
   }
   const std::size_t taskCount = programs.size() * sessions.size();
   std::atomic<std::size_t> next{0};
@@ -244,6 +217,9 @@ std::vector<ProgramResult> GradeAll(console::Console& console, const GradeOption
       result.comparison = CompareSession(sessions[s].input, expected[s], result.run.out,
                                          StoppedVerdict(result.run));
       ++done;
+      if (--left[p] == 0 && StopSignal() == 0) {
+        finished(results[p]);  // its last session: the program is finished
+      }
     }
   };
   const bool progress = ErrorIsTerminal();
@@ -272,13 +248,59 @@ std::vector<ProgramResult> GradeAll(console::Console& console, const GradeOption
   return results;
 }
 
-// Tallies each program and says its line (with its failures when there is one program or
-// --verbose), then writes the reports, the CSV and the JSON asked for. Returns the status: 0
-// when every program passed every graded session, kExitGradeFailed when one did not or a report
-// was lost, kExitUsage when the CSV or the JSON could not be written.
-int Report(console::Console& console, const GradeOptions& options,
-           const std::vector<GradingSession>& sessions, std::vector<ProgramResult>& results,
-           const ChildLimits& limits) {
+// The programs a run to be resumed already graded, from its results file (`path`; none when
+// empty): false (after a line) when it cannot be read, is no results file, or was graded under
+// other conditions. A last line left half-written by a stopped run is cut off the file.
+bool ResumedResults(console::Console& console, const fs::path& path,
+                    const GradingConditions& conditions, std::vector<ProgramResult>& done,
+                    GradingConditions& resumed) {
+  if (path.empty()) {
+    return true;
+  }
+  std::string text;
+  if (const std::error_code error = ReadWholeFile(path, text)) {
+    console::ComplainWords(console, Text::kGradeFileUnreadable, {path.string(), error.message()});
+    return false;
+  }
+  auto file = ReadResultsFile(text);
+  if (!file) {
+    console::ComplainWords(console, Text::kPartsNotResults, {path.string()});
+    return false;
+  }
+  // The runs' containment is known only once they are about to start: checked then.
+  GradingConditions asked = conditions;
+  asked.limits = file->conditions.limits;
+  if (const std::string differ = DifferentCondition(file->conditions, asked, true);
+      !differ.empty()) {
+    console::ComplainWords(console, Text::kResumeDiffers, {path.string(), differ});
+    return false;
+  }
+  if (file->wholeBytes < text.size()) {
+    std::error_code error;
+    fs::resize_file(path, file->wholeBytes, error);
+  }
+  done = std::move(file->results);
+  resumed = std::move(file->conditions);
+  return true;
+}
+
+// Opens the results file to append each program's result to; a new one (`fresh`) must be
+// empty, and gets the conditions as its first line. False (after a line) when it cannot be.
+bool OpenResults(console::Console& console, ResultsWriter& writer, const fs::path& path,
+                 const GradingConditions& conditions, bool fresh) {
+  std::error_code error;
+  if (fresh && fs::exists(path, error) && fs::file_size(path, error) > 0) {
+    console::ComplainWords(console, Text::kResultsFileNotEmpty, {path.string(), path.string()});
+    return false;
+  }
+  return writer.Open(console, path) && (!fresh || writer.Append(ConditionsLine(conditions)));
+}
+
+}  // namespace
+
+int ReportResults(console::Console& console, const GradeOptions& options,
+                  const std::vector<GradingSession>& sessions, std::vector<ProgramResult>& results,
+                  const ChildLimits& limits) {
   bool allPassed = true;
   std::vector<std::string> taken;
   Say(console, ContainmentLine(limits));
@@ -302,13 +324,16 @@ int Report(console::Console& console, const GradeOptions& options,
   console.out.Flush();
   if ((!options.csvFile.empty() && !WriteFile(console, options.csvFile, Csv(results, limits))) ||
       (!options.jsonFile.empty() &&
-       !WriteFile(console, options.jsonFile, Json(options, sessions, results, limits)))) {
+       !WriteFile(console, options.jsonFile, Json(options, sessions, results, limits))) ||
+      (!options.junitFile.empty() &&
+       !WriteFile(console, options.junitFile, Junit(options, sessions, results, limits))) ||
+      (!options.gradescopeFile.empty() && results.size() == 1 &&
+       !WriteFile(console, options.gradescopeFile,
+                  Gradescope(options, sessions, results.front(), limits)))) {
     return kExitUsage;
   }
   return allPassed ? kExitNormal : console::kExitGradeFailed;
 }
-
-}  // namespace
 
 bool IsGradeCommand(std::span<const char* const> args) {
   return std::any_of(args.begin(), args.end(),
@@ -316,34 +341,60 @@ bool IsGradeCommand(std::span<const char* const> args) {
 }
 
 int RunGrade(console::Console& console, std::span<const char* const> args) {
-  const GradeOptions options = ParseGradeOptions(args);
+  GradeOptions options = ParseGradeOptions(args);
+  // Gradescope grades one submission; a run resumed goes on in the file it resumes.
+  if (options.malformed.empty() && !options.gradescopeFile.empty() && options.programs.size() > 1) {
+    options.malformed = "--gradescope";
+  }
+  if (options.malformed.empty() && !options.resumeFile.empty() && !options.resultsFile.empty() &&
+      options.resumeFile != options.resultsFile) {
+    options.malformed = "--resume";
+  }
   if (!options.malformed.empty()) {
     console::ComplainWords(console, Text::kGradeOptionMalformed, {options.malformed});
     return kExitUsage;
   }
   if (options.help) {
     console::SayWords(console.out, Text::kGradeHelp, {});
+    console::SayWords(console.out, Text::kJudgesHelp, {});
     console.out.Flush();
     return kExitNormal;
   }
   if (!options.check.empty()) {
-    return CheckOne(console, options.check[0], options.check[1]);
+    return CheckOne(console, options.check[0], options.check[1], options.accept);
   }
   if (options.programs.empty() && options.sessionsDirectory.empty()) {
     console::Complain(console, Text::kGradeNoPrograms);
     return kExitUsage;
   }
-  const auto programs = RunnablePrograms(console, options.programs);
+  const std::vector<GradingSession> sessions = MakeGradingSessions(options.seed, options.sessions);
+  GradingConditions conditions = ConditionsOf(options, sessions, ChildLimits{});
+  // This machine's part of the class, less what a resumed run already has.
+  const std::vector<std::string> part =
+      options.shards > 0 ? ShardPrograms(options.programs, options.shard, options.shards)
+                         : options.programs;
+  std::vector<ProgramResult> done;
+  GradingConditions resumed;
+  if (!ResumedResults(console, options.resumeFile, conditions, done, resumed)) {
+    return kExitUsage;
+  }
+  std::vector<std::string> names;
+  for (const std::string& program : part) {
+    if (std::none_of(done.begin(), done.end(),
+                     [&](const ProgramResult& result) { return result.program == program; })) {
+      names.push_back(program);
+    }
+  }
+  const auto programs = RunnablePrograms(console, names);
   if (!programs) {
     return kExitUsage;
   }
-  const std::vector<GradingSession> sessions = MakeGradingSessions(options.seed, options.sessions);
   std::vector<std::string> expected;
   expected.reserve(sessions.size());
   for (const GradingSession& session : sessions) {
     expected.push_back(ExpectedOutput(session.input));
   }
-  if (programs->empty()) {
+  if (options.programs.empty()) {
     // Only the sessions to hand out: no program runs, nothing to shut in.
     return WriteSessions(console, options.sessionsDirectory, sessions, expected) ? kExitNormal
                                                                                  : kExitUsage;
@@ -363,6 +414,8 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
       options.jobs > 0
           ? options.jobs
           : static_cast<std::int32_t>(std::max(1U, std::thread::hardware_concurrency()));
+  // Chosen even where this part has nothing left to run, so that its results say how the
+  // class's runs were shut in, as every part's must to be merged.
   auto containment = ChooseContainment(console, options, jobs);
   if (!containment) {
     return kExitUsage;
@@ -376,14 +429,33 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
     return kExitUsage;
   }
   const ChildLimits limits = RunLimits(options, *containment, jobs);
+  conditions.limits = limits;
+  if (!options.resumeFile.empty()) {
+    if (const std::string differ = DifferentCondition(resumed, conditions, true); !differ.empty()) {
+      console::ComplainWords(console, Text::kResumeDiffers, {options.resumeFile.string(), differ});
+      return kExitUsage;
+    }
+  }
+  ResultsWriter writer;
+  const fs::path resultsFile =
+      options.resultsFile.empty() ? options.resumeFile : options.resultsFile;
+  if (!resultsFile.empty() &&
+      !OpenResults(console, writer, resultsFile, conditions, options.resumeFile.empty())) {
+    return kExitUsage;
+  }
   if (const std::string notHeld = NotHeldLine(limits); !notHeld.empty()) {
     console.err.Write(EncodeForTerminal(notHeld, console.encoding()));
     console.err.Flush();
   }
   AdoptOrphans();
   StopRunsOnSignals();
-  std::vector<ProgramResult> results =
-      GradeAll(console, options, *staged, sessions, expected, limits, jobs);
+  std::vector<ProgramResult> graded = GradeAll(console, names, *staged, sessions, expected, limits,
+                                               jobs, [&](ProgramResult& result) {
+                                                 if (writer.open()) {
+                                                   Tally(result, sessions, options.accept);
+                                                   writer.Append(ResultLine(result));
+                                                 }
+                                               });
   StopStrayChildren();
   if (const int stop = StopSignal(); stop != 0) {
     console::Complain(console, Text::kGradeStopped, {stop});
@@ -393,7 +465,19 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
       !WriteSessions(console, options.sessionsDirectory, sessions, expected)) {
     return kExitUsage;
   }
-  return Report(console, options, sessions, results, limits);
+  // This part's programs in the order given, those of the resumed run among them.
+  std::vector<ProgramResult> results;
+  for (const std::string& program : part) {
+    for (std::vector<ProgramResult>* from : {&done, &graded}) {
+      for (ProgramResult& result : *from) {
+        if (result.program == program && !result.sessions.empty()) {
+          results.push_back(std::move(result));
+          result.sessions.clear();
+        }
+      }
+    }
+  }
+  return ReportResults(console, options, sessions, results, limits);
 }
 
 }  // namespace grader

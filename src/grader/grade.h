@@ -5,8 +5,13 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "console/console.h"
+#include "grader/child/child.h"
+#include "grader/options.h"
+#include "grader/results.h"
+#include "grader/sessions.h"
 
 namespace grader {
 
@@ -18,5 +23,14 @@ bool IsGradeCommand(std::span<const char* const> args);
 // did not, kExitUsage for a malformed command line or a program that cannot be run (one line
 // on standard error, before anything runs).
 int RunGrade(console::Console& console, std::span<const char* const> args);
+
+// Tallies each program and says its line (with its failures when there is one program or
+// --verbose), then writes the reports, the CSV, the JSON, the JUnit XML and Gradescope's file
+// `options` asks for. Returns the status: 0 when every program passed every graded session,
+// kExitGradeFailed when one did not or a report was lost, kExitUsage when another file could
+// not be written.
+int ReportResults(console::Console& console, const GradeOptions& options,
+                  const std::vector<GradingSession>& sessions, std::vector<ProgramResult>& results,
+                  const ChildLimits& limits);
 
 }  // namespace grader

@@ -48,9 +48,11 @@ GradeOptions ParseGradeOptions(std::span<const char* const> args) {
       name = arg.substr(0, arg.find('='));
       value = arg.substr(arg.find('=') + 1);
     }
-    static constexpr std::array<std::string_view, 14> kWithValue = {
-        "--seed", "--sessions",     "--timeout", "--accept", "--jobs", "--report",    "--csv",
-        "--json", "--sessions-out", "--sandbox", "--memory", "--disk", "--processes", "--run-uids"};
+    static constexpr std::array<std::string_view, 19> kWithValue = {
+        "--seed",       "--sessions", "--timeout",       "--accept",       "--jobs",
+        "--report",     "--csv",      "--json",          "--sessions-out", "--sandbox",
+        "--memory",     "--disk",     "--processes",     "--run-uids",     "--junit",
+        "--gradescope", "--shard",    "--results-jsonl", "--resume"};
     const bool takesValue =
         std::find(kWithValue.begin(), kWithValue.end(), name) != kWithValue.end();
     if (takesValue && !value) {
@@ -92,6 +94,21 @@ GradeOptions ParseGradeOptions(std::span<const char* const> args) {
       options.csvFile = std::string(*value);
     } else if (name == "--json") {
       options.jsonFile = std::string(*value);
+    } else if (name == "--shard") {
+      // K/N: part K (from 1) of N.
+      const std::size_t slash = value->find('/');
+      good = slash != std::string_view::npos &&
+             ParseNumber(value->substr(0, slash), options.shard) &&
+             ParseNumber(value->substr(slash + 1), options.shards) && options.shard >= 1 &&
+             options.shard <= options.shards && options.shards <= 100000;
+    } else if (name == "--results-jsonl") {
+      options.resultsFile = std::string(*value);
+    } else if (name == "--resume") {
+      options.resumeFile = std::string(*value);
+    } else if (name == "--junit") {
+      options.junitFile = std::string(*value);
+    } else if (name == "--gradescope") {
+      options.gradescopeFile = std::string(*value);
     } else if (name == "--sessions-out") {
       options.sessionsDirectory = std::string(*value);
     } else if (name == "--memory") {
@@ -119,6 +136,10 @@ GradeOptions ParseGradeOptions(std::span<const char* const> args) {
     if (!good || (value && value->empty())) {
       options.malformed = arg;
     }
+  }
+  // Gradescope grades one submission: its results.json is one program's.
+  if (options.malformed.empty() && !options.gradescopeFile.empty() && options.programs.size() > 1) {
+    options.malformed = "--gradescope";
   }
   return options;
 }

@@ -30,6 +30,12 @@ struct GradeOptions {
   std::filesystem::path csvFile;
   std::filesystem::path jsonFile;
   std::filesystem::path sessionsDirectory;
+  std::filesystem::path junitFile;       // --junit: JUnit XML, a testsuite per program
+  std::filesystem::path gradescopeFile;  // --gradescope: results.json of the one program
+  std::int32_t shard = 0;                // --shard K/N: part K of N; 0: the whole class
+  std::int32_t shards = 0;
+  std::filesystem::path resultsFile;  // --results-jsonl: each program's result as it finishes
+  std::filesystem::path resumeFile;   // --resume: the results file of a run to go on with
   SandboxUse sandbox = SandboxUse::kAuto;
   // Each run's limits, where the machine lets them hold for the run as a whole (see
   // FindContainment): memory and disk in MiB, processes.

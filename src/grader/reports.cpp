@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "grader/decode.h"
+#include "grader/results.h"
 
 namespace grader {
 
@@ -16,51 +17,6 @@ namespace {
 // The longest report name before ".txt": with the temporary name a file is first written under
 // (14 bytes more) and "-N" for a name taken twice, within the 255 bytes a file name may have.
 constexpr std::size_t kReportNameBytes = 200;
-
-// A JSON string of `text`: valid UTF-8 whatever `text` holds, a byte that is no part of a UTF-8
-// character written as the terminal and the CSV show it ("<C0>"), so that a key reads the same in
-// all of them; control characters escaped (\u001b).
-std::string JsonString(std::string_view text) {
-  static constexpr std::string_view kHex = "0123456789abcdef";
-  static constexpr std::string_view kUpperHex = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (std::size_t pos = 0; pos < text.size();) {
-    const char c = text[pos];
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80) {
-      const std::size_t begin = pos;
-      bool valid = true;
-      NextUtf8(text, pos, valid);
-      if (valid) {
-        out.append(text.substr(begin, pos - begin));
-      } else {
-        out += '<';
-        out += kUpperHex[byte >> 4U];
-        out += kUpperHex[byte & 0xfU];
-        out += '>';
-      }
-      continue;
-    }
-    ++pos;
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      out += "\\u00";
-      out += kHex[byte >> 4U];
-      out += kHex[byte & 0xfU];
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 // A CSV cell of `text`, quoted where it must be. A cell a spreadsheet would take for a formula
 // (beginning with =, +, -, @, a tab or a carriage return) gets a ' in front, so that it is shown
@@ -101,31 +57,6 @@ std::string DiagnosisTokens(const std::vector<WalkMistake>& diagnosis) {
   for (const WalkMistake mistake : diagnosis) {
     out += out.empty() ? "" : ", ";
     out += WalkMistakeToken(mistake);
-  }
-  return out;
-}
-
-// A size as "1 MiB", "64 KiB" or "100 B".
-std::string SizeText(std::uint64_t bytes) {
-  constexpr std::uint64_t kKiB = 1024;
-  for (const auto& [unit, name] : {std::pair{kKiB * kKiB * kKiB, " GiB"},
-                                   std::pair{kKiB * kKiB, " MiB"}, std::pair{kKiB, " KiB"}}) {
-    if (bytes >= unit && bytes % unit == 0) {
-      return std::to_string(bytes / unit) + name;
-    }
-  }
-  return std::to_string(bytes) + " B";
-}
-
-// Milliseconds as seconds: "2", "0.3", "2.25".
-std::string SecondsText(std::int32_t milliseconds) {
-  std::string out = std::to_string(milliseconds / 1000);
-  if (const std::int32_t rest = milliseconds % 1000; rest != 0) {
-    std::string fraction = std::to_string(1000 + rest).substr(1);
-    while (fraction.back() == '0') {
-      fraction.pop_back();
-    }
-    out += "." + fraction;
   }
   return out;
 }
@@ -202,9 +133,72 @@ std::string_view Utf8(console::Text text) {
   return console::TextIn(console::Encoding::kUtf8, text);
 }
 
-std::string DescribeFailure(const GradingSession& session, const SessionResult& result,
-                            const ChildLimits& limits) {
-  const Comparison& comparison = result.comparison;
+std::string JsonString(std::string_view text) {
+  static constexpr std::string_view kHex = "0123456789abcdef";
+  static constexpr std::string_view kUpperHex = "0123456789ABCDEF";
+  std::string out = "\"";
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char c = text[pos];
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      const std::size_t begin = pos;
+      bool valid = true;
+      NextUtf8(text, pos, valid);
+      if (valid) {
+        out.append(text.substr(begin, pos - begin));
+      } else {
+        out += '<';
+        out += kUpperHex[byte >> 4U];
+        out += kUpperHex[byte & 0xfU];
+        out += '>';
+      }
+      continue;
+    }
+    ++pos;
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      out += "\\u00";
+      out += kHex[byte >> 4U];
+      out += kHex[byte & 0xfU];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string SizeText(std::uint64_t bytes) {
+  constexpr std::uint64_t kKiB = 1024;
+  for (const auto& [unit, name] : {std::pair{kKiB * kKiB * kKiB, " GiB"},
+                                   std::pair{kKiB * kKiB, " MiB"}, std::pair{kKiB, " KiB"}}) {
+    if (bytes >= unit && bytes % unit == 0) {
+      return std::to_string(bytes / unit) + name;
+    }
+  }
+  return std::to_string(bytes) + " B";
+}
+
+std::string SecondsText(std::int32_t milliseconds) {
+  std::string out = std::to_string(milliseconds / 1000);
+  if (const std::int32_t rest = milliseconds % 1000; rest != 0) {
+    std::string fraction = std::to_string(1000 + rest).substr(1);
+    while (fraction.back() == '0') {
+      fraction.pop_back();
+    }
+    out += "." + fraction;
+  }
+  return out;
+}
+
+std::string DescribeDifference(const GradingSession& session, const Comparison& comparison) {
   std::string out = Format(Text::kGradeSessionLine, {session.name, SessionKindToken(session.kind),
                                                      VerdictToken(comparison.verdict)});
   if (comparison.firstDifference) {
@@ -254,6 +248,12 @@ std::string DescribeFailure(const GradingSession& session, const SessionResult& 
     out += Format(Text::kGradeDiagnosisLine,
                   {WalkMistakeToken(mistake), Utf8(WalkMistakeSentence(mistake))});
   }
+  return out;
+}
+
+std::string DescribeFailure(const GradingSession& session, const SessionResult& result,
+                            const ChildLimits& limits) {
+  std::string out = DescribeDifference(session, result.comparison);
   // Standard error's first lines (a traceback's last line is its point), then how many more.
   constexpr std::size_t kErrorLinesShown = 12;
   std::size_t lineCount = 0;
@@ -269,6 +269,139 @@ std::string DescribeFailure(const GradingSession& session, const SessionResult& 
     out += Format(Text::kGradeErrorOutputCut, {std::to_string(lineCount - kErrorLinesShown)});
   }
   return out + HowItEnded(result.run, limits);
+}
+
+console::Text DialoguePart(std::string_view input, std::int32_t line) {
+  // The lines each part begins with, as the text table gives them (a number may stand where a
+  // text has "%d").
+  struct Start {
+    Text text;
+    Text part;
+  };
+  static constexpr Start kStarts[] = {
+      {Text::kBannerRule, Text::kPartBanner},
+      {Text::kMenuRule, Text::kPartMenu},
+      {Text::kMatrixActionHeading, Text::kPartNetworkPrompts},
+      {Text::kMatrixHeading, Text::kPartMatrix},
+      {Text::kDigraphActionHeading, Text::kPartDigraphPrompts},
+      {Text::kDigraphHeading, Text::kPartLists},
+      {Text::kDepthFirstHeading, Text::kPartDepthFirst},
+      {Text::kBreadthFirstHeading, Text::kPartBreadthFirst},
+      {Text::kFarewell, Text::kPartFarewell},
+  };
+  const auto begins = [](std::string_view shown, Text text) {
+    std::string_view pattern = Utf8(text);
+    while (pattern.starts_with('\n')) {
+      pattern.remove_prefix(1);
+    }
+    while (pattern.ends_with('\n')) {
+      pattern.remove_suffix(1);
+    }
+    const std::size_t first = pattern.find("%d");
+    if (first == std::string_view::npos) {
+      return shown == pattern;
+    }
+    const std::string_view before = pattern.substr(0, first);
+    const std::string_view after = pattern.substr(pattern.rfind("%d") + 2);
+    return shown.size() >= before.size() + after.size() && shown.starts_with(before) &&
+           shown.ends_with(after);
+  };
+  const std::string output = ExpectedOutput(input, console::Encoding::kUtf8);
+  Text part = Text::kPartBanner;
+  std::size_t at = 0;
+  for (std::int32_t n = 1; n <= line && at < output.size(); ++n) {
+    const std::size_t end = std::min(output.find('\n', at), output.size());
+    const std::string_view shown = std::string_view(output).substr(at, end - at);
+    for (const Start& start : kStarts) {
+      if (begins(shown, start.text)) {
+        part = start.part;
+      }
+    }
+    at = end + 1;
+  }
+  return part;
+}
+
+std::string CutToBytes(std::string_view utf8, std::size_t bytes) {
+  if (utf8.size() <= bytes) {
+    return std::string(utf8);
+  }
+  const std::string_view cut = Utf8(Text::kJudgeCut);
+  if (bytes < cut.size()) {
+    return "";
+  }
+  std::size_t end = bytes - cut.size();
+  while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xc0U) == 0x80) {
+    --end;  // back to the first byte of the character it would cut
+  }
+  return std::string(utf8.substr(0, end)).append(cut);
+}
+
+std::string OneLineSummary(const GradingSession& session, const Comparison& comparison,
+                           Verdict accept, std::size_t budget) {
+  const SessionOutcome outcome = Outcome(session.kind, comparison.verdict, accept);
+  const std::string_view token = VerdictToken(comparison.verdict);
+  const std::string_view sentence = Utf8(VerdictSentence(comparison.verdict));
+  if (outcome == SessionOutcome::kNotCounted) {
+    return CutToBytes(Utf8(Text::kJudgeOpenPassed), budget);
+  }
+  if (outcome == SessionOutcome::kPassed) {
+    return CutToBytes(Format(Text::kJudgePassed, {token, sentence}), budget);
+  }
+  std::string out = Format(Text::kJudgeFailed, {token, sentence});
+  if (const auto& difference = comparison.firstDifference) {
+    out += Format(Text::kJudgeWhere, {std::to_string(difference->line),
+                                      Utf8(DialoguePart(session.input, difference->line))});
+  }
+  if (!comparison.diagnosis.empty()) {
+    out += Format(Text::kJudgeDiagnosis, {DiagnosisTokens(comparison.diagnosis)});
+  }
+  if (const auto& difference = comparison.firstDifference) {
+    // The two lines share what room is left.
+    const std::size_t frame = Format(Text::kJudgeLines, {"", ""}).size();
+    const std::size_t room = budget > out.size() + frame ? (budget - out.size() - frame) / 2 : 0;
+    out += difference->actualEnded
+               ? Format(Text::kJudgeActualEnded, {CutToBytes(difference->expected, 2 * room)})
+               : Format(Text::kJudgeLines, {CutToBytes(difference->expected, room),
+                                            CutToBytes(difference->actual, room)});
+  }
+  return CutToBytes(out, budget);
+}
+
+std::string XmlText(std::string_view utf8) {
+  std::string out;
+  std::size_t at = 0;
+  while (at <= utf8.size()) {
+    // Line feeds and tabs kept, every other control shown.
+    const std::size_t end = std::min(utf8.find_first_of("\n\t", at), utf8.size());
+    for (const char c :
+         console::VisibleControls(utf8.substr(at, end - at), console::Encoding::kUtf8)) {
+      switch (c) {
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        case '"':
+          out += "&quot;";
+          break;
+        case '\'':
+          out += "&apos;";
+          break;
+        default:
+          out += c;
+      }
+    }
+    if (end < utf8.size()) {
+      out += utf8[end];
+    }
+    at = end + 1;
+  }
+  return out;
 }
 
 std::string ProgramLine(const ProgramResult& result) {
@@ -391,12 +524,13 @@ std::string ContainmentJson(const ChildLimits& limits) {
          std::string(ScopeToken(containment.memory)) + "\"";
   out += ", \"processes\": " + std::to_string(limits.processes) + ", \"processes_per\": \"" +
          std::string(ScopeToken(containment.processes)) + "\"";
-  out += ", \"disk_bytes\": " +
-         std::to_string(containment.disk == LimitScope::kRun ? limits.diskBytes : limits.fileBytes) +
-         ", \"disk_per\": \"" +
-         std::string(containment.disk == LimitScope::kProcess ? "file"
-                                                               : ScopeToken(containment.disk)) +
-         "\"";
+  out +=
+      ", \"disk_bytes\": " +
+      std::to_string(containment.disk == LimitScope::kRun ? limits.diskBytes : limits.fileBytes) +
+      ", \"disk_per\": \"" +
+      std::string(containment.disk == LimitScope::kProcess ? "file"
+                                                           : ScopeToken(containment.disk)) +
+      "\"";
   out += ", \"not_held\": [";
   const std::vector<NotHeld> missing = NotHeldHere(containment);
   for (std::size_t k = 0; k < missing.size(); ++k) {
@@ -445,13 +579,13 @@ std::string ContainmentLine(const ChildLimits& limits) {
   }
   std::string bounds =
       Format(containment.memory == LimitScope::kRun ? Text::kGradeLimitMemoryRun
-                                                     : Text::kGradeLimitMemoryProcess,
+                                                    : Text::kGradeLimitMemoryProcess,
              {SizeText(limits.memoryBytes)});
   if (limits.processes > 0) {
-    bounds += ", " + Format(containment.processes == LimitScope::kRun
-                                ? Text::kGradeLimitProcessesRun
-                                : Text::kGradeLimitProcessesUser,
-                            {std::to_string(limits.processes)});
+    bounds +=
+        ", " + Format(containment.processes == LimitScope::kRun ? Text::kGradeLimitProcessesRun
+                                                                : Text::kGradeLimitProcessesUser,
+                      {std::to_string(limits.processes)});
   }
   if (containment.disk == LimitScope::kRun) {
     bounds += ", " + Format(Text::kGradeLimitDiskRun, {SizeText(limits.diskBytes)});

@@ -17,13 +17,24 @@ std::optional<Verdict> StoppedVerdict(const ChildRun& run) {
   return std::nullopt;
 }
 
+SessionOutcome Outcome(SessionKind kind, Verdict verdict, Verdict accept) {
+  if (kind != SessionKind::kGraded) {
+    return SessionOutcome::kNotCounted;
+  }
+  return Passes(verdict, accept) ? SessionOutcome::kPassed : SessionOutcome::kFailed;
+}
+
 void Tally(ProgramResult& result, const std::vector<GradingSession>& sessions, Verdict accept) {
+  result.score = 0;
+  result.graded = 0;
+  result.counts = {};
   for (std::size_t s = 0; s < sessions.size(); ++s) {
     const Verdict verdict = result.sessions[s].comparison.verdict;
     ++result.counts.at(static_cast<std::size_t>(verdict));
-    if (sessions[s].kind == SessionKind::kGraded) {
+    const SessionOutcome outcome = Outcome(sessions[s].kind, verdict, accept);
+    if (outcome != SessionOutcome::kNotCounted) {
       ++result.graded;
-      if (Passes(verdict, accept)) {
+      if (outcome == SessionOutcome::kPassed) {
         ++result.score;
       }
     }

@@ -29,12 +29,18 @@ struct ProgramResult {
   bool passedAll = true;
 };
 
+// How a session's verdict counts in a program's score: a graded session passes when its verdict
+// passes under `accept` (Passes) and fails otherwise; an open one is not counted.
+enum class SessionOutcome : std::uint8_t { kPassed, kFailed, kNotCounted };
+SessionOutcome Outcome(SessionKind kind, Verdict verdict, Verdict accept);
+
 // The runner's verdict for a run it stopped or that ended abnormally (output-limit, timeout,
 // crash, in that order of precedence); nullopt for a run that ended by itself.
 std::optional<Verdict> StoppedVerdict(const ChildRun& run);
 
 // Counts `result`'s verdicts and, over the graded sessions, its score against `accept`; finds
-// its diagnosis (ProgramDiagnosis) and whether it passed every graded session.
+// its diagnosis (ProgramDiagnosis) and whether it passed every graded session. Tallying again
+// gives the same.
 void Tally(ProgramResult& result, const std::vector<GradingSession>& sessions, Verdict accept);
 
 // The mistakes that fit every session where some fit; when none fits all of them, every one

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "grader/compare.h"
 #include "program/exercise.h"
 
 namespace grader {
@@ -152,6 +153,17 @@ std::vector<GradingSession> CourseSessions() {
 }
 
 }  // namespace
+
+SessionKind KindOfInput(std::string_view input) {
+  for (TypedDigraph& digraph : SessionDigraphs(input)) {
+    // Sorted, a repeated arc lies beside its twin: O(A log A).
+    std::sort(digraph.arcs.begin(), digraph.arcs.end());
+    if (std::adjacent_find(digraph.arcs.begin(), digraph.arcs.end()) != digraph.arcs.end()) {
+      return SessionKind::kOpen;
+    }
+  }
+  return SessionKind::kGraded;
+}
 
 const char* SessionKindToken(SessionKind kind) {
   return kind == SessionKind::kOpen ? "open" : "graded";

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace grader {
@@ -31,6 +32,11 @@ inline constexpr std::int32_t kDefaultSessionCount = 40;
 // smaller), then about one in ten open sessions and the rest graded ones drawn from the seed.
 // The same seed and count give the same sessions on every platform.
 std::vector<GradingSession> MakeGradingSessions(std::uint32_t seed, std::int32_t count);
+
+// The kind of session `input` is, from what it types: open when one of its key-2 actions types an
+// arc twice (what the course leaves open), else graded. Every session MakeGradingSessions makes
+// has the kind this gives.
+SessionKind KindOfInput(std::string_view input);
 
 // "graded" or "open".
 const char* SessionKindToken(SessionKind kind);

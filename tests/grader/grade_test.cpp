@@ -790,13 +790,15 @@ TEST(GradeClass, CheckComparesOnePastedOutput) {
       << Replace(Replace(utf8, "1\t3\t4\t2\t", "1\t2\t4\t3\t"), "1\t3\t2\t4\t", "1\t2\t3\t4\t");
   std::ofstream(folder.path / "right") << utf8;
   std::ofstream(folder.path / "short") << utf8.substr(0, utf8.find("\t\n") + 2);
-  const auto check = [&](const char* output) {
-    return RunProgram(
-        "", {},
-        {"--grade", "--check", (folder.path / "in").string(), (folder.path / output).string()});
+  std::ofstream(folder.path / "spaced") << Replace(utf8, "\t", "    ");
+  const auto check = [&](const char* output, std::vector<std::string> accept = {}) {
+    std::vector<std::string> args = {"--grade", "--check", (folder.path / "in").string(),
+                                     (folder.path / output).string()};
+    args.insert(args.end(), accept.begin(), accept.end());
+    return RunProgram("", {}, args);
   };
   const SessionResult wrong = check("out");
-  EXPECT_EQ(wrong.status, 0) << wrong.err;
+  EXPECT_EQ(wrong.status, 1) << wrong.err;
   EXPECT_NE(wrong.out.find(R"("verdict": "different", "diagnosis": ["ascending", "typed-order"], )"
                            R"("first_difference": {"line": )"),
             std::string::npos)
@@ -810,6 +812,12 @@ TEST(GradeClass, CheckComparesOnePastedOutput) {
   EXPECT_EQ(check("right").out,
             testing_support::WithTargetNewlines(
                 "{\"verdict\": \"exact\", \"diagnosis\": [], \"first_difference\": null}\n"));
+  // The status answers too: 0 for a verdict that passes under --accept, 1 for one that does not.
+  for (const auto& [output, accept, status] :
+       {std::tuple{"right", "encoding", 0}, std::tuple{"spaced", "encoding", 1},
+        std::tuple{"spaced", "spacing", 0}, std::tuple{"out", "orders", 1}}) {
+    EXPECT_EQ(check(output, {"--accept", accept}).status, status) << output << " " << accept;
+  }
   EXPECT_EQ(check("missing").status, 2);
 }
 

@@ -28,6 +28,8 @@ TEST(GradeSessions, CourseCasesAlwaysThenSeededWellFormedSessions) {
     EXPECT_TRUE(names.insert(session.name).second) << session.name;
     EXPECT_TRUE(session.input.ends_with("\n0\n")) << session.name;
     open += session.kind == grader::SessionKind::kOpen ? 1 : 0;
+    // A judge's validator, given only the input, tells the kind as the grader made it.
+    EXPECT_EQ(grader::KindOfInput(session.input), session.kind) << session.name;
     // Repeated arcs only in open sessions; every vertex named exists (at most 20).
     for (const auto& digraph : grader::SessionDigraphs(session.input)) {
       EXPECT_LE(digraph.vertexCount, 20);

@@ -17,9 +17,9 @@ const { withPage } = browserForFile();
 
 const example = '2\n4 4\n1 2\n1 3\n2 4\n3 4\n0\n';
 
-function run(args, input = '') {
+function run(args, input = '', statuses = [0]) {
   const result = spawnSync(program, args, { input, env: { LC_ALL: 'C.UTF-8' }, encoding: 'utf8' });
-  assert.equal(result.status, 0, `graph-demo ${args.join(' ')}: ${result.stderr}`);
+  assert.ok(statuses.includes(result.status), `graph-demo ${args.join(' ')}: ${result.stderr}`);
   return result.stdout;
 }
 
@@ -29,7 +29,9 @@ function consoleCheck(input, output) {
   try {
     writeFileSync(join(folder, 'in'), input);
     writeFileSync(join(folder, 'out'), output);
-    return JSON.parse(run(['--grade', '--check', join(folder, 'in'), join(folder, 'out')]));
+    return JSON.parse(
+      run(['--grade', '--check', join(folder, 'in'), join(folder, 'out')], '', [0, 1]),
+    );
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }

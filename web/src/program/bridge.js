@@ -218,10 +218,12 @@ export function startRun(handlers) {
 
 // The program run once with `args`, in an instance of its own, with `files` (path: text) written
 // into its file system first and `input` on its standard input. Resolves to what it prints when
-// it ends with status 0 (with `anyStatus`, whatever its status); rejects with what it complains
-// of otherwise. With `collect` (a folder), resolves to { stdout, files } instead: the files the
-// program left in that folder, [name, text] in the order it made them.
-export function runOnce(args, files = {}, { collect = null, input = '', anyStatus = false } = {}) {
+// it ends with one of `statuses` (by default only 0; a mode that answers by its status as well as
+// its output, as `--grade --check` does, lists its answers' statuses; null: whatever its status);
+// rejects with what it complains of otherwise. With `collect` (a folder), resolves to
+// { stdout, files } instead: the files the program left in that folder, [name, text] in the order
+// it made them.
+export function runOnce(args, files = {}, { collect = null, input = '', statuses = [0] } = {}) {
   return new Promise((resolve, reject) => {
     const decoders = { 1: new TextDecoder('utf-8'), 2: new TextDecoder('utf-8') };
     let stdout = '';
@@ -247,8 +249,9 @@ export function runOnce(args, files = {}, { collect = null, input = '', anyStatu
       },
       clear() {},
       exit(status) {
-        if (status !== 0 && !anyStatus) reject(new Error(stderr.trim() || `status ${status}`));
-        else if (collect === null) resolve(stdout);
+        if (statuses !== null && !statuses.includes(status)) {
+          reject(new Error(stderr.trim() || `status ${status}`));
+        } else if (collect === null) resolve(stdout);
         else resolve({ stdout, files: collected() });
       },
     };
@@ -281,6 +284,6 @@ export function drawExercise(id) {
 // an action does).
 export function changeDialogue({ id = null, input = '' }) {
   return id === null
-    ? runOnce(['--practise=change'], {}, { input: `2\n${input}`, anyStatus: true })
-    : runOnce(['--practise=change', '--exercise', id], {}, { anyStatus: true });
+    ? runOnce(['--practise=change'], {}, { input: `2\n${input}`, statuses: null })
+    : runOnce(['--practise=change', '--exercise', id], {}, { statuses: null });
 }

@@ -14,13 +14,18 @@ const INPUT = '/self-check.in';
 const OUTPUT = '/self-check.out';
 const SESSIONS = '/sessions';
 
+// `--grade --check` ends with 0 for a verdict that passes and 1 for one that does not; either
+// way its answer is the JSON it prints.
+const CHECK_ANSWERED = [0, 1];
+
 // Resolves to the comparator's result for `output` (text) against the program's output for
-// `input`; rejects with what the program complains of.
+// `input`, whatever the verdict; rejects with what the program complains of.
 export async function checkOutput(input, output) {
-  const printed = await runOnce(['--grade', '--check', INPUT, OUTPUT], {
-    [INPUT]: input,
-    [OUTPUT]: output,
-  });
+  const printed = await runOnce(
+    ['--grade', '--check', INPUT, OUTPUT],
+    { [INPUT]: input, [OUTPUT]: output },
+    { statuses: CHECK_ANSWERED },
+  );
   return JSON.parse(printed);
 }
 

@@ -41,5 +41,5 @@ test('every entry of the list is read, the last one too', () => {
   const texts = programTexts(root, names);
   assert.equal(Object.keys(texts).length, names.length);
   assert.equal(texts.kBannerRule, '* * * * * * * * * * * * * * * * * * * * * * * * *\n');
-  assert.match(texts[names.at(-1)], /^只从顶点1出发遍历/);
+  assert.match(texts[names.at(-1)], /^\n评测系统、学习平台与多台机器/);
 });
