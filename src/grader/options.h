@@ -21,7 +21,7 @@ struct GradeOptions {
   std::uint32_t seed = kDefaultGradingSeed;
   std::int32_t sessions = kDefaultSessionCount;
   std::int32_t timeoutMilliseconds = 2000;
-  Verdict accept = Verdict::kEncoding;
+  Verdict accept = kDefaultAccept;
   std::int32_t jobs = 0;  // 0: one per processor
   bool verbose = false;
   bool help = false;
@@ -29,6 +29,8 @@ struct GradeOptions {
   std::filesystem::path csvFile;
   std::filesystem::path jsonFile;
   std::filesystem::path sessionsDirectory;
+  std::filesystem::path sessionsInDirectory;  // --sessions-in: the teacher's sessions, not drawn
+  bool requireEnd = false;  // a run that does not end in an open session fails the program
   SandboxUse sandbox = SandboxUse::kAuto;
   std::vector<std::string> programs;
   std::string malformed;  // the option that is wrong; empty: none

@@ -14,8 +14,9 @@ namespace {
 using grading_test::kExample;
 
 TEST(GradeSessions, CourseCasesAlwaysThenSeededWellFormedSessions) {
+  // 40, then the two whose input ends without key 0.
   const auto sessions = grader::MakeGradingSessions(grader::kDefaultGradingSeed, 40);
-  ASSERT_EQ(sessions.size(), 40U);
+  ASSERT_EQ(sessions.size(), 42U);
   EXPECT_EQ(sessions[0].input, kExample);
   EXPECT_EQ(grader::MakeGradingSessions(7, 3).size(),
             9U);  // the course's cases, whatever the count
@@ -23,8 +24,12 @@ TEST(GradeSessions, CourseCasesAlwaysThenSeededWellFormedSessions) {
   int open = 0;
   for (const auto& session : sessions) {
     EXPECT_TRUE(names.insert(session.name).second) << session.name;
-    EXPECT_TRUE(session.input.ends_with("\n0\n")) << session.name;
-    open += session.kind == grader::SessionKind::kOpen ? 1 : 0;
+    // Only the open sessions that say so end without key 0, and this program tells them apart.
+    const bool unended = session.name.starts_with("open-ends-");
+    EXPECT_EQ(session.input.ends_with("\n0\n"), !unended) << session.name;
+    EXPECT_EQ(grader::EndsWithKeyZero(session.input), !unended) << session.name;
+    EXPECT_TRUE(!unended || session.kind == grader::SessionKind::kOpen) << session.name;
+    open += session.kind == grader::SessionKind::kOpen && !unended ? 1 : 0;
     // Repeated arcs only in open sessions; every vertex named exists (at most 20).
     for (const auto& digraph : grader::SessionDigraphs(session.input)) {
       EXPECT_LE(digraph.vertexCount, 20);
@@ -36,10 +41,10 @@ TEST(GradeSessions, CourseCasesAlwaysThenSeededWellFormedSessions) {
             << session.name;
         repeated = repeated || !arcs.insert({tail, head}).second;
       }
-      EXPECT_EQ(repeated, session.kind == grader::SessionKind::kOpen) << session.name;
+      EXPECT_EQ(repeated, session.kind == grader::SessionKind::kOpen && !unended) << session.name;
     }
   }
-  EXPECT_GT(open, 0);
+  EXPECT_EQ(open, 3);
   EXPECT_EQ(grader::MakeGradingSessions(5, 30)[20].input,
             grader::MakeGradingSessions(5, 30)[20].input);
 }

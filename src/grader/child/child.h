@@ -23,6 +23,9 @@ struct ChildLimits {
   std::uint64_t processes = 0;    // the user's processes at most (RLIMIT_NPROC); 0: unchanged
                                   // (Windows: each run's job has a fixed limit of its own)
   std::filesystem::path sandbox;  // bwrap, when each run goes inside it (see ProbeSandbox)
+  // Standard output a terminal (a pseudo-terminal in raw mode: nothing echoed, no CR added), where
+  // RunsOnTerminal says there is one; else a pipe. Standard input stays a pipe.
+  bool outputToTerminal = false;
 };
 
 struct ChildRun {
@@ -46,6 +49,14 @@ bool IsRunnable(const std::filesystem::path& program, std::string& reason);
 // installed is not enough, a container may forbid the namespaces it needs.
 enum class Sandbox : std::uint8_t { kMissing, kRefused, kWorks };
 Sandbox ProbeSandbox(std::filesystem::path& program);
+
+// Whether a run can have a terminal as its standard output (ChildLimits::outputToTerminal): on
+// POSIX; not on Windows (a pseudo console adds escape sequences of its own) nor on the page.
+bool RunsOnTerminal();
+
+// What contains each run, as the reports name it: "bwrap" (POSIX, inside it), "none" (POSIX
+// without it), "job-object" (Windows).
+std::string ContainmentName(const ChildLimits& limits);
 
 // How many processes the user running this one has now (0 where that cannot be told).
 std::uint64_t UserProcessCount();

@@ -12,6 +12,14 @@ Sandbox ProbeSandbox(std::filesystem::path&) {
   return Sandbox::kMissing;
 }
 
+bool RunsOnTerminal() {
+  return false;
+}
+
+std::string ContainmentName(const ChildLimits&) {
+  return "none";
+}
+
 std::uint64_t UserProcessCount() {
   return 0;
 }

@@ -342,6 +342,14 @@ Sandbox ProbeSandbox(std::filesystem::path& /*program*/) {
   return Sandbox::kMissing;  // bwrap is Linux's
 }
 
+bool RunsOnTerminal() {
+  return false;
+}
+
+std::string ContainmentName(const ChildLimits&) {
+  return "job-object";
+}
+
 std::uint64_t UserProcessCount() {
   return 0;  // each run's job counts its own processes instead
 }
