@@ -64,7 +64,7 @@ const code = codeMap(root);
 
 // The program's texts the page looks for in its output: while an exercise runs, the console
 // holds back everything from the depth-first order's heading on; an example is typed into the
-// run as it is when the program waits at its menu; 自测 names the mistake behind a wrong walk.
+// run as it is when the program waits at its menu.
 const texts = programTexts(root, [
   'kDepthFirstHeading',
   'kMenuRule',
@@ -72,10 +72,6 @@ const texts = programTexts(root, [
   'kMenuItem1',
   'kMenuItem2',
   'kMenuItem0',
-  'kGradeMistakeAscending',
-  'kGradeMistakeTypedOrder',
-  'kGradeMistakePopMarking',
-  'kGradeMistakeNoRestart',
 ]);
 
 // The modules the page imports by name: the program, and what the build knows.

@@ -41,5 +41,8 @@ test('every entry of the list is read, the last one too', () => {
   const texts = programTexts(root, names);
   assert.equal(Object.keys(texts).length, names.length);
   assert.equal(texts.kBannerRule, '* * * * * * * * * * * * * * * * * * * * * * * * *\n');
-  assert.match(texts[names.at(-1)], /^只从顶点1出发遍历/);
+  // The last entry (no backslash after it), as a plain one-line entry states it.
+  const last = [...header.matchAll(/^ {2}TEXT\((k\w+), \d+, "([^"\\]*)"\)$/gm)].at(-1);
+  assert.equal(last[1], names.at(-1));
+  assert.equal(texts[last[1]], last[2]);
 });
