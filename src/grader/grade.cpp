@@ -234,10 +234,12 @@ std::vector<ProgramResult> GradeAll(console::Console& console, const GradeOption
 }
 
 // The failures described on the terminal (every one, for a single program or with --verbose) or
-// in a report (the first few): those that crashed or ran out of time are run once more with a
-// terminal as standard output, where their output leaves its buffer line by line, for the
-// description alone. An output stopped at its limit has already been read past what a buffer
-// held.
+// in a report (the first few): those that crashed, and those that ran out of time in a graded
+// session, are run once more with a terminal as standard output, where their output leaves its
+// buffer line by line, for the description alone. An output stopped at its limit has already been
+// read past what a buffer held; an open session's text is not compared, and what a run that did
+// not end there was given the description says (the lines typed), so neither is run again: a
+// second time limit each would cost most.
 void RunFailuresOnTerminal(console::Console& console, const GradeOptions& options,
                            const std::vector<GradingSession>& sessions,
                            const std::vector<std::string>& expected, ChildLimits limits,
@@ -252,7 +254,8 @@ void RunFailuresOnTerminal(console::Console& console, const GradeOptions& option
     const std::vector<std::size_t> failed = FailedSessions(sessions, results[p], options.accept);
     for (std::size_t k = 0; k < failed.size() && (all || k < kDescribedFailures); ++k) {
       const Verdict verdict = results[p].sessions[failed[k]].comparison.verdict;
-      if (verdict == Verdict::kCrash || verdict == Verdict::kTimeout) {
+      const bool graded = sessions[failed[k]].kind == SessionKind::kGraded;
+      if (verdict == Verdict::kCrash || (verdict == Verdict::kTimeout && graded)) {
         again.emplace_back(p, failed[k]);
       }
     }
