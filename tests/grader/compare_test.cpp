@@ -66,6 +66,8 @@ TEST(GradeCompare, EachLayerForgivesOnlyItsOwnDifference) {
                        "深度优先非递归遍历:", "深度优先非递归遍历(第1种):"),
                "广度优先递归遍历:", "广度优先遍历结果"),
        Verdict::kOrders},
+      {"its own menu item naming a walk",
+       Replace(utf8, "\t\t0.退出程序", "\t\t3.深度优先遍历\n\t\t0.退出程序"), Verdict::kOrders},
       {"an order on its heading's line", Replace(utf8, "遍历:\n1\t3\t4\t2\t", "遍历: 1,3,4,2"),
        Verdict::kOrders},
       {"an order one vertex another", Replace(utf8, "1\t3\t4\t2\t", "1->3->4->3"),
