@@ -35,16 +35,19 @@ TEST(GradeCompare, EachLayerForgivesOnlyItsOwnDifference) {
       {"UTF-8", utf8, Verdict::kEncoding},
       {"UTF-8 with a byte-order mark and CR LF", "\xef\xbb\xbf" + Replace(utf8, "\n", "\r\n"),
        Verdict::kEncoding},
-      {"a CR LF with one CR more",
-       [&] {
-         std::string text = Replace(gbk, "\n", "\r\n");
-         return text.insert(text.find('\r'), "\r");
-       }(),
-       Verdict::kSpacing},
+      // A CR LF written through a stream that makes each LF a CR LF: a CR left at each line end.
+      {"CR CR LF", Replace(gbk, "\n", "\r\r\n"), Verdict::kSpacing},
+      {"a lone CR inside a line", Replace(gbk, IconvToGbk("\t顶点:"), IconvToGbk("\r\t顶点:")),
+       Verdict::kOrders},
+      // 突 comes one GBK code before 图, and the program never writes it.
+      {"GBK with a character the program's texts do not hold",
+       Replace(gbk, IconvToGbk("实验四 图"), IconvToGbk("实验四 突")), Verdict::kOrders},
+      {"UTF-8, one character another", Replace(utf8, "请选择操作", "请选泽操作"), Verdict::kOrders},
       {"tabs as spaces", Replace(gbk, "\t", "   "), Verdict::kSpacing},
       {"trailing blanks and lines", Replace(gbk, "\n", "  \n") + "\n\n", Verdict::kSpacing},
-      {"an empty line missing", Replace(gbk, "\n\n", "\n"), Verdict::kOrders},
-      {"UTF-8, one character another", Replace(utf8, "请选择操作", "请选泽操作"), Verdict::kOrders},
+      {"a blank line missing in the middle",
+       Replace(gbk, IconvToGbk("邻接表:\n\n请输入"), IconvToGbk("邻接表:\n请输入")),
+       Verdict::kOrders},
       // The banner's own lines: the author's, in any encoding, but there and not empty.
       {"its own banner in GBK",
        Replace(Replace(gbk, "Tolvane", IconvToGbk("计算机科学与技术2301班")),
@@ -73,6 +76,8 @@ TEST(GradeCompare, EachLayerForgivesOnlyItsOwnDifference) {
       {"an order one vertex another", Replace(utf8, "1\t3\t4\t2\t", "1->3->4->3"),
        Verdict::kDifferent},
       {"orders swapped", Replace(utf8, "1\t3\t4\t2\t", "1\t2\t4\t3\t"), Verdict::kDifferent},
+      {"the breadth-first order alone different", Replace(utf8, "1\t3\t2\t4\t", "1\t2\t3\t4\t"),
+       Verdict::kDifferent},
       {"a matrix-free session still needs its orders", Replace(utf8, "1\t3\t4\t2\t\n", "(none)\n"),
        Verdict::kDifferent},
       {"nothing", "", Verdict::kDifferent},
@@ -148,7 +153,7 @@ TEST(GradeCompare, FirstDifferenceNamesLineColumnAndBothLines) {
   EXPECT_EQ(crlf.firstDifference->controls, "\r");
 
   const grader::Comparison cut =
-      CompareSession(kExample, gbk, gbk.substr(0, gbk.find("\n") + 1), Verdict::kTimeout);
+      CompareSession(kExample, gbk, gbk.substr(0, gbk.find('\n') + 1), Verdict::kTimeout);
   EXPECT_EQ(cut.verdict, Verdict::kTimeout);
   ASSERT_TRUE(cut.firstDifference.has_value());
   EXPECT_EQ(cut.firstDifference->line, 2);
@@ -205,16 +210,15 @@ TEST(GradeCompare, TranscriptEchoesEachTypedLineAfterItsPrompt) {
       typedAfter.push_back(transcript.lines[prompt] + " -> " + transcript.lines[i]);
     }
   }
+  const std::string rule(65, '=');  // the menu's last line
   const std::vector<std::string> expected = {
-      "================================================================="
-      " -> 2",
+      rule + " -> 2",
       "请输入图的顶点数(<20),弧数(以空格作为间隔): -> 4 4",
       "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 1 2",
       "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 1 3",
       "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 2 4",
       "请输入4条弧的信息(格式:弧尾 弧头)(以空格作为间隔):  -> 3 4",
-      "================================================================="
-      " -> 0",
+      rule + " -> 0",
   };
   // Consecutive arcs follow one another: the prompt search skips typed lines.
   EXPECT_EQ(typedAfter, expected);

@@ -3,9 +3,12 @@
 // student's program starts may outlive the grading. The whole grader's tests also check the
 // Windows build under wine (GRAPH_DEMO_STUDENTS names the students' programs built for it, where
 // the shell scripts' parts are played by runaway.cpp).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +41,22 @@ using testing_support::SessionResult;
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A file of /proc/PID: what it holds, or "" once the process has ended (a process may end
+// between the opening and the reading, where a stream would throw).
+std::string ProcessFile(const std::filesystem::path& path) {
+  std::string content;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return content;
+  }
+  char buffer[4096];
+  for (ssize_t got = 0; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return content;
 }
 
 struct Folder {
@@ -101,7 +120,7 @@ bool SleepersLeft(const std::filesystem::path& outlive) {
   // this test's own folder), still there?
   const std::string folder = outlive.parent_path().filename().string();
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string command = ReadFile(entry.path() / "cmdline");
+    const std::string command = ProcessFile(entry.path() / "cmdline");
     if (command.find("31415") != std::string::npos || command.find("31416") != std::string::npos) {
       if (command.starts_with("sleep")) {
         return true;
@@ -371,7 +390,7 @@ TEST(GradeClass, AStopSignalStopsEveryProgramAndLeavesNothing) {
       std::error_code error;
       const auto cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
       if (!error && cwd.string().starts_with(folder.path.string())) {
-        commands.push_back(ReadFile(entry.path() / "cmdline"));
+        commands.push_back(ProcessFile(entry.path() / "cmdline"));
       }
     }
     return commands;
@@ -399,12 +418,16 @@ TEST(GradeClass, AStopSignalStopsEveryProgramAndLeavesNothing) {
   if (grader == 0) {
     command.Exec();
   }
-  for (int tries = 0; tries < 400 && !sleeping(); ++tries) {
-    usleep(50'000);
-  }
-  EXPECT_TRUE(sleeping()) << "sleeper.sh never ran";
-  kill(grader, SIGINT);
+  // However slowly the machine runs them: until sleeper.sh runs, or the grading has ended
+  // without it.
   int status = 0;
+  bool ended = false;
+  while (!sleeping() && !ended) {
+    usleep(50'000);
+    ended = waitpid(grader, &status, WNOHANG) == grader;
+  }
+  ASSERT_FALSE(ended) << "the grading ended before sleeper.sh ran: " << status;
+  kill(grader, SIGINT);
   waitpid(grader, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
   EXPECT_TRUE(inFolder().empty());
@@ -557,18 +580,177 @@ TEST(GradeClass, TheTeachersOwnSessions) {
   EXPECT_NE(refused.err.find("d-too-many.in"), std::string::npos) << refused.err;
 }
 
+// --seed draws the sessions after the course's cases: each seed its own, as the sessions' maker
+// draws them for it.
+TEST(GradeClass, TheSeedChoosesTheSessionsWritten) {
+  Folder folder;
+  for (const std::uint32_t seed : {5U, 6U}) {
+    const std::filesystem::path out = folder.path / std::to_string(seed);
+    const SessionResult run = RunProgram(
+        "", {}, {"--grade", "--seed", std::to_string(seed), "--sessions-out", out.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const auto& session : grader::MakeGradingSessions(seed, grader::kDefaultSessionCount)) {
+      EXPECT_EQ(ReadFile(out / (session.name + ".in")), session.input) << seed << session.name;
+    }
+  }
+}
+
+// --- What a run may start, and what it leaves ---------------------------------------------
+
+// Each session's standard error in the JSON file, in order.
+std::vector<std::string> StandardErrors(const std::string& json) {
+  std::vector<std::string> errors;
+  const std::regex stderrField(R"re("stderr": "([^"]*)")re");
+  for (auto match = std::sregex_iterator(json.begin(), json.end(), stderrField);
+       match != std::sregex_iterator(); ++match) {
+    errors.push_back((*match)[1].str());
+  }
+  return errors;
+}
+
+// A program that leaves a child running in its process group when it ends, and first says how
+// many processes of the runs before it are still running: those whose working folder lies beside
+// its own (each run has its own in the grader's TMPDIR). One the grader has already stopped may
+// still wait to take its SIGKILL (bit 9 of its pending signals); it is not counted.
+constexpr std::string_view kLeaver =
+    "#!/bin/sh\n"
+    "runs=$(dirname \"$PWD\")\n"
+    "left=0\n"
+    "for cwd in $(find /proc/[0-9]*/cwd -maxdepth 0 -lname \"$runs/*\" ! -lname \"$PWD\" "
+    "2>/dev/null); do\n"
+    "  pending=$(sed -n 's/^SigPnd:[[:space:]]*//p' \"$(dirname \"$cwd\")/status\" 2>/dev/null)\n"
+    "  [ -n \"$pending\" ] && [ $((0x$pending & 0x100)) -eq 0 ] && left=$((left + 1))\n"
+    "done\n"
+    "echo \"left=$left\" >&2\n"
+    "sleep 600 </dev/null >/dev/null 2>&1 &\n"
+    "cat >/dev/null\n";
+
+// One session after another: nothing a session's program started is still running when the next
+// one begins (not only at the end of the grading).
+TEST(GradeRuns, NothingOfASessionStillRunsWhenTheNextBegins) {
+  Folder folder;
+  const std::filesystem::path leaver = folder.path / "leaver.sh";
+  std::ofstream(leaver) << kLeaver;
+  std::filesystem::permissions(leaver, std::filesystem::perms::owner_all);
+  std::filesystem::create_directory(folder.path / "runs");
+  const SessionResult run =
+      RunProgram("", {"LC_ALL=C.UTF-8", "TMPDIR=" + (folder.path / "runs").string()},
+                 {"--grade", "--sandbox=none", "--sessions", "1", "--jobs", "1", "--json",
+                  (folder.path / "j.json").string(), leaver.string()});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::vector<std::string> errors = StandardErrors(ReadFile(folder.path / "j.json"));
+  EXPECT_EQ(errors.size(), grader::MakeGradingSessions(grader::kDefaultGradingSeed, 1).size());
+  EXPECT_EQ(errors, std::vector<std::string>(errors.size(), "left=0\\n"));
+}
+
+// A user id no account has and no process runs as, for a grading that must run as a user of its
+// own (root's processes are not held to a process limit).
+uid_t UnusedUserId() {
+  for (auto uid = static_cast<uid_t>(200'000 + getpid() % 100'000);; ++uid) {
+    bool running = false;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+      struct stat status {};
+      running = running || (stat(entry.path().c_str(), &status) == 0 && status.st_uid == uid);
+    }
+    if (getpwuid(uid) == nullptr && !running) {
+      return uid;
+    }
+  }
+}
+
+// A program that forks children that wait (reading a pipe no one writes) until it is refused,
+// or up to 300 of them, telling the count after each on standard error; in the first two runs
+// only (each run adds a line to a tally beside the runs' folders), to keep the test short.
+constexpr std::string_view kForker =
+    "#!/bin/sh\n"
+    "echo >>../tally\n"
+    "[ \"$(wc -l <../tally)\" -le 2 ] || exit 0\n"
+    "mkfifo never\n"
+    "i=0\n"
+    "while [ $i -lt 300 ]; do\n"
+    "  read x <never &\n"
+    "  i=$((i + 1))\n"
+    "  echo $i >&2\n"
+    "done\n";
+
+// The last count a forker told (its standard error as the JSON file holds it).
+int ChildrenTold(const std::string& error) {
+  int children = 0;
+  std::istringstream lines(Replace(error, "\\n", "\n"));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
+      children = std::stoi(line);
+    }
+  }
+  return children;
+}
+
+// Programs that fork, graded as a user who runs nothing else: one that runs the right program in
+// a pipeline of three children gets every session right; a forker is refused at its user's
+// process limit, which leaves a run room for 64 processes, and what it left in one run does not
+// take that room from the next.
+TEST(GradeRuns, ForkingProgramsAreHeldToTheUsersProcessLimit) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "runs only as root, which can grade as a user id of its own (setpriv)";
+  }
+  namespace fs = std::filesystem;
+  constexpr fs::perms kOthersRead = fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec;
+  Folder folder;
+  fs::permissions(folder.path, kOthersRead);
+  for (const char* open : {"out", "runs"}) {
+    fs::create_directory(folder.path / open);
+    fs::permissions(folder.path / open, fs::perms::all);
+  }
+  fs::copy_file(GRAPH_DEMO_PROGRAM, folder.path / "graph-demo");
+  fs::copy_file(Students("right"), folder.path / "right");
+  std::ofstream(folder.path / "pipeline.sh")
+      << "#!/bin/sh\ncat | \"$(dirname \"$0\")/right\" | cat\n";
+  std::ofstream(folder.path / "forker.sh") << kForker;
+  for (const char* program : {"graph-demo", "right", "pipeline.sh", "forker.sh"}) {
+    fs::permissions(folder.path / program, kOthersRead);
+  }
+  const std::string user = std::to_string(UnusedUserId());
+  const fs::path json = folder.path / "out" / "j.json";
+  const std::string command =
+      "setpriv --reuid=" + user + " --regid=" + user + " --clear-groups -- env -i LC_ALL=C.UTF-8 " +
+      "PATH=/usr/bin:/bin TMPDIR=" + (folder.path / "runs").string() + " " +
+      (folder.path / "graph-demo").string() +
+      " --grade --sandbox=none --sessions 1 --jobs 1 --timeout 20 --json " + json.string() + " " +
+      (folder.path / "pipeline.sh").string() + " " + (folder.path / "forker.sh").string() + " >" +
+      (folder.path / "out" / "said").string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
+      << status << ReadFile(folder.path / "out" / "said");
+  const std::string graded = ReadFile(json);
+  const auto programs = ReadJson(graded);
+  ASSERT_EQ(programs.count("pipeline.sh"), 1U) << graded;
+  EXPECT_EQ(programs.at("pipeline.sh").score, programs.at("pipeline.sh").graded);
+  const std::vector<std::string> errors = StandardErrors(
+      graded.substr(graded.find("{\"program\": \"" + (folder.path / "forker.sh").string())));
+  ASSERT_GE(errors.size(), 2U);
+  for (const std::string& error : {errors[0], errors[1]}) {
+    EXPECT_GE(ChildrenTold(error), 64) << error;
+    EXPECT_LT(ChildrenTold(error), 300) << error;
+  }
+}
+
 // --- The sandbox (bwrap) ----------------------------------------------------------------
 
 // What a program sees, told on one line of standard error: the network devices, whether the
-// system can be written, how many files /tmp holds but the program, what lies beside it, the files
-// in the home folders, and its working folder: how many files, and whether it can write there.
+// system can be written, whether /tmp holds a file but the program (1 or 0), what lies beside it,
+// whether the home folders hold anything (1 or 0), and its working folder: how many files, and
+// whether it can write there. Each search stops at the first file it finds: outside the sandbox
+// a walk through all of this machine's /tmp and homes would take longer than the time limit.
 constexpr std::string_view kProbe =
     "#!/bin/sh\n"
     "net=$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | tr '\\n' ' ')\n"
     "if [ -w /usr ] || [ -w /etc ]; then system=writable; else system=read-only; fi\n"
-    "tmp=$(find /tmp -type f ! -name probe.sh | wc -l)\n"
+    "tmp=$(find /tmp -type f ! -name probe.sh -print -quit | wc -l)\n"
     "beside=$(ls -A \"$(dirname \"$0\")\" | tr '\\n' ' ')\n"
-    "homes=$(find /root /home -mindepth 1 2>/dev/null | wc -l)\n"
+    "homes=$(find /root /home -mindepth 1 -print -quit 2>/dev/null | wc -l)\n"
     "here=$(ls -A | wc -l)\n"
     "touch mine && writable=yes || writable=no\n"
     "echo \"net=$net system=$system tmp=$tmp beside=$beside homes=$homes here=$here "

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "grader/compare.h"
 #include "grader/example.h"
@@ -49,6 +52,24 @@ TEST(GradeSessions, CourseCasesAlwaysThenSeededWellFormedSessions) {
             grader::MakeGradingSessions(5, 30)[20].input);
 }
 
-// --- The whole grader on the students' programs -------------------------------------------
+// Another seed: the same course's cases, other drawn sessions.
+TEST(GradeSessions, EachSeedDrawsSessionsOfItsOwn) {
+  const auto inputs = [](std::uint32_t seed) {
+    std::vector<std::string> course;
+    std::vector<std::string> drawn;
+    for (const auto& session : grader::MakeGradingSessions(seed, 30)) {
+      // The course's cases, and the two whose input ends without key 0, are every seed's.
+      const bool fixed =
+          session.name.starts_with("course-") || session.name.starts_with("open-ends-");
+      (fixed ? course : drawn).push_back(session.input);
+    }
+    return std::pair{course, drawn};
+  };
+  const auto [course5, drawn5] = inputs(5);
+  const auto [course6, drawn6] = inputs(6);
+  EXPECT_EQ(course5, course6);
+  ASSERT_EQ(drawn5.size(), 21U);
+  EXPECT_NE(drawn5, drawn6);
+}
 
 }  // namespace

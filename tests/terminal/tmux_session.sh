@@ -4,10 +4,15 @@
 #
 #   tmux_session.sh PROGRAM utf8   in a UTF-8 locale
 #   tmux_session.sh PROGRAM gbk    in a GBK locale made with localedef, shown through luit
-#                                  (exits 77, skipped, where either cannot be had)
+# Exits 77 (skipped), saying why on a line "skipped: ...", without tmux, or in the GBK case
+# where luit or the locale cannot be had.
 set -euo pipefail
 program=$1
 mode=$2
+if ! command -v tmux >/dev/null; then
+  echo "skipped: tmux is not installed"
+  exit 77
+fi
 scratch=$(mktemp -d)
 socket="graph-demo-$$"
 tm() { tmux -u -L "$socket" -f "$scratch/tmux.conf" "$@"; }

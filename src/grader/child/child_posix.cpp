@@ -507,6 +507,10 @@ ChildRun RunContained(const std::filesystem::path& program, std::string_view inp
     waitpid(child, &status, 0);
   }
   stopGroup();
+  // What it started and left to this process (AdoptOrphans) is reaped with it, so that its
+  // remains do not count against the user's processes in the runs after it.
+  while (waitpid(-child, nullptr, 0) > 0 || errno == EINTR) {
+  }
   if (WIFEXITED(status)) {
     run.exitStatus = WEXITSTATUS(status);
     // bwrap ends with 128 + the signal that ended the program inside it.

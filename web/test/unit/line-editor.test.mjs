@@ -255,6 +255,7 @@ const KEYS = [
 const OUTPUTS = [
   '输入有误：此处应输入整数，请重新输入这一组数据\n',
   '\t顶点:\t1\t2\t3\n',
+  '深度优先非递归遍历:\n1\t3\t2\t', // a chunk that ends in a tab after its last line end
   'abc',
   '\n',
   '→',
