@@ -388,6 +388,7 @@ std::vector<WalkMistake> Diagnose(std::string_view input, const std::vector<Foun
   const auto breadth = OfKind(actual, DialoguePart::kBreadthFirst);
   const auto orders = [](const std::vector<const FoundResult*>& found) {
     std::vector<std::vector<std::int32_t>> all;
+    all.reserve(found.size());
     for (const FoundResult* result : found) {
       all.push_back(result->rows.front());
     }

@@ -90,7 +90,7 @@ std::string SizeText(std::uint64_t bytes) {
 // Milliseconds as seconds: "2", "0.3", "2.25".
 std::string SecondsText(std::int64_t milliseconds) {
   std::string out = std::to_string(milliseconds / 1000);
-  if (const std::int32_t rest = milliseconds % 1000; rest != 0) {
+  if (const std::int64_t rest = milliseconds % 1000; rest != 0) {
     std::string fraction = std::to_string(1000 + rest).substr(1);
     while (fraction.back() == '0') {
       fraction.pop_back();
@@ -103,28 +103,28 @@ std::string SecondsText(std::int64_t milliseconds) {
 // A signal's name and what it means, as " (SIGSEGV 段错误)"; empty for one not named here.
 std::string SignalName(int signal) {
   struct Named {
-    int number;
     std::string_view name;
+    int number;
     Text meaning;
   };
   static const Named kNamed[] = {
-      {SIGSEGV, "SIGSEGV", Text::kGradeSignalSegv}, {SIGFPE, "SIGFPE", Text::kGradeSignalFpe},
-      {SIGABRT, "SIGABRT", Text::kGradeSignalAbrt}, {SIGILL, "SIGILL", Text::kGradeSignalIll},
-      {SIGTERM, "SIGTERM", Text::kGradeSignalTerm},
+      {"SIGSEGV", SIGSEGV, Text::kGradeSignalSegv}, {"SIGFPE", SIGFPE, Text::kGradeSignalFpe},
+      {"SIGABRT", SIGABRT, Text::kGradeSignalAbrt}, {"SIGILL", SIGILL, Text::kGradeSignalIll},
+      {"SIGTERM", SIGTERM, Text::kGradeSignalTerm},
 #ifdef SIGBUS
-      {SIGBUS, "SIGBUS", Text::kGradeSignalBus},
+      {"SIGBUS", SIGBUS, Text::kGradeSignalBus},
 #endif
 #ifdef SIGKILL
-      {SIGKILL, "SIGKILL", Text::kGradeSignalKill},
+      {"SIGKILL", SIGKILL, Text::kGradeSignalKill},
 #endif
 #ifdef SIGXCPU
-      {SIGXCPU, "SIGXCPU", Text::kGradeSignalXcpu},
+      {"SIGXCPU", SIGXCPU, Text::kGradeSignalXcpu},
 #endif
 #ifdef SIGXFSZ
-      {SIGXFSZ, "SIGXFSZ", Text::kGradeSignalXfsz},
+      {"SIGXFSZ", SIGXFSZ, Text::kGradeSignalXfsz},
 #endif
 #ifdef SIGPIPE
-      {SIGPIPE, "SIGPIPE", Text::kGradeSignalPipe},
+      {"SIGPIPE", SIGPIPE, Text::kGradeSignalPipe},
 #endif
   };
   for (const Named& named : kNamed) {
@@ -624,7 +624,7 @@ std::string Json(const GradingSettings& settings, const std::vector<GradingSessi
            ", \"open_crashed\": " + std::to_string(result.openCrashed) +
            ", \"passed_with_status\": " + std::to_string(result.passedWithStatus) +
            ", \"passed_with_errors\": " + std::to_string(result.passedWithErrors) +
-           ", \"seconds\": " + SecondsText(static_cast<std::int32_t>(result.milliseconds)) + "}";
+           ", \"seconds\": " + SecondsText(result.milliseconds) + "}";
   }
   out += "],\n \"grading\": {\"version\": " + JsonString(settings.version) +
          ", \"seed\": " + std::to_string(settings.seed) +
@@ -674,7 +674,7 @@ std::string Csv(const GradingSettings& settings, const std::vector<ProgramResult
           CsvField(ShownPath(result.identity ? result.identity->author : "")),
           std::to_string(result.openNotEnded), std::to_string(result.openCrashed),
           std::to_string(result.passedWithStatus), std::to_string(result.passedWithErrors),
-          SecondsText(static_cast<std::int32_t>(result.milliseconds))}) {
+          SecondsText(result.milliseconds)}) {
       out += ',';
       out += field;
     }

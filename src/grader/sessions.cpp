@@ -49,7 +49,8 @@ std::string NetworkAction(std::int32_t vertexCount, const std::vector<Edge>& edg
 }
 
 std::string Quit(std::string actions) {
-  return actions + "0\n";
+  actions += "0\n";
+  return actions;
 }
 
 // A random digraph of `vertexCount` vertices without repeated arcs: the vertices shuffled into

@@ -200,34 +200,34 @@ TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
   struct Row {
     std::string program;
     bool fullMarks;
+    int openNotEnded;  // open sessions it did not end
     const char* all;   // every graded session's verdict, or ""
     const char* some;  // a verdict some graded session has, or ""
     const char* diagnosis;
-    int openNotEnded;  // open sessions it did not end
     const char* className;
     const char* author;
   };
   const char* const kQuelvar = "Quelvar 9K7706428815";
   const Row rows[] = {
-      {"right", true, "exact", "", "", 0, "Tolvane", kQuelvar},
-      {"ascending", false, "", "different", "\"ascending\"", 0, "Tolvane", kQuelvar},
-      {"typed-order", false, "", "different", "\"typed-order\"", 0, "Tolvane", kQuelvar},
-      {"pop-marking", false, "", "different", "\"pop-marking\"", 0, "Tolvane", kQuelvar},
-      {"no-restart", false, "", "different", "\"no-restart\"", 0, "Tolvane", kQuelvar},
-      {"crlf", true, "line-ends", "", "", 0, "Tolvane", kQuelvar},
-      {"utf8-output", true, "encoding", "", "", 0, "Tolvane", kQuelvar},
-      {"tabs-as-spaces", false, "spacing", "", "", 0, "Tolvane", kQuelvar},
-      {"half-matrix", false, "", "different", "", 0, "Tolvane", kQuelvar},
-      {"crash-on-zero", false, "", "crash", "", 0, "Tolvane", kQuelvar},
+      {"right", true, 0, "exact", "", "", "Tolvane", kQuelvar},
+      {"ascending", false, 0, "", "different", "\"ascending\"", "Tolvane", kQuelvar},
+      {"typed-order", false, 0, "", "different", "\"typed-order\"", "Tolvane", kQuelvar},
+      {"pop-marking", false, 0, "", "different", "\"pop-marking\"", "Tolvane", kQuelvar},
+      {"no-restart", false, 0, "", "different", "\"no-restart\"", "Tolvane", kQuelvar},
+      {"crlf", true, 0, "line-ends", "", "", "Tolvane", kQuelvar},
+      {"utf8-output", true, 0, "encoding", "", "", "Tolvane", kQuelvar},
+      {"tabs-as-spaces", false, 0, "spacing", "", "", "Tolvane", kQuelvar},
+      {"half-matrix", false, 0, "", "different", "", "Tolvane", kQuelvar},
+      {"crash-on-zero", false, 0, "", "crash", "", "Tolvane", kQuelvar},
       // The course's stepping rule never finishes a list with a repeated arc, and the course's
       // reader never sees the input's end: where the course leaves these open, not ending is
       // reported, not counted.
-      {"loop-on-repeat", true, "exact", "", "", 1, "Tolvane", kQuelvar},
-      {"wang", true, "exact", "", "", 3, "计算机科学与技术2301班", "王鑫璟 2023011234"},
-      {"li", false, "orders", "", "", 0, "计科2302班", "李喆 2023020001"},
-      {"zhao", false, "", "crash", "", 0, "软件工程2303班", "赵璟 2023030003"},
-      {FileName(outlive), false, "different", "", "", 0, "", ""},
-      {"main.py", false, "not-runnable", "", "", 0, "", ""},
+      {"loop-on-repeat", true, 1, "exact", "", "", "Tolvane", kQuelvar},
+      {"wang", true, 3, "exact", "", "", "计算机科学与技术2301班", "王鑫璟 2023011234"},
+      {"li", false, 0, "orders", "", "", "计科2302班", "李喆 2023020001"},
+      {"zhao", false, 0, "", "crash", "", "软件工程2303班", "赵璟 2023030003"},
+      {FileName(outlive), false, 0, "different", "", "", "", ""},
+      {"main.py", false, 0, "not-runnable", "", "", "", ""},
   };
   const auto sessions = grader::MakeGradingSessions(grader::kDefaultGradingSeed, 24);
   ASSERT_EQ(sessions.size(), 26U);
