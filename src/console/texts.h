@@ -200,7 +200,6 @@ namespace console {
        "          128+N 被信号 N 中止(如 Ctrl-C 为 130), 所有学生程序随之停止\n") \
   TEXT(kGradeOptionMalformed, 1, "命令行有误: --grade 的参数 %s 有误\n") \
   TEXT(kGradeNoPrograms, 0, "命令行有误: --grade 后面缺少要评判的程序\n") \
-  TEXT(kGradeProgramUnusable, 2, "无法运行 %s: %s\n") \
   TEXT(kGradeNoSandbox, 0, "--sandbox=require: 没有可用的 bwrap, 不运行任何程序\n") \
   TEXT(kGradeSandboxRefused, 0, "bwrap 已安装, 但这里不能建立命名空间(容器?): 不用沙箱运行\n") \
   TEXT(kGradeSandboxRefusedRequired, 0, \

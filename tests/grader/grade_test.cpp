@@ -361,7 +361,10 @@ TEST(GradeFiles, AReportShowsWhatACrashedProgramDid) {
 // with a repeated arc: a program that does as described passes, its runs that did not end
 // reported apart; --require-end counts them.
 TEST(GradeClass, OpenSessionsThatDoNotEndCountOnlyWhenAskedTo) {
-  for (const bool require : {false, true}) {
+  // Under wine, where each time limit is long, the default alone: what counts is the same code.
+  const std::vector<bool> asked =
+      TargetStudents() != nullptr ? std::vector<bool>{false} : std::vector<bool>{false, true};
+  for (const bool require : asked) {
     // Under wine each run starts slowly.
     std::vector<std::string> args = {
         "--grade",       "--sessions", "19", "--timeout", TargetStudents() != nullptr ? "5" : "0.5",
@@ -371,7 +374,8 @@ TEST(GradeClass, OpenSessionsThatDoNotEndCountOnlyWhenAskedTo) {
     }
     const SessionResult run = RunProgram("", {"LC_ALL=C.UTF-8"}, args);
     EXPECT_EQ(run.status, require ? 1 : 0) << run.err;
-    EXPECT_NE(run.out.find("得分 18/18  exact 18 timeout 3\n  不计分的会话: timeout 3\n"),
+    EXPECT_NE(run.out.find(testing_support::AsWritten(
+                  "得分 18/18  exact 18 timeout 3\n  不计分的会话: timeout 3\n", true)),
               std::string::npos)
         << run.out;
   }
@@ -530,13 +534,17 @@ TEST(GradeClass, AProgramThatCannotRunIsGradedAndOnlyAUsageErrorStops) {
                   (folder.path / "missing").string(), (folder.path / "not-executable").string(),
                   folder.path.string()});
   EXPECT_EQ(graded.status, 1) << graded.err;
-  EXPECT_NE(graded.out.find(FileName(Students("right")) + "  得分 9/9  exact 9"), std::string::npos)
+  EXPECT_NE(graded.out.find(testing_support::AsWritten(
+                FileName(Students("right")) + "  得分 9/9  exact 9", true)),
+            std::string::npos)
       << graded.out;
   for (const std::string_view reason :
        {"missing  得分 0/9  not-runnable 9\n  无法运行: No such file or directory",
         "not-executable  得分 0/9  not-runnable 9\n  无法运行: not executable",
         "  得分 0/9  not-runnable 9\n  无法运行: not a regular file"}) {
-    EXPECT_NE(graded.out.find(reason), std::string::npos) << reason << "\n" << graded.out;
+    EXPECT_NE(graded.out.find(testing_support::AsWritten(reason, true)), std::string::npos)
+        << reason << "\n"
+        << graded.out;
   }
   const SessionResult run =
       RunProgram("", {}, {"--grade", "--sessions-out", (folder.path / "s").string()});
@@ -561,7 +569,8 @@ TEST(GradeClass, TheTeachersOwnSessions) {
                  {"--grade", "--sandbox=none", "--sessions-in", (folder.path / "mine").string(),
                   "--json", json, Students("right")});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("得分 1/1  exact 3"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(testing_support::AsWritten("得分 1/1  exact 3", true)), std::string::npos)
+      << run.out;
   const std::string written = ReadFile(json);
   for (const std::string_view session :
        {R"({"name": "a-example", "kind": "graded")", R"({"name": "b-repeated", "kind": "open")",
