@@ -196,8 +196,8 @@ namespace console {
        "                       有 bwrap 时在其中运行(默认 auto); require: 没有就不运行\n" \
        "  --check 输入 输出    只比较一个会话: 输入文件与学生程序对它的输出, 结果为一行 JSON\n" \
        "\n" \
-       "退出状态: 0 全部通过, 1 有未通过的计分会话, 2 命令行有误或程序无法运行,\n" \
-       "          128+N 被信号 N 中止(如 Ctrl-C 为 130), 所有学生程序随之停止\n") \
+       "退出状态: 0 全部通过, 1 有未通过的计分会话或无法运行的程序, 2 命令行有误或会话无法读取,\n" \
+       "          128+N 被信号 N 中止(如 Ctrl-C 为 130), 所有学生程序随之停止, 已评完的照常写出\n") \
   TEXT(kGradeOptionMalformed, 1, "命令行有误: --grade 的参数 %s 有误\n") \
   TEXT(kGradeNoPrograms, 0, "命令行有误: --grade 后面缺少要评判的程序\n") \
   TEXT(kGradeNoSandbox, 0, "--sandbox=require: 没有可用的 bwrap, 不运行任何程序\n") \
