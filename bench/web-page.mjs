@@ -8,6 +8,10 @@
 //   one answer   from Enter in the answer field, or a click on a vertex, to the next frame drawn
 //                with the feedback, a wrong answer's sentence (the rule of its step) included,
 //                on that digraph (every visit of both walks, half of them answered wrong)
+//   an edit      改图 on a 20-vertex, 60-arc digraph: from Alt+↑ on an arc of the list (two arcs
+//                swapped) to the frame that shows the program's new picture drawn and the orders
+//                before and after it (the change typed into the program as a new key-2 action,
+//                its picture laid out by Graphviz), five edits a run
 //   400-arc paste  on a fresh page, from a paste of that whole digraph to its picture and its
 //                first step shown
 //   200,000 lines  then pasted at once (random sessions) with the end of input: from the paste to
@@ -26,7 +30,7 @@
 //                program's first menu (its output, drawn or not) to the step drawn
 //   size         of the page
 // ONLY=long-line or ONLY=step-link runs that part alone; ONLY=practise the first menu, the
-// picture (with its arcs' places in their lists), the steps and 练习, without the pastes.
+// picture (with its arcs' places in their lists), the steps, 练习 and 改图, without the pastes.
 // Each time is the fastest, the median and the slowest of RUNS runs (default 5), in milliseconds.
 import { statSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
@@ -144,6 +148,56 @@ function digraph20x60() {
 const browser = await launch();
 const only = process.env.ONLY ?? '';
 
+// 改图: five arcs of the 20-vertex, 60-arc digraph moved up one place each (Alt+↑), each timed
+// from the key to the frame with the program's new picture and the orders drawn.
+const edits = [];
+async function measureEdits() {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 900 });
+  await page.evaluateOnNewDocument(`window.whenDrawn = ${whenDrawn};`);
+  await page.goto(url);
+  await page.waitForFunction(() => window.graphDemo?.stdout().includes('0.退出程序'));
+  await page.evaluate((text) => window.graphDemo.type(text), digraph20x60().replace(/0\n$/, ''));
+  await page.waitForFunction(
+    () => document.querySelector('#picture svg')?.getAttribute('aria-label') === '第 1 个图',
+    { timeout: 60000 },
+  );
+  // A page from before 改图 (timed beside this one) has none to time.
+  if ((await page.$('#edit-open')) === null) {
+    await page.close();
+    return;
+  }
+  await page.click('#edit-open');
+  await page.waitForSelector('#edit-arcs li');
+  for (let k = 0; k < 5; k += 1) {
+    const row = 10 * k + 5;
+    await page.evaluate(
+      (index, drawnNext) => {
+        const arc = document.querySelectorAll('#edit-arcs li')[index];
+        arc.focus();
+        window.editTime = new Promise((done) => {
+          const start = performance.now();
+          window
+            .whenDrawn(
+              () =>
+                document.querySelector('#picture svg')?.getAttribute('aria-label') === drawnNext &&
+                document.querySelector('#edit-status').textContent === '' &&
+                document.querySelectorAll('#edit-orders tbody tr').length === 2,
+            )
+            .then((end) => done(end - start));
+        });
+      },
+      row,
+      `第 ${k + 2} 个图`,
+    );
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.up('Alt');
+    edits.push(await page.evaluate(() => window.editTime));
+  }
+  await page.close();
+}
+
 // The step link of step 150 of that session, made by the page, and the times it took to open.
 const linkOpened = [];
 const linkAfterMenu = [];
@@ -158,7 +212,10 @@ async function measureStepLink() {
     await page.evaluate(() => {
       for (let k = 0; k < 150; k += 1) document.querySelector('#step-next').click();
     });
-    stepLink = { link: await page.evaluate(() => window.graphDemo.link()), step: 150 };
+    stepLink = {
+      link: await page.evaluate(() => window.graphDemo.link()),
+      step: 150,
+    };
     await page.close();
   }
   const page = await browser.newPage();
@@ -174,7 +231,9 @@ async function measureStepLink() {
       window.programMenu = t;
     });`);
   await page.goto(stepLink.link);
-  await page.waitForFunction(() => window.stepShown !== undefined, { timeout: 60000 });
+  await page.waitForFunction(() => window.stepShown !== undefined, {
+    timeout: 60000,
+  });
   const { shown, menu } = await page.evaluate(() => ({
     shown: window.stepShown,
     menu: window.programMenu,
@@ -359,6 +418,7 @@ for (let run = 0; run < runs; run += 1) {
     })),
   );
   await page.close();
+  await measureEdits();
   if (only === 'practise') continue;
 
   // Pastes, on a page of their own.
@@ -429,6 +489,9 @@ console.log(`one step      ${stats(step)}   (on that digraph; aim: under 30 ms)`
 console.log(`练习 ready    ${stats(ready)}   (that digraph typed in again)`);
 console.log(
   `one answer    ${stats(answer)}   (Enter or a click, on that digraph; aim: within 50 ms)`,
+);
+console.log(
+  `an edit       ${edits.length === 0 ? '(none: a page without 改图)' : stats(edits)}   (改图: two arcs of a 20-vertex, 60-arc digraph swapped, to its picture and orders drawn; aim: within 300 ms)`,
 );
 if (only !== 'practise') {
   console.log(

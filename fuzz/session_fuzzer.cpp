@@ -84,10 +84,11 @@ bool TemporaryFileLeft() {
 
 // How a session runs, chosen by the first byte of the fuzzer's input; the rest is typed.
 enum class Mode : char {
-  kTraceAndFiles = 't',  // --trace, every picture and steps file written into the scratch folder
-  kPractise = 'p',       // --practise: each order asked one vertex at a time
-  kPractiseWhole = 'w',  // --practise=whole --trace: each order asked whole
-  kExercise = 'e',       // --exercise with the first line as its LEVEL-SEED
+  kTraceAndFiles = 't',   // --trace, every picture and steps file written into the scratch folder
+  kPractise = 'p',        // --practise: each order asked one vertex at a time
+  kPractiseWhole = 'w',   // --practise=whole --trace: each order asked whole
+  kPractiseChange = 'c',  // --practise=change: the digraph changed, its new order asked whole
+  kExercise = 'e',        // --exercise with the first line as its LEVEL-SEED
   // Any other byte: no options, in both output encodings.
 };
 
@@ -143,6 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case Mode::kPractiseWhole:
       RunOnce(input, console::Encoding::kUtf8, {"--practise=whole", "--trace"}, false);
+      break;
+    case Mode::kPractiseChange:
+      RunOnce(input, console::Encoding::kGbk, {"--practise=change"}, false);
       break;
     case Mode::kExercise: {
       const std::string seed(input.substr(0, input.find('\n')));

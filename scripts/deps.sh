@@ -28,7 +28,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ make)
 # What the tests need besides: GoogleTest; Graphviz (dot reads the --dot pictures); bubblewrap (the
 # grader's sandbox); tmux for the sessions in a real terminal, and for the GBK one localedef's
 # locale sources (locales), luit (x11-utils) and the font encodings luit converts with.
-TEST_PACKAGES=(libgtest-dev graphviz bubblewrap tmux locales x11-utils xfonts-encodings)
+TEST_PACKAGES=(libgtest-dev graphviz bubblewrap tmux locales x11-utils xfonts-encodings groff-base)
 
 # Whether all of the given packages are installed, saying nothing.
 have_packages() {

@@ -92,6 +92,10 @@ namespace console {
   TEXT(kPractiseFirstOnly, 2, "这一行有%d个数，只评第一个: %d\n") \
   TEXT(kPractiseNotAnOrder, 0, "输入有误：此处应在一行里输入顶点的编号(以空格作为间隔)，请重新输入这一行\n") \
   TEXT(kPractiseWrongLength, 2, "你写了 %d 个顶点，程序访问了 %d 个\n") \
+  TEXT(kPractiseChangeSwap, 3, "\n改一改: 第%d条弧(%d %d)和") \
+  TEXT(kPractiseChangeSwapWith, 3, "第%d条弧(%d %d)对调输入的先后，改后输入的弧依次为:\n") \
+  TEXT(kPractiseChangeAdd, 2, "\n改一改: 最后再输入一条弧(%d %d)，改后输入的弧依次为:\n") \
+  TEXT(kPractiseChangeNone, 0, "\n这个有向图没有可改的弧(顶点太少)，不出改图题\n") \
   /* Why a step of a walk happened (the step panel, --practise on a wrong answer). */ \
   TEXT(kReasonFirstStart, 1, "起点是尚未访问、编号最小的顶点 %d") \
   TEXT(kReasonNextStart, 2, "从 %d 出发能到的顶点都已访问；下一个起点是尚未访问、编号最小的 %d") \
@@ -103,10 +107,13 @@ namespace console {
   TEXT(kReasonFirstUnvisited, 1, "；第一个未访问的是 %d") \
   TEXT(kReasonPushFirst, 2, "刚访问的 %d 的邻接表不空，第一个邻接点是 %d，入栈") \
   TEXT(kReasonPushNext, 3, "%d 的邻接表中 %d 之后的下一个邻接点是 %d") \
-  TEXT(kReasonRepeatSkipped, 0, "(重复的弧只看第一条)") \
+  TEXT(kReasonRepeatFirst, 2, "(%d→%d") \
+  TEXT(kReasonRepeatNext, 2, "、%d→%d") \
+  TEXT(kReasonRepeatsSkipped, 0, " 重复，只看第一条)") \
   TEXT(kReasonPushed, 0, "，入栈") \
-  TEXT(kReasonPopEmpty, 3, "%d 的邻接表是空的，出栈，回到 %d，看 %d 的下一个邻接点") \
-  TEXT(kReasonPopDone, 3, "%d 的邻接表已走完，出栈，回到 %d，看 %d 的下一个邻接点") \
+  TEXT(kReasonPopEmpty, 1, "%d 的邻接表是空的") \
+  TEXT(kReasonPopDone, 1, "%d 的邻接表已走完") \
+  TEXT(kReasonPopBack, 2, "，出栈，回到 %d，看 %d 的下一个邻接点") \
   TEXT(kReasonPopVisited, 2, "%d 已访问过，出栈，看 %d 的下一个邻接点") \
   TEXT(kReasonTake, 1, "队列不空，取出队头 %d；") \
   TEXT(kReasonAppended, 0, "；未访问的依次入队:") \
@@ -137,6 +144,9 @@ namespace console {
        "  --steps          与 --dot 同用: 键 2 时再把两种遍历的每一步写成 目录/graph-N.steps\n" \
        "  --practise       练习: 键 2 时不显示遍历序列, 而是逐个提问访问的顶点, 答一个评一个\n" \
        "  --practise=whole 练习: 键 2 时请你写出整个遍历序列, 评判并指出第一处不同\n" \
+       "  --practise=change\n" \
+       "                   练习: 键 2 时照常显示遍历序列, 再把图改一点(对调两条弧的输入先后,\n" \
+       "                   或加一条弧), 请你写出改后的深度优先遍历序列\n" \
        "  --exercise 级别-种子\n" \
        "                   显示一道练习题(键 2 之后要输入的顶点数、弧数和各条弧)并退出;\n" \
        "                   级别为 1、2 或 3, 种子为小于 4294967296 的十进制数, 如 2-48213;\n" \
@@ -166,7 +176,7 @@ namespace console {
   TEXT(kExerciseMalformed, 0, \
        "命令行有误: --exercise 后面应为 级别-种子, 如 2-48213 (级别为 1、2 或 3, 种子为小于 " \
        "4294967296 的十进制数)\n") \
-  TEXT(kPractiseModeUnknown, 0, "命令行有误: --practise= 后面应为 step 或 whole\n") \
+  TEXT(kPractiseModeUnknown, 0, "命令行有误: --practise= 后面应为 step、whole 或 change\n") \
   /* An exercise's input (--exercise): its counts, then each arc. */ \
   TEXT(kExerciseLine, 2, "%d %d\n") \
   TEXT(kOutputNotWritten, 1, "无法写入标准输出: %s\n") \

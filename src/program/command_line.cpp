@@ -53,6 +53,8 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
       line.session.practise = PractiseMode::kStep;
     } else if (arg == "--practise=whole") {
       line.session.practise = PractiseMode::kWhole;
+    } else if (arg == "--practise=change") {
+      line.session.practise = PractiseMode::kChange;
     } else if (arg.starts_with(kPractiseOptionWithValue)) {
       line.practiseModeUnknown = true;
     } else if (arg == kExerciseOption || arg.starts_with(kExerciseOptionWithValue)) {

@@ -25,6 +25,9 @@ enum class PractiseMode : std::uint8_t {
   kOff,    // the orders are printed
   kStep,   // --practise, --practise=step: one vertex at a time, each graded at once
   kWhole,  // --practise=whole: each order whole, then graded
+  // --practise=change: the orders printed, then the digraph changed a little (two arcs of one
+  // tail typed in each other's place, or one arc more) and its new depth-first order asked for
+  kChange,
 };
 
 struct SessionOptions {
@@ -48,7 +51,7 @@ struct CommandLine {
   std::optional<ExerciseId> exercise;  // --exercise LEVEL-SEED: print that exercise's input
                                        // (without --practise; with it, session.exercise)
   bool exerciseMalformed = false;      // --exercise without a well-formed LEVEL-SEED
-  bool practiseModeUnknown = false;    // --practise= with neither "step" nor "whole"
+  bool practiseModeUnknown = false;    // --practise= with none of "step", "whole", "change"
 };
 
 // Reads the arguments after the program's name. Options may come in any order; "--dot DIR" and

@@ -53,8 +53,8 @@ std::string DigraphPicture(const graph::ListDigraph& graph, const traverse::Walk
   using traverse::WalkKind;
   using traverse::WalkState;
   const std::int32_t vertices = InUse(graph.vertexCount);
-  // Each vertex's places in the two orders (by index), and which arcs reached a new vertex,
-  // as (tail index, head index).
+  // Each vertex's places in the two orders (by index), and which arcs of the depth-first tree
+  // reached a new vertex, as (tail index, head index): the picture draws that tree alone.
   std::array<std::int32_t, kMaxVertices> depthPlace{};
   std::array<std::int32_t, kMaxVertices> breadthPlace{};
   const auto place = [](const WalkState& state) {

@@ -1,5 +1,6 @@
 #include "program/exercise.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <utility>
@@ -193,6 +194,55 @@ void PrintExercise(console::Writer& out, const Exercise& exercise) {
   for (const ExerciseArc& arc : exercise.arcs) {
     console::Say<console::Text::kExerciseLine>(out, {arc.tail, arc.head});
   }
+}
+
+Exercise Changed(const Exercise& exercise, const ExerciseChange& change) {
+  Exercise changed = exercise;
+  if (change.swap) {
+    std::swap(changed.arcs.at(change.first), changed.arcs.at(change.second));
+  } else {
+    changed.arcs.push_back(change.added);
+  }
+  return changed;
+}
+
+std::vector<ExerciseChange> PossibleChanges(const Exercise& exercise) {
+  std::vector<ExerciseChange> changes;
+  const std::vector<ExerciseArc>& arcs = exercise.arcs;
+  const std::size_t swappable = std::min(arcs.size(), kChangeArcs);
+  for (std::size_t i = 0; i < swappable; ++i) {
+    for (std::size_t j = i + 1; j < swappable; ++j) {
+      if (arcs[i].tail == arcs[j].tail && arcs[i].head != arcs[j].head) {
+        changes.push_back({.swap = true, .first = i, .second = j, .added = {}});
+      }
+    }
+  }
+  for (VertexValue tail = 1; tail <= exercise.vertexCount; ++tail) {
+    for (VertexValue head = 1; head <= exercise.vertexCount; ++head) {
+      if (tail != head && !HasArc(arcs, tail, head)) {
+        changes.push_back({.swap = false, .first = 0, .second = 0, .added = {tail, head}});
+      }
+    }
+  }
+  return changes;
+}
+
+std::uint64_t ChangeSeed(const Exercise& exercise) {
+  constexpr std::uint64_t kOffset = 0xCBF29CE484222325U;
+  constexpr std::uint64_t kPrime = 0x100000001B3U;
+  std::uint64_t hash = kOffset;
+  const auto add = [&](std::int32_t value) {
+    auto bits = static_cast<std::uint32_t>(value);
+    for (int byte = 0; byte < 4; ++byte, bits >>= 8U) {
+      hash = (hash ^ (bits & 0xFFU)) * kPrime;
+    }
+  };
+  add(exercise.vertexCount);
+  for (const ExerciseArc& arc : exercise.arcs) {
+    add(arc.tail);
+    add(arc.head);
+  }
+  return hash;
 }
 
 }  // namespace program

@@ -13,6 +13,7 @@
 // The arcs come in a random order, so that lists built newest first differ from the order typed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -74,5 +75,30 @@ Exercise MakeExercise(ExerciseId id);
 // Writes what to type after key 2: the counts line ("vertices arcs"), then one line per arc
 // ("tail head"), ASCII digits and single spaces.
 void PrintExercise(console::Writer& out, const Exercise& exercise);
+
+// A small change of a digraph's input (--practise=change): two arcs of one tail typed in each
+// other's place, so that its list holds them the other way round; or one arc more, typed last, so
+// that it comes first in its tail's list.
+struct ExerciseChange {
+  bool swap = true;
+  std::size_t first = 0;   // swap: the places, from 0, of the two arcs in the order typed
+  std::size_t second = 0;  //   (first < second)
+  ExerciseArc added{};     // not swap: the arc typed last
+};
+
+// `exercise` with `change` made. REQUIRES: a swap's places are those of two arcs of `exercise`.
+Exercise Changed(const Exercise& exercise, const ExerciseChange& change);
+
+// The changes --practise=change chooses among, in a fixed order: every swap of two arcs of one
+// tail with different heads among the first kChangeArcs typed (by their places), then every arc
+// between two different vertices that is not typed yet (by tail, then head).
+// O(kChangeArcs² + V²·A) for A arcs and V vertices.
+inline constexpr std::size_t kChangeArcs = 64;
+std::vector<ExerciseChange> PossibleChanges(const Exercise& exercise);
+
+// The seed of the change chosen for `exercise`: a hash (64-bit FNV-1a) of its vertex count and
+// its arcs in order, so that the same input gets the same change everywhere, an exercise's (and
+// so its LEVEL-SEED's) included, without touching the exercise's own sequence of numbers. O(A).
+std::uint64_t ChangeSeed(const Exercise& exercise);
 
 }  // namespace program

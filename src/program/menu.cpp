@@ -125,13 +125,24 @@ ActionOutcome RunMenuChoice(console::Console& console, MenuChoice choice, Sessio
   }
 }
 
-ActionOutcome RunDigraphAction(console::Console& console, SessionState& session,
-                               std::string_view given) {
+namespace {
+
+// A key-2 action: reads the digraph from the console, or from `given` (an exercise's input, or
+// --practise=change's changed digraph when `changed`), and goes on as RunDigraphAction says.
+// `arcLineUnread`: the end of the last arc's line typed at the console is still unread (the
+// digraph, or the one it was changed from, came from the console).
+ActionOutcome RunDigraph(console::Console& console, SessionState& session, const Exercise* given,
+                         bool changed, bool arcLineUnread) {
   Say<Text::kDigraphActionHeading>(console.out);
   graph::ListDigraph graph;
-  if (!given.empty()) {
+  if (given != nullptr) {
     // The console reads the given input for the digraph, then its own again.
-    console::Reader givenReader(given);
+    std::string input;
+    {
+      console::Writer text(input, console::Encoding::kUtf8);
+      PrintExercise(text, *given);
+    }
+    console::Reader givenReader(input);
     std::swap(console.in, givenReader);
     const bool built = graph::BuildListDigraph(console, graph);
     std::swap(console.in, givenReader);
@@ -147,10 +158,11 @@ ActionOutcome RunDigraphAction(console::Console& console, SessionState& session,
   traverse::WalkLog depthFirstLog;
   traverse::WalkLog breadthFirstLog;
   // Each walk's heading and order, then its trace block; with practise the orders are asked for
-  // instead, both before either trace.
-  const bool practise = session.options.practise != PractiseMode::kOff;
-  if (practise && !PractiseWalks(console, session.options.practise, graph, given.empty(),
-                                 depthFirstLog, breadthFirstLog)) {
+  // instead, both before either trace (with --practise=change, only the changed digraph's).
+  const PractiseMode mode = session.options.practise;
+  const bool practise = mode != PractiseMode::kOff && (mode != PractiseMode::kChange || changed);
+  if (practise &&
+      !PractiseWalks(console, mode, graph, arcLineUnread, depthFirstLog, breadthFirstLog)) {
     return ActionOutcome::kInputEnded;
   }
   if (!practise) {
@@ -175,8 +187,23 @@ ActionOutcome RunDigraphAction(console::Console& console, SessionState& session,
     }
     return files;
   });
+  if (mode == PractiseMode::kChange && !changed) {
+    // The digraph changed a little, read as the next key-2 action, its new order asked for.
+    const std::optional<Exercise> changedInput =
+        ChooseChange(console, given != nullptr ? *given : TypedArcs(graph));
+    if (changedInput) {
+      return RunDigraph(console, session, &*changedInput, true, arcLineUnread);
+    }
+  }
   ShowMenu(console.out);
   return ActionOutcome::kContinue;
+}
+
+}  // namespace
+
+ActionOutcome RunDigraphAction(console::Console& console, SessionState& session,
+                               const Exercise* given) {
+  return RunDigraph(console, session, given, false, given == nullptr);
 }
 
 int RunSession(console::Console& console, const SessionOptions& options) {
@@ -199,12 +226,8 @@ int RunSession(console::Console& console, const SessionOptions& options) {
   MenuChoice choice = '\0';
   ActionOutcome outcome = ActionOutcome::kContinue;
   if (options.exercise) {
-    std::string input;
-    {
-      console::Writer text(input, console::Encoding::kUtf8);
-      PrintExercise(text, MakeExercise(*options.exercise));
-    }
-    outcome = RunDigraphAction(console, session, input);
+    const Exercise exercise = MakeExercise(*options.exercise);
+    outcome = RunDigraphAction(console, session, &exercise);
   }
   while (outcome == ActionOutcome::kContinue) {
     ReadMenuChoice(console.in, choice);

@@ -8,6 +8,7 @@
 #include "console/exit_status.h"
 #include "console/files.h"
 #include "program/command_line.h"
+#include "program/exercise.h"
 
 namespace program {
 
@@ -56,9 +57,12 @@ ActionOutcome RunMenuChoice(console::Console& console, MenuChoice choice, Sessio
 // the orders are asked for and graded instead (see PractiseWalks), and the walks step by step
 // follow the score lines.
 // With `given` (an exercise's input) the digraph is read from it instead of the console, the
-// answers still from the console.
+// answers still from the console. With --practise=change the orders are printed; then the digraph
+// is changed a little (ChooseChange) and the changed one read as a second key-2 action, whose
+// depth-first order is asked for (its picture and steps are the session's next ones), then the
+// menu.
 ActionOutcome RunDigraphAction(console::Console& console, SessionState& session,
-                               std::string_view given = {});
+                               const Exercise* given = nullptr);
 
 // Runs a whole session from the banner to its end (with session.exercise, key 2 on that exercise
 // first, as if typed after the banner) and returns the process status: kExitNormal

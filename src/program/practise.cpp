@@ -1,5 +1,6 @@
 #include "program/practise.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -229,10 +230,14 @@ bool Ask(console::Console& console, AnswerReader& answers, PractiseMode mode,
 bool PractiseWalks(console::Console& console, PractiseMode mode, const graph::ListDigraph& graph,
                    bool typedAtTheConsole, WalkLog& depthFirst, WalkLog& breadthFirst) {
   // The walks print their orders as they go; here they print them where no one sees them.
-  std::string withheld;
+  std::string depthFirstOrder;
+  std::string breadthFirstOrder;
   {
-    console::Writer hidden(withheld, console.encoding());
+    console::Writer hidden(depthFirstOrder, console.encoding());
     traverse::DepthFirstAll(hidden, graph, &depthFirst);
+  }
+  {
+    console::Writer hidden(breadthFirstOrder, console.encoding());
     traverse::BreadthFirstAll(hidden, graph, &breadthFirst);
   }
   const std::vector<Visit> depthFirstVisits = VisitsOf(graph, depthFirst, console.encoding());
@@ -242,6 +247,17 @@ bool PractiseWalks(console::Console& console, PractiseMode mode, const graph::Li
   Score breadthFirstScore;
   AnswerReader answers(console, typedAtTheConsole);
   Say<Text::kDepthFirstHeading>(console.out);
+  if (mode == PractiseMode::kChange) {
+    // The changed digraph: its depth-first order asked for whole, its breadth-first one shown.
+    if (!Ask(console, answers, PractiseMode::kWhole, depthFirstVisits, depthFirstScore)) {
+      return false;
+    }
+    Say<Text::kBreadthFirstHeading>(console.out);
+    console.out.Write(breadthFirstOrder);
+    Say<Text::kPractiseDepthFirstScore>(console.out,
+                                        {depthFirstScore.right, depthFirstScore.asked});
+    return true;
+  }
   if (!Ask(console, answers, mode, depthFirstVisits, depthFirstScore)) {
     return false;
   }
@@ -253,6 +269,90 @@ bool PractiseWalks(console::Console& console, PractiseMode mode, const graph::Li
   Say<Text::kPractiseBreadthFirstScore>(console.out,
                                         {breadthFirstScore.right, breadthFirstScore.asked});
   return true;
+}
+
+Exercise TypedArcs(const graph::ListDigraph& graph) {
+  Exercise typed;
+  typed.vertexCount = graph.vertexCount < 0 ? 0 : graph.vertexCount;
+  for (graph::VertexIndex i = 0; i < typed.vertexCount; ++i) {
+    const std::size_t first = typed.arcs.size();
+    for (const graph::ArcLink* arc = graph.slots[i].firstArc; arc != nullptr; arc = arc->next) {
+      typed.arcs.push_back({graph.slots[i].value, graph.slots[arc->headIndex].value});
+    }
+    std::reverse(typed.arcs.begin() + static_cast<std::ptrdiff_t>(first), typed.arcs.end());
+  }
+  return typed;
+}
+
+namespace {
+
+// The depth-first order of `exercise`'s digraph as the program walks it (each vertex and a tab),
+// the digraph built and walked on a console of its own, in memory, where nothing is seen.
+std::string DepthFirstOrderOf(const Exercise& exercise) {
+  std::string input;
+  {
+    console::Writer text(input, console::Encoding::kUtf8);
+    PrintExercise(text, exercise);
+  }
+  std::string output;
+  std::string errors;
+  console::Console scratch(input, console::Encoding::kUtf8, output, errors);
+  graph::ListDigraph graph;
+  std::string order;
+  if (graph::BuildListDigraph(scratch, graph)) {
+    console::Writer walk(order, console::Encoding::kUtf8);
+    traverse::DepthFirstAll(walk, graph, nullptr);
+  }
+  return order;
+}
+
+}  // namespace
+
+std::optional<Exercise> ChooseChange(console::Console& console, const Exercise& typed) {
+  // What was said so far is out before the scratch consoles below are made (the process may end
+  // in one of them, when memory runs out, and then only the innermost console's output is
+  // delivered).
+  console.out.Flush();
+  const std::vector<ExerciseChange> possible = PossibleChanges(typed);
+  if (possible.empty()) {
+    Say<Text::kPractiseChangeNone>(console.out);
+    return std::nullopt;
+  }
+  // By kind (swaps, adds), those that change the depth-first order, then all of them. A digraph
+  // of more than kChangeArcs arcs is not walked again for each change (it may hold millions).
+  const bool walkEach = typed.arcs.size() <= kChangeArcs;
+  const std::string before = walkEach ? DepthFirstOrderOf(typed) : std::string();
+  std::array<std::vector<std::size_t>, 2> changing;
+  std::array<std::vector<std::size_t>, 2> all;
+  for (std::size_t i = 0; i < possible.size(); ++i) {
+    const std::size_t kind = possible[i].swap ? 0 : 1;
+    all.at(kind).push_back(i);
+    if (walkEach && DepthFirstOrderOf(Changed(typed, possible[i])) != before) {
+      changing.at(kind).push_back(i);
+    }
+  }
+  SeededRandom random(ChangeSeed(typed));
+  const std::size_t drawn = random.Below(3) == 0 ? 1 : 0;
+  const std::size_t other = 1 - drawn;
+  const std::vector<std::size_t>& from = !changing.at(drawn).empty()   ? changing.at(drawn)
+                                         : !changing.at(other).empty() ? changing.at(other)
+                                         : !all.at(drawn).empty()      ? all.at(drawn)
+                                                                       : all.at(other);
+  const ExerciseChange& change =
+      possible[from[random.Below(static_cast<std::uint32_t>(from.size()))]];
+  if (change.swap) {
+    const ExerciseArc& a = typed.arcs[change.first];
+    const ExerciseArc& b = typed.arcs[change.second];
+    Say<Text::kPractiseChangeSwap>(console.out,
+                                   {static_cast<std::int32_t>(change.first) + 1, a.tail, a.head});
+    Say<Text::kPractiseChangeSwapWith>(
+        console.out, {static_cast<std::int32_t>(change.second) + 1, b.tail, b.head});
+  } else {
+    Say<Text::kPractiseChangeAdd>(console.out, {change.added.tail, change.added.head});
+  }
+  Exercise changed = Changed(typed, change);
+  PrintExercise(console.out, changed);
+  return changed;
 }
 
 }  // namespace program

@@ -21,7 +21,9 @@ namespace program {
 //              "append neighbour" or "take -" (breadth first)
 //   vertex     the vertex visited, appended or taken, or the one whose list the pair follows
 //   tail head  the arc the step follows or leaves (0 0 for none)
-//   tree       1 when the step reached a vertex along a depth-first tree arc (drawn bold)
+//   tree       1 when the step reached a vertex along an arc of its walk's tree: a depth-first
+//              visit of a neighbour (the picture draws those arcs bold) or a breadth-first append
+//              of a neighbour
 //   container  the stack after the step, bottom first, each pair as "v,w" (both values), or the
 //              queue, front first; pairs or values separated by spaces
 //   order      the vertices printed so far, separated by spaces

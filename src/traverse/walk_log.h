@@ -120,10 +120,12 @@ inline WalkArc ArcOf(const graph::ListDigraph& graph, const WalkEvent& event) {
   return {};
 }
 
-// True when the event reached a vertex along an arc of the depth-first tree: the visit of a
-// neighbour.
+// True when the event reached a vertex along an arc of its walk's tree, the arc that discovered
+// the vertex: the visit of a neighbour (the depth-first tree) or the append of a neighbour (the
+// breadth-first tree).
 constexpr bool FollowsTreeArc(const WalkEvent& event) {
-  return event.statement == WalkStatement::kVisitNeighbour;
+  return event.statement == WalkStatement::kVisitNeighbour ||
+         event.statement == WalkStatement::kAppendNeighbour;
 }
 
 // One event of a walk with what it left behind, as ReplayWalk gives it. The spans are valid

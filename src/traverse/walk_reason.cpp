@@ -1,5 +1,7 @@
 #include "traverse/walk_reason.h"
 
+#include <array>
+
 #include "console/texts.h"
 
 namespace traverse {
@@ -52,25 +54,67 @@ void PrintAppended(console::Writer& out, const WalkLog& log, std::size_t take) {
   }
 }
 
-// True when, in v's list, arcs lie between the first arc to x and the first arc to y after it:
-// heads met before, which stepping to the next neighbour skips. Looks at no more than
-// kReasonListArcs arcs (false beyond them).
-bool SkipsRepeats(const graph::ListDigraph& graph, VertexValue v, graph::VertexIndex x,
-                  graph::VertexIndex y) {
-  const graph::VertexIndex i = graph::FindListVertex(graph, v);
-  if (i == graph::kNoVertex) {
-    return false;
-  }
-  const graph::ArcLink* arc = graph.slots[i].firstArc;
+// The first arc of `list` to the vertex at `head`, or null. Looks at no more than
+// kReasonListArcs arcs (null beyond them). O(kReasonListArcs).
+const graph::ArcLink* FirstArcTo(const graph::ArcLink* list, graph::VertexIndex head) {
   int looked = 0;
-  for (; arc != nullptr && arc->headIndex != x && looked < kReasonListArcs; arc = arc->next) {
-    ++looked;
+  for (; list != nullptr && looked < kReasonListArcs; list = list->next, ++looked) {
+    if (list->headIndex == head) {
+      return list;
+    }
   }
-  if (arc == nullptr || arc->headIndex != x) {
-    return false;
+  return nullptr;
+}
+
+// The one sentence for repeated arcs that stepping to the next neighbour skipped: the arcs of v's
+// list from `from` up to `to` (not included; null for the list's end) are all repeats of heads met
+// earlier in it. Writes "(5→4 重复，只看第一条)", or "(1→3、1→2 重复，只看第一条)", each head once;
+// nothing when there are none. Names no more than kReasonListArcs arcs. O(kReasonListArcs + V).
+void PrintRepeatsSkipped(console::Writer& out, const graph::ListDigraph& graph, VertexValue v,
+                         const graph::ArcLink* from, const graph::ArcLink* to) {
+  std::array<bool, graph::kMaxVertices> named{};
+  bool any = false;
+  int looked = 0;
+  for (const graph::ArcLink* arc = from; arc != to && arc != nullptr && looked < kReasonListArcs;
+       arc = arc->next, ++looked) {
+    if (named[arc->headIndex]) {
+      continue;
+    }
+    named[arc->headIndex] = true;
+    const VertexValue head = graph.slots[arc->headIndex].value;
+    if (any) {
+      Say<Text::kReasonRepeatNext>(out, {v, head});
+    } else {
+      Say<Text::kReasonRepeatFirst>(out, {v, head});
+    }
+    any = true;
   }
-  arc = arc->next;
-  return arc != nullptr && arc->headIndex != y;
+  if (any) {
+    Say<Text::kReasonRepeatsSkipped>(out);
+  }
+}
+
+// v's list, or null when no vertex is v.
+const graph::ArcLink* ListOf(const graph::ListDigraph& graph, VertexValue v) {
+  const graph::VertexIndex i = graph::FindListVertex(graph, v);
+  return i == graph::kNoVertex ? nullptr : graph.slots[i].firstArc;
+}
+
+// The arcs at the end of v's list that the walk never followed: those after the first arc to the
+// last head that is new in the list, every one of them a repeat. Null when the list ends with a
+// new head (or is empty). Looks at no more than kReasonListArcs arcs. O(kReasonListArcs).
+const graph::ArcLink* RepeatsAtTheEnd(const graph::ListDigraph& graph, VertexValue v) {
+  std::array<bool, graph::kMaxVertices> met{};
+  const graph::ArcLink* lastNew = nullptr;
+  int looked = 0;
+  for (const graph::ArcLink* arc = ListOf(graph, v); arc != nullptr && looked < kReasonListArcs;
+       arc = arc->next, ++looked) {
+    if (!met[arc->headIndex]) {
+      met[arc->headIndex] = true;
+      lastNew = arc;
+    }
+  }
+  return lastNew == nullptr ? nullptr : lastNew->next;
 }
 
 }  // namespace
@@ -121,9 +165,12 @@ void PrintReason(console::Writer& out, const graph::ListDigraph& graph, const Wa
       }
       // Right after the pop of the same vertex's previous pair: its next neighbour.
       const WalkEvent& pop = log[index - 1];
+      // Between the first arcs to the two neighbours lie only repeats, which the step skipped.
       Say<Text::kReasonPushNext>(out, {event.value, valueOf(pop.neighbour), w});
-      if (SkipsRepeats(graph, event.value, pop.neighbour, event.neighbour)) {
-        Say<Text::kReasonRepeatSkipped>(out);
+      const graph::ArcLink* last = FirstArcTo(ListOf(graph, event.value), pop.neighbour);
+      if (last != nullptr) {
+        PrintRepeatsSkipped(out, graph, event.value, last->next,
+                            FirstArcTo(last->next, event.neighbour));
       }
       Say<Text::kReasonPushed>(out);
       break;
@@ -138,11 +185,16 @@ void PrintReason(console::Writer& out, const graph::ListDigraph& graph, const Wa
       if (KindOf(previous.statement) == WalkKind::kPush && previous.value == v &&
           previous.neighbour == event.neighbour) {
         Say<Text::kReasonPopVisited>(out, {w, v});
-      } else if (KindOf(previous.statement) == WalkKind::kVisit && previous.value == w) {
-        Say<Text::kReasonPopEmpty>(out, {w, v, v});
-      } else {
-        Say<Text::kReasonPopDone>(out, {w, v, v});
+        break;
       }
+      if (KindOf(previous.statement) == WalkKind::kVisit && previous.value == w) {
+        Say<Text::kReasonPopEmpty>(out, {w});
+      } else {
+        // Used up: its last arcs may be repeats, which the walk never followed.
+        Say<Text::kReasonPopDone>(out, {w});
+        PrintRepeatsSkipped(out, graph, w, RepeatsAtTheEnd(graph, w), nullptr);
+      }
+      Say<Text::kReasonPopBack>(out, {v, v});
       break;
     }
     case WalkKind::kTake:

@@ -10,6 +10,9 @@
 //   whose neighbour's list is used up is popped, and the popped vertex pushes its next neighbour;
 //   breadth first, the front vertex is taken and the unvisited vertices of its list are appended
 //   in list order.
+// Where stepping to the next neighbour skipped repeated arcs (a head met earlier in the same
+// list), between two neighbours or at a list's end, the sentence names them, in one clause:
+// "(5→4 重复，只看第一条)".
 #pragma once
 
 #include <cstddef>

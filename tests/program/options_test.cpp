@@ -216,7 +216,7 @@ TEST(CommandLine, UsageErrorsPrintOneLineAndEndWithTwo) {
       EXPECT_EQ(result.status, program::kExitUsage);
     }
   }
-  EXPECT_EQ(Utf8(Text::kPractiseModeUnknown), "命令行有误: --practise= 后面应为 step 或 whole\n");
+  EXPECT_EQ(Utf8(Text::kPractiseModeUnknown), "命令行有误: --practise= 后面应为 step、whole 或 change\n");
 }
 
 TEST(CommandLine, UnknownArgumentIsNamedAndChangesNothingElse) {
@@ -758,15 +758,16 @@ TEST(Steps, NeedADotDirectory) {
   // What the program prints: CommandLine.UsageErrorsPrintOneLineAndEndWithTwo.
 }
 
-// The fields of each line of a steps file, the trace line apart.
-std::vector<std::string> StepFields(const std::string& steps) {
+// The first `fields` fields of each line of a steps file (by default all but the sentence and the
+// trace line).
+std::vector<std::string> StepFields(const std::string& steps, int fields = 9) {
   std::vector<std::string> lines;
   std::size_t at = 0;
   for (std::size_t end = steps.find('\n'); end != std::string::npos;
        at = end + 1, end = steps.find('\n', at)) {
     const std::string line = steps.substr(at, end - at);
     std::size_t cut = 0;
-    for (int field = 0; field < 9 && cut != std::string::npos; ++field) {
+    for (int field = 0; field < fields && cut != std::string::npos; ++field) {
       cut = line.find('\t', field == 0 ? 0 : cut + 1);
     }
     lines.push_back(line.substr(0, cut));
@@ -797,10 +798,10 @@ TEST(Steps, SayWhatEachStepOfTheExampleDid) {
       "depth\tpop\t-\t1\t1\t2\t0\t\t1 3 4 2",
       "breadth\tappend\tstart\t1\t0\t0\t0\t1\t1",
       "breadth\ttake\t-\t1\t0\t0\t0\t\t1",
-      "breadth\tappend\tneighbour\t3\t1\t3\t0\t3\t1 3",
-      "breadth\tappend\tneighbour\t2\t1\t2\t0\t3 2\t1 3 2",
+      "breadth\tappend\tneighbour\t3\t1\t3\t1\t3\t1 3",
+      "breadth\tappend\tneighbour\t2\t1\t2\t1\t3 2\t1 3 2",
       "breadth\ttake\t-\t3\t0\t0\t0\t2\t1 3 2",
-      "breadth\tappend\tneighbour\t4\t3\t4\t0\t2 4\t1 3 2 4",
+      "breadth\tappend\tneighbour\t4\t3\t4\t1\t2 4\t1 3 2 4",
       "breadth\ttake\t-\t2\t0\t0\t0\t4\t1 3 2 4",
       "breadth\ttake\t-\t4\t0\t0\t0\t\t1 3 2 4",
   };
@@ -839,7 +840,7 @@ TEST(Steps, SayTheRuleThatMadeEachKindOfStep) {
       {"next neighbour", 6, "1 的邻接表中 2 之后的下一个邻接点是 3，入栈"},
       {"visit after a pop", 7, list1 + "；第一个未访问的是 3"},
       {"next past a repeated arc", 11,
-       "1 的邻接表中 3 之后的下一个邻接点是 4(重复的弧只看第一条)，入栈"},
+       "1 的邻接表中 3 之后的下一个邻接点是 4(1→2 重复，只看第一条)，入栈"},
       {"pop of an empty list", 13, "4 的邻接表是空的，出栈，回到 1，看 1 的下一个邻接点"},
       {"new start", 14, "从 1 出发能到的顶点都已访问；下一个起点是尚未访问、编号最小的 5"},
       {"breadth-first start", 18, "起点是尚未访问、编号最小的顶点 1"},
@@ -858,8 +859,55 @@ TEST(Steps, SayTheRuleThatMadeEachKindOfStep) {
   }
 }
 
+// The steps' sentences of the key-2 action in `input` (one action, then key 0), in order.
+std::vector<std::string> Reasons(const std::string& input) {
+  const ScratchDir scratch("steps-repeats");
+  program::SessionOptions options = Traced(scratch.path());
+  options.steps = true;
+  const SessionResult result = RunInMemory(input, console::Encoding::kUtf8, options);
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> reasons;
+  for (const std::string& line : StepFields(ReadFile(scratch.path() / "graph-1.steps"), 10)) {
+    reasons.push_back(line.substr(line.rfind('\t') + 1));
+  }
+  return reasons;
+}
+
+// Repeated arcs the walk skipped are named where it skipped them, between two neighbours and at
+// the end of a list walked to its end, in one clause; a list without repeats says nothing of them.
+TEST(Steps, NameTheRepeatedArcsTheWalkSkipped) {
+  const struct {
+    const char* what;
+    const char* input;
+    std::string reason;  // one of its sentences, whole
+  } kRows[] = {
+      // 5's list: 5→4 5→4.
+      {"one repeat at a list's end", "2\n5 4\n1 5\n5 4\n5 4\n1 2\n0\n",
+       "5 的邻接表已走完(5→4 重复，只看第一条)，出栈，回到 1，看 1 的下一个邻接点"},
+      // 2's list: 2→3 2→4 2→3 2→4 2→3.
+      {"two repeats at a list's end, each named once", "2\n4 6\n2 3\n2 4\n2 3\n2 4\n2 3\n1 2\n0\n",
+       "2 的邻接表已走完(2→3、2→4 重复，只看第一条)，出栈，回到 1，看 1 的下一个邻接点"},
+      // 1's list: 1→2 1→3 1→2 1→3 1→4.
+      {"two repeats between two neighbours", "2\n4 5\n1 4\n1 3\n1 2\n1 3\n1 2\n0\n",
+       "1 的邻接表中 3 之后的下一个邻接点是 4(1→2、1→3 重复，只看第一条)，入栈"},
+      // 2's list: 2→3 2→4, no repeat.
+      {"a list used up without repeats", "2\n4 3\n2 4\n2 3\n1 2\n0\n",
+       "2 的邻接表已走完，出栈，回到 1，看 1 的下一个邻接点"},
+  };
+  for (const auto& row : kRows) {
+    const std::vector<std::string> reasons = Reasons(row.input);
+    std::string all;
+    for (const std::string& reason : reasons) {
+      all += reason + "\n";
+    }
+    EXPECT_TRUE(std::ranges::find(reasons, row.reason) != reasons.end()) << row.what << ":\n"
+                                                                         << all;
+  }
+}
+
 // Every key-2 action of `input`: its steps file holds the lines of its two --trace blocks, in
-// order, and its tree arcs are the picture's bold arcs; a key-1 action has no steps file.
+// order, and its tree arcs are each walk's (the depth-first ones the picture's bold arcs); a key-1
+// action has no steps file.
 // Returns how many steps the session had.
 std::size_t ExpectStepsMatchTraceAndPicture(const std::string& input) {
   const ScratchDir scratch("steps-trace");
@@ -881,19 +929,35 @@ std::size_t ExpectStepsMatchTraceAndPicture(const std::string& input) {
     if (!fs::exists(steps)) {
       continue;
     }
+    // The depth-first tree's arcs are the picture's bold ones. A breadth-first tree arc leads from
+    // the vertex taken last (its trace line "出队 u") to the vertex appended (its "入队 w"); both
+    // trees reach every vertex but the walks' starts, so they have as many arcs.
     std::multiset<std::string> treeArcs;
+    std::size_t breadthTreeArcs = 0;
+    std::string taken;
     const std::string text = ReadFile(steps);
     const std::regex step(
-        "[a-z]+\t[a-z]+\t[a-z-]+\t-?[0-9]+\t(-?[0-9]+)\t(-?[0-9]+)\t([01])\t[^\t]*\t[^\t]*"
-        "\t[^\t\n]+\t([^\n]*)\n");
+        "([a-z]+)\t[a-z]+\t[a-z-]+\t-?[0-9]+\t(-?[0-9]+)\t(-?[0-9]+)\t([01])\t[^\t]*\t[^\t]*"
+        "\t[^\t\n]+\t((\\S+) \\(?(-?[0-9]+)[^\n]*)\n");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), step);
          it != std::sregex_iterator(); ++it) {
-      stepped.push_back((*it)[4]);
-      if ((*it)[3] == "1") {
-        treeArcs.insert("  " + (*it)[1].str() + " -> " + (*it)[2].str() + " [" +
-                        kTreeArcAttributes);
+      const std::smatch& line = *it;
+      stepped.push_back(line[5]);
+      if (line[6] == "出队") {
+        taken = line[7];
+      }
+      if (line[4] != "1") {
+        continue;
+      }
+      if (line[1] == "depth") {
+        treeArcs.insert("  " + line[2].str() + " -> " + line[3].str() + " [" + kTreeArcAttributes);
+      } else {
+        ++breadthTreeArcs;
+        EXPECT_EQ(line[6], "入队") << line.str();
+        EXPECT_EQ(line[2].str() + " " + line[3].str(), taken + " " + line[7].str()) << line.str();
       }
     }
+    EXPECT_EQ(breadthTreeArcs, treeArcs.size()) << steps;
     std::multiset<std::string> boldArcs;
     const std::regex bold("  [0-9]+ -> [0-9]+ \\[style=bold[^\n]*?\"#1f5fbf\"");
     for (auto it = std::sregex_iterator(dot.begin(), dot.end(), bold); it != std::sregex_iterator();

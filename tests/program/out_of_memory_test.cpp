@@ -243,7 +243,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 "2\n4 4\n1 2\n1 3\n2 4\n3 4\n1\n4\n3\n2\n1\n3\n2\n4\n0\n"},
                     OptionsCase{"PractiseWhole",
                                 {"--practise=whole", "--trace"},
-                                "2\n4 4\n1 2\n1 3\n2 4\n3 4\n1 3 4 2\n1 2 3 4\n0\n"}),
+                                "2\n4 4\n1 2\n1 3\n2 4\n3 4\n1 3 4 2\n1 2 3 4\n0\n"},
+                    OptionsCase{"PractiseChange",
+                                {"--practise=change", "--dot", "DIR", "--steps"},
+                                "2\n4 4\n1 2\n1 3\n2 4\n3 4\n1 2 4 3\n0\n"}),
     [](const testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

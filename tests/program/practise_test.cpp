@@ -63,6 +63,19 @@ std::string UpToTheLists(const std::string& graph) {
 // The 4-vertex example: lists 1: 3 2, 2: 4, 3: 4; depth first 1 3 4 2, breadth first 1 3 2 4.
 const std::string kExample = "4 4\n1 2\n1 3\n2 4\n3 4\n";
 
+// --practise=change on the example: its first two arcs typed the other way round, so that 1's
+// list becomes 2 3: depth first 1 2 4 3, breadth first 1 2 3 4.
+const std::string kExampleChanged = "4 4\n1 3\n1 2\n2 4\n3 4\n";
+const std::string kExampleOrders = kDepthFirst + "1\t3\t4\t2\t" + kBreadthFirst + "1\t3\t2\t4\t\n";
+const std::string kExampleChange =
+    "\n改一改: 第1条弧(1 2)和第2条弧(1 3)对调输入的先后，改后输入的弧依次为:\n" + kExampleChanged;
+
+// A key-2 action on `graph`, from its heading up to and with its lists.
+std::string ActionUpToTheLists(const std::string& graph) {
+  const std::string dialogue = UpToTheLists(graph);
+  return dialogue.substr(dialogue.find("\n键盘输入数据建立有向图的邻接表:\n"));
+}
+
 struct PractiseCase {
   const char* name;
   std::vector<std::string> args;
@@ -187,6 +200,46 @@ const PractiseCase kCases[] = {
      kDepthFirst + kBreadthFirst + Score(0, 0, 0, 0),
      "",
      0},
+    // --practise=change: the orders as always, then the change and the changed digraph as the
+    // next key-2 action, whose depth-first order is asked for whole and graded with its step's
+    // sentence; its breadth-first order is shown after the answer.
+    {"ChangeRightAnswer",
+     {"--practise=change"},
+     kExample,
+     "1 2 4 3\n0\n",
+     kExampleOrders + kExampleChange + ActionUpToTheLists(kExampleChanged) + kDepthFirst +
+         AskWhole(4) + kRight + kBreadthFirst + "1\t2\t3\t4\t\n" +
+         "\n深度优先遍历: 答对1题, 共1题\n",
+     "",
+     0},
+    {"ChangeWrongAnswerShowsTheStep",
+     {"--practise=change"},
+     kExample,
+     "1 3 4 2\n0\n",
+     kExampleOrders + kExampleChange + ActionUpToTheLists(kExampleChanged) + kDepthFirst +
+         AskWhole(4) +
+         "错误：第2个应为2。程序的这一步：访问 2\t栈: (1,2)\n"
+         "1 的邻接表(新输入的弧在前): 1→2 1→3；第一个未访问的是 2\n"
+         "正确的序列:\t1\t2\t4\t3\t\n" +
+         kBreadthFirst + "1\t2\t3\t4\t\n" + "\n深度优先遍历: 答对0题, 共1题\n",
+     "",
+     0},
+    {"ChangeNothingToChange",
+     {"--practise=change"},
+     "1 0\n",
+     "0\n",
+     kDepthFirst + "1\t" + kBreadthFirst + "1\t\n" +
+         "\n这个有向图没有可改的弧(顶点太少)，不出改图题\n",
+     "",
+     0},
+    {"ChangeEndOfInput",
+     {"--practise=change"},
+     kExample,
+     "",
+     kExampleOrders + kExampleChange + ActionUpToTheLists(kExampleChanged) + kDepthFirst +
+         AskWhole(4),
+     kInputEnded,
+     1},
     {"EndOfInputInsideTheSteps",
      {"--practise"},
      kExample,
@@ -252,8 +305,9 @@ TEST(PractiseOption, NamesAModeOrIsAUsageError) {
   EXPECT_EQ(mode("--practise"), PractiseMode::kStep);
   EXPECT_EQ(mode("--practise=step"), PractiseMode::kStep);
   EXPECT_EQ(mode("--practise=whole"), PractiseMode::kWhole);
+  EXPECT_EQ(mode("--practise=change"), PractiseMode::kChange);
   // What the program prints for these: CommandLine.UsageErrorsPrintOneLineAndEndWithTwo.
-  for (const char* arg : {"--practise=", "--practise=all"}) {
+  for (const char* arg : {"--practise=", "--practise=all", "--practise=Change"}) {
     EXPECT_TRUE(program::ParseCommandLine(std::vector<const char*>{arg}).practiseModeUnknown)
         << arg;
   }
@@ -377,6 +431,101 @@ TEST(PractiseGrading, TheProgramsOwnOrdersScoreFullMarks) {
       EXPECT_NE(result.out.find(Score(1, 1, 0, 1)), std::string::npos) << result.out;
     }
   }
+}
+
+// One exercise of --practise=change as the program prints it with no answer: the orders before,
+// the changed input it says, and what the session printed.
+struct ChangeAsked {
+  std::vector<std::int32_t> depthFirst;
+  std::string changed;
+  std::string out;
+};
+
+// The session of --practise=change on exercise `level`-`seed` with `answers` typed.
+SessionResult RunChange(std::int32_t level, std::uint32_t seed, const std::string& answers) {
+  program::SessionOptions options;
+  options.practise = program::PractiseMode::kChange;
+  options.exercise = program::ExerciseId{.level = level, .seed = seed};
+  return RunInMemory(answers, console::Encoding::kUtf8, options);
+}
+
+ChangeAsked AskChange(std::int32_t level, std::uint32_t seed) {
+  const SessionResult result = RunChange(level, seed, "");
+  ChangeAsked asked{
+      .depthFirst = PrintedOrder(result.out, kDepthFirst), .changed = {}, .out = result.out};
+  const std::size_t said = result.out.find("改后输入的弧依次为:\n");
+  if (said != std::string::npos) {
+    const std::size_t from = said + std::string("改后输入的弧依次为:\n").size();
+    asked.changed = result.out.substr(from, result.out.find("\n\n", from) + 1 - from);
+  }
+  return asked;
+}
+
+// Every exercise of many seeds at every level gets one small change, said as the arcs typed in
+// their new order: two arcs of one tail with different heads typed the other way round, or one
+// new arc between two vertices typed last; the change moves the depth-first order, and that new
+// order (the program's own, without options) is what --practise=change grades right. The same
+// seed asks the same again.
+TEST(PractiseChange, EachExerciseGetsOneSmallChangeThatMovesTheDepthFirstOrder) {
+  program::SessionOptions change;
+  change.practise = program::PractiseMode::kChange;
+  int swaps = 0;
+  int adds = 0;
+  for (std::int32_t level = program::kEasiestLevel; level <= program::kHardestLevel; ++level) {
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      SCOPED_TRACE(std::to_string(level) + "-" + std::to_string(seed));
+      const program::Exercise exercise = program::MakeExercise({.level = level, .seed = seed});
+      const ChangeAsked asked = AskChange(level, seed);
+      std::vector<std::int32_t> typed = Numbers(asked.changed);
+      ASSERT_GE(typed.size(), 2U) << asked.out;
+      EXPECT_EQ(typed[0], exercise.vertexCount);
+      const std::vector<std::int32_t> arcs(typed.begin() + 2, typed.end());
+      std::vector<std::int32_t> before;
+      for (const program::ExerciseArc& arc : exercise.arcs) {
+        before.push_back(arc.tail);
+        before.push_back(arc.head);
+      }
+      std::vector<std::size_t> differ;
+      for (std::size_t i = 0; i < std::min(arcs.size(), before.size()); i += 2) {
+        if (arcs[i] != before[i] || arcs[i + 1] != before[i + 1]) {
+          differ.push_back(i);
+        }
+      }
+      if (arcs.size() == before.size()) {
+        ++swaps;
+        ASSERT_EQ(differ.size(), 2U) << asked.changed;
+        const std::size_t a = differ[0];
+        const std::size_t b = differ[1];
+        EXPECT_EQ(arcs[a], before[b]);
+        EXPECT_EQ(arcs[a + 1], before[b + 1]);
+        EXPECT_EQ(arcs[b], before[a]);
+        EXPECT_EQ(arcs[b + 1], before[a + 1]);
+        EXPECT_EQ(before[a], before[b]) << "one tail";
+        EXPECT_NE(before[a + 1], before[b + 1]) << "different heads";
+      } else {
+        ++adds;
+        ASSERT_EQ(arcs.size(), before.size() + 2) << asked.changed;
+        EXPECT_TRUE(differ.empty()) << asked.changed;
+        const std::int32_t tail = arcs[arcs.size() - 2];
+        const std::int32_t head = arcs.back();
+        EXPECT_NE(tail, head);
+        for (std::size_t i = 0; i < before.size(); i += 2) {
+          EXPECT_FALSE(before[i] == tail && before[i + 1] == head) << "a new arc";
+        }
+      }
+      const std::vector<std::int32_t> after =
+          PrintedOrder(RunInMemory("2\n" + asked.changed + "0\n").out, kDepthFirst);
+      EXPECT_NE(after, asked.depthFirst);
+      const SessionResult graded = RunChange(level, seed, Joined(after, " ") + "\n0\n");
+      EXPECT_NE(graded.out.find(kDepthFirst + AskWhole(static_cast<int>(after.size())) + kRight),
+                std::string::npos)
+          << graded.out;
+      EXPECT_EQ(AskChange(level, seed).out, asked.out);
+    }
+  }
+  // Both kinds are drawn.
+  EXPECT_GT(swaps, 10);
+  EXPECT_GT(adds, 10);
 }
 
 // The table of answer lines the page's tests read too (tests/practise-inputs.tsv): each line as

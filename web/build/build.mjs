@@ -48,6 +48,15 @@ const examples = titles.map(({ file, title }) => {
   return { name: file, title, text: text.slice(0, -2) };
 });
 
+// The most vertices the program takes (graph::kMaxVertices): 改图 refuses more, in the program's
+// words, before typing a count the program would only ask for again.
+const maxVertices = Number(
+  /kMaxVertices = (\d+);/.exec(read(join(root, 'src/graph/vertex.h')))?.[1] ?? Number.NaN,
+);
+if (!Number.isInteger(maxVertices)) {
+  throw new Error('src/graph/vertex.h: no kMaxVertices');
+}
+
 // The page's own license, then those of what it bundles (third-party.json, which the Debian
 // package's copyright file is also made from).
 const thirdParty = JSON.parse(read(join(here, 'third-party.json')));
@@ -64,9 +73,15 @@ const code = codeMap(root);
 
 // The program's texts the page looks for in its output: while an exercise runs, the console
 // holds back everything from the depth-first order's heading on; an example is typed into the
-// run as it is when the program waits at its menu.
+// run as it is when the program waits at its menu; 练习 says the change --practise=change makes;
+// 改图 refuses too many vertices in the program's words.
 const texts = programTexts(root, [
   'kDepthFirstHeading',
+  'kPractiseChangeSwap',
+  'kPractiseChangeSwapWith',
+  'kPractiseChangeAdd',
+  'kPractiseChangeNone',
+  'kTooManyVertices',
   'kMenuRule',
   'kMenuHeading',
   'kMenuItem1',
@@ -84,7 +99,7 @@ const generated = {
       namespace: 'graph-demo',
     }));
     builder.onLoad({ filter: /.*/, namespace: 'graph-demo' }, () => ({
-      contents: JSON.stringify({ version, examples, licenses, code, texts }),
+      contents: JSON.stringify({ version, examples, licenses, code, texts, maxVertices }),
       loader: 'json',
     }));
   },

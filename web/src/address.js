@@ -3,11 +3,11 @@
 //
 //   #practise=LEVEL-SEED               an exercise, step by step (#practice= reads the same)
 //   #practise=LEVEL-SEED&mode=whole    the same exercise, both orders at once (mode=step: step by
-//                                      step)
+//                                      step; mode=change: changed a little, its new depth-first
+//                                      order)
 //   #session=...                       a step of a session (session-link.js)
-import { readExerciseId } from './walks/practise.js';
+import { MODES, readExerciseId } from './walks/practise.js';
 
-const MODES = ['step', 'whole'];
 const SHOWN_LENGTH = 40;
 // What may follow a link in a sentence or in brackets, none of which ends a step link.
 const TRAILING_MARKS = /[\s.,;:!?'")\]}>。，；：！？、）」』》]+$/u;
@@ -66,7 +66,7 @@ export function readFragment(hash) {
 
 // The fragment (without '#') that hands out exercise LEVEL-SEED in `mode`.
 export function practiseFragment(level, seed, mode = 'step') {
-  return `practise=${level}-${seed}${mode === 'whole' ? '&mode=whole' : ''}`;
+  return `practise=${level}-${seed}${mode === 'step' ? '' : `&mode=${mode}`}`;
 }
 
 // The page's address `href` with `fragment` in place of its own.

@@ -15,18 +15,44 @@
 // A step link (#session=, 复制本步链接) is a fresh run into which its input is typed as pasted;
 // its step is shown once the program has read all of it.
 //
+// 改图 types each change of the latest key-2 digraph into the program as a new key-2 action, at
+// its menu (or into a fresh run, said so, when it is not there); the lists, the picture, the
+// orders and the steps that follow are the program's, and what changed is read from its pictures
+// and steps before and after.
+//
 // An example (示例) is typed into the run as it is when the program waits at its menu with
 // nothing typed and no exercise running, and into a fresh run when the program has ended;
 // otherwise the page asks first, and starts a fresh run for it only when the student says so.
 // 开始练习 asks the same way before it throws away a dialogue under way.
-import { code, examples, licenses, texts, version } from 'graph-demo-build';
+import { code, examples, licenses, maxVertices, texts, version } from 'graph-demo-build';
 import { addressWith, practiseFragment, readFragment, sharedLink } from './address.js';
-import { drawExercise, startRun } from './program/bridge.js';
+import { changeDialogue, drawExercise, startRun } from './program/bridge.js';
 import { ConsolePanel } from './terminal/console-panel.js';
-import { digraphInput } from './picture/dot.js';
+import {
+  arcAdded,
+  arcIndexOf,
+  arcMoved,
+  arcRemoved,
+  digraphOf,
+  drawnIndexOf,
+  inputOf,
+  listsOf,
+  ordersOf,
+  verticesSet,
+} from './edit/digraph-edit.js';
+import { EditPanel } from './edit/edit-panel.js';
+import {
+  arcSelected,
+  digraphSent,
+  editShown,
+  noticeOf,
+  pictureEditing,
+  tailChosen,
+} from './edit/edit-state.js';
 import { PageSize, storedSize } from './page-size.js';
 import { PicturePanel } from './picture/picture-panel.js';
 import {
+  MODES,
   currentQuestion,
   exerciseId,
   exerciseStarted,
@@ -35,8 +61,10 @@ import {
   isAsking,
   lastResult,
   ordersAnswered,
+  readChange,
   readExerciseId,
   vertexAnswered,
+  walksOf,
 } from './walks/practise.js';
 import { PractisePanel } from './walks/practise-panel.js';
 import { checkOutput, exerciseSession, gradingSessions } from './self-check/self-check.js';
@@ -46,6 +74,7 @@ import {
   SIZES,
   TYPING_MS,
   answersHidden,
+  edited,
   exampleAnswered,
   exampleAsked,
   exampleInterrupts,
@@ -110,6 +139,7 @@ const picture = new PicturePanel(byId('picture'), byId('picture-legend'), {
   listOrder: byId('list-order'),
 });
 const stepPanel = new StepPanel(byId('steps'), code);
+const editPanel = new EditPanel(byId('edit'), byId('edit-open'));
 const practisePanel = new PractisePanel(byId('practise'), code);
 const stage = new Stage(byId('stage'), byId('full-screen'), {
   smaller: byId('stage-smaller'),
@@ -126,8 +156,10 @@ let run = null; // the program's current run (what it shows lives in the state)
 // The timers the state asks for: the player's, and an example's typing.
 const player = new Ticker(() => update(stepTo(state, state.step + 1)));
 const typist = new Ticker(() => update(exampleLineTyped(state)));
-// What waits for the state: each practise() until its exercise is ready (see followExercise).
+// What waits for the state: each practise() until its exercise is ready (see followExercise),
+// each editDigraph() until the program has answered its change (see followEdits).
 const waiters = new Set();
+const editWaiters = new Set();
 
 function render() {
   const { picture: shownPicture, view } = shownNow(state);
@@ -143,9 +175,36 @@ function render() {
     focus: state.focus,
     covered: state.full,
   });
-  picture.render(shownPicture, view, state.size);
+  picture.render(shownPicture, view, state.size, editMarks());
   stepPanel.render(hiding ? null : view, state.playing, state.speed, state.focus);
   practisePanel.render(state.exercise, exerciseLink(state.exercise), state.notice);
+  editPanel.render(state.edit, !hiding);
+}
+
+// Whether the picture shown is 改图's digraph's, and clicks on it change it.
+function editingOnPicture() {
+  const { edit } = state;
+  return (
+    edit.open &&
+    edit.onPicture &&
+    !answersHidden(state) &&
+    edit.picture !== null &&
+    state.picture?.dot === edit.picture.dot
+  );
+}
+
+// What the picture shows of 改图: the arc chosen and the vertex an arc is to start from.
+function editMarks() {
+  const { edit } = state;
+  const shown = edit.picture !== null && state.picture?.dot === edit.picture.dot;
+  return {
+    editing: editingOnPicture(),
+    arc:
+      shown && edit.selected !== null && edit.open
+        ? drawnIndexOf(edit.digraph, edit.picture.dot, edit.selected)
+        : null,
+    tail: edit.tail,
+  };
 }
 
 // The fragment that hands out `exercise`, or null for the student's own digraph.
@@ -205,6 +264,84 @@ function update(next) {
   player.every(state.playing ? state.speed : null);
   typist.every(state.typing === null ? null : TYPING_MS);
   followExercise();
+  followEdits();
+}
+
+// A change of editDigraph()'s is answered once the program has pictured it: its lists and
+// orders, or the program's complaint; one dropped by a fresh run never will be.
+function followEdits() {
+  const { edit } = state;
+  for (const waiter of editWaiters) {
+    if (edit.change?.id === waiter.id) {
+      if (edit.change.refused !== null) {
+        waiter.reject(new Error(edit.change.refused));
+      } else {
+        waiter.resolve({ lists: listsOf(edit.picture.dot), ...ordersOf(edit.picture.steps) });
+      }
+    } else if (edit.pending?.id !== waiter.id) {
+      waiter.reject(new DOMException('a fresh run started', 'AbortError'));
+    } else {
+      continue;
+    }
+    editWaiters.delete(waiter);
+  }
+}
+
+// Why the program is not at its menu for a change (exampleInterrupts's reasons), said when a
+// fresh run is started for it.
+const NOT_AT_MENU = {
+  ended: '程序已经结束',
+  exercise: '练习还在进行',
+  example: '示例还在输入',
+  line: '控制台里有一行还没有送出',
+  action: '程序正在一次操作中，不在菜单',
+};
+
+// 改图: `digraph` typed into the program as a new key-2 action, as a student would type it at
+// its menu: into the run as it is when the program waits at its menu with nothing typed, else
+// into a fresh run, which the panel says (with `notice` before it). `how`: 'change', 'undo' or
+// 'redo' (edit-state.js). Not during an exercise, nor while a change waits for the program;
+// returns the change's id, or null when it was not typed.
+function sendDigraph(digraph, how = 'change', notice = null) {
+  if (answersHidden(state) || state.edit.pending !== null) {
+    return null;
+  }
+  const reason = state.status !== null ? 'ended' : exampleInterrupts(state, MENU);
+  let said = notice;
+  if (reason !== null) {
+    start();
+    said = `${notice ?? ''}${NOT_AT_MENU[reason]}：已重新开始运行程序，再输入改后的有向图。`;
+  }
+  update(edited(state, digraphSent(state.edit, digraph, how, state.stderr.length, said)));
+  update(textTyped(state, `2\n${inputOf(digraph)}`));
+  return state.edit.pending.id;
+}
+
+// A change of the arcs the panel or the picture asks for, then the arc `selected` chosen.
+function changeArcs(digraph, selected = null) {
+  if (sendDigraph(digraph) !== null && selected !== null) {
+    update(edited(state, arcSelected(state.edit, selected)));
+  }
+}
+
+// `vertices` vertices: refused in the program's words above what it takes; the arcs left without
+// a vertex go, listed, before anything is typed.
+function verticesChanged(vertices) {
+  if (vertices > maxVertices) {
+    update(
+      edited(state, noticeOf(state.edit, texts.kTooManyVertices.replace('%d', maxVertices).trim())),
+    );
+    return;
+  }
+  const { digraph, dropped } = verticesSet(state.edit.digraph, vertices);
+  const gone = dropped.map(([tail, head]) => `${tail} ${head}`).join('、');
+  sendDigraph(
+    digraph,
+    'change',
+    dropped.length === 0
+      ? null
+      : `顶点数改为 ${vertices}：去掉了 ${dropped.length} 条没有了顶点的弧 ${gone}。`,
+  );
 }
 
 function start() {
@@ -229,28 +366,44 @@ function start() {
 }
 
 // Starts an exercise: { level, seed, mode } (level and seed null for the student's own latest
-// digraph, seed null for a new one). Resolves once it is ready for its first answer.
+// digraph, seed null for a new one). Resolves once it is ready for its first answer. In change
+// mode the change is the program's, as --practise=change makes it on the same input.
 async function practise({ level = null, seed = null, mode = 'step' } = {}) {
-  if (mode !== 'step' && mode !== 'whole') {
-    throw new TypeError(`mode: 'step' or 'whole', not ${mode}`);
+  if (!MODES.includes(mode)) {
+    throw new TypeError(`mode: one of ${MODES.join(', ')}, not ${mode}`);
   }
   let input;
+  let id = null;
   if (level === null && seed === null) {
     if (state.digraph === null) {
       throw new Error('还没有可练习的有向图：先按 2 输入一个有向图，或出一道新题。');
     }
-    input = digraphInput(state.digraph.dot);
+    input = inputOf(digraphOf(state.digraph.dot));
   } else {
     seed ??= crypto.getRandomValues(new Uint32Array(1))[0];
     // The numbers must make the id they would be written as: the one rule of LEVEL-SEED.
-    const id = readExerciseId(exerciseId(level, seed));
-    if (id === null || id.level !== level || id.seed !== seed) {
+    const read = readExerciseId(exerciseId(level, seed));
+    if (read === null || read.level !== level || read.seed !== seed) {
       throw new TypeError(`level 1, 2 or 3 and a whole seed below 2^32, not ${level} and ${seed}`);
     }
-    input = await drawExercise(exerciseId(level, seed));
+    id = exerciseId(level, seed);
+    input = await drawExercise(id);
+  }
+  let change = null;
+  if (mode === 'change') {
+    change = readChange(await changeDialogue(id === null ? { input } : { id }), texts);
+    if (change === null) {
+      throw new Error(texts.kPractiseChangeNone.trim());
+    }
   }
   start();
-  const exercise = exerciseStarted({ level, seed: level === null ? null : seed, mode, input });
+  const exercise = exerciseStarted({
+    level,
+    seed: level === null ? null : seed,
+    mode,
+    input,
+    change,
+  });
   const page = location.href.replace(/#.*$/, '');
   const fragment = exerciseFragment(exercise);
   history.replaceState(null, '', fragment === null ? page : addressWith(page, fragment));
@@ -275,12 +428,44 @@ function answer(value) {
     }
     update(exerciseChanged(state, vertexAnswered(exercise, value)));
   } else {
-    if (!vertices(value?.depth) || !vertices(value?.breadth)) {
-      throw new TypeError('whole mode: answer { depth: [...], breadth: [...] }');
+    const walks = walksOf(exercise);
+    if (!walks.every((walk) => vertices(value?.[walk]))) {
+      const wanted = walks.map((walk) => `${walk}: [...]`).join(', ');
+      throw new TypeError(`${exercise.mode} mode: answer { ${wanted} }`);
     }
     update(exerciseChanged(state, ordersAnswered(exercise, value)));
   }
   return lastResult(state.exercise);
+}
+
+// The hook's change: `digraph` ({ vertices, arcs: [[tail, head], ...] }) typed as a new key-2
+// action once any change before it has been answered.
+async function editDigraph(digraph) {
+  const whole = (value) => Number.isInteger(value);
+  const { vertices, arcs } = digraph ?? {};
+  if (
+    !whole(vertices) ||
+    !Array.isArray(arcs) ||
+    !arcs.every((arc) => arc?.length === 2 && arc.every(whole))
+  ) {
+    throw new TypeError('editDigraph({ vertices, arcs: [[tail, head], ...] }): whole numbers');
+  }
+  if (answersHidden(state)) {
+    throw new Error('练习进行中，不能改图。');
+  }
+  if (vertices > maxVertices) {
+    throw new Error(texts.kTooManyVertices.replace('%d', maxVertices).trim());
+  }
+  while (state.edit.pending !== null) {
+    const id = state.edit.pending.id;
+    await new Promise((resolve) => {
+      editWaiters.add({ id, resolve, reject: resolve });
+    });
+  }
+  const id = sendDigraph({ vertices, arcs: arcs.map(([tail, head]) => [tail, head]) });
+  return new Promise((resolve, reject) => {
+    editWaiters.add({ id, resolve, reject });
+  });
 }
 
 // What the address asks for: an exercise (#practise=LEVEL-SEED, its mode after &mode=), a step
@@ -398,12 +583,67 @@ practisePanel.bind('start', (chosen) => {
   }
 });
 practisePanel.bind('answer', (value) => answer(value));
+// A vertex clicked answers the question asked; while 改图 changes the picture, the first clicked
+// is where an arc starts and the next where it ends (the same again: a self-loop).
 picture.bind('vertex', (vertex) => {
-  if (currentQuestion(state.exercise) !== null) answer(vertex);
+  if (currentQuestion(state.exercise) !== null) {
+    answer(vertex);
+  } else if (editingOnPicture()) {
+    const { tail, digraph } = state.edit;
+    if (tail === null) {
+      update(edited(state, tailChosen(state.edit, vertex)));
+    } else {
+      changeArcs(arcAdded(digraph, tail, vertex), digraph.arcs.length);
+    }
+  }
 });
 practisePanel.bind('give-up', () => update(exerciseChanged(state, gaveUp(state.exercise))));
 practisePanel.bind('show-step', (index) => {
   update(focusSent(stepTo(state, index), 'steps'));
+});
+editPanel.bind('open', (open) => update(edited(state, editShown(state.edit, open))));
+editPanel.bind('move', (index, to) => {
+  const { digraph } = state.edit;
+  if (to >= 0 && to < digraph.arcs.length) changeArcs(arcMoved(digraph, index, to), to);
+});
+editPanel.bind('remove', (index) => {
+  const { digraph } = state.edit;
+  changeArcs(
+    arcRemoved(digraph, index),
+    digraph.arcs.length > 1 ? Math.min(index, digraph.arcs.length - 2) : null,
+  );
+});
+editPanel.bind('add', (tail, head) => changeArcs(arcAdded(state.edit.digraph, tail, head)));
+editPanel.bind('vertices', verticesChanged);
+editPanel.bind('undo', () => {
+  const previous = state.edit.undo.at(-1);
+  if (previous) sendDigraph(previous, 'undo');
+});
+editPanel.bind('redo', () => {
+  const next = state.edit.redo.at(-1);
+  if (next) sendDigraph(next, 'redo');
+});
+editPanel.bind('select', (index) => update(edited(state, arcSelected(state.edit, index))));
+editPanel.bind('on-picture', (on) => update(edited(state, pictureEditing(state.edit, on))));
+editPanel.bind('copy-text', () =>
+  editPanel.offer(`2\n${inputOf(state.edit.digraph)}0\n`, '输入(键 2、有向图、键 0)'),
+);
+editPanel.bind('copy-link', async () => {
+  const value = await encodeSession({ input: `2\n${inputOf(state.edit.digraph)}`, step: 0 });
+  editPanel.offer(sharedLink(location.href, `session=${value}`), '链接');
+});
+picture.bind('arc', (drawn) => {
+  if (editingOnPicture()) {
+    const index = arcIndexOf(state.edit.digraph, state.edit.picture.dot, drawn);
+    update(edited(state, arcSelected(state.edit, index)));
+  }
+});
+picture.bind('elsewhere', () => {
+  if (editingOnPicture()) update(edited(state, tailChosen(arcSelected(state.edit, null), null)));
+});
+picture.bind('remove', () => {
+  const { selected, digraph } = state.edit;
+  if (editingOnPicture() && selected !== null) changeArcs(arcRemoved(digraph, selected));
 });
 addEventListener('hashchange', followAddress);
 
@@ -429,6 +669,16 @@ window.graphDemo = {
   answer: async (value) => answer(value),
   // 自测: the verdict, diagnosis and first difference for an output pasted for `input`.
   check: (input, output) => checkOutput(input, output),
+  // 改图: the latest key-2 digraph, its arcs in the order typed, or null.
+  digraph: () => {
+    const { digraph } = state.edit;
+    return digraph === null
+      ? null
+      : { vertices: digraph.vertices, arcs: digraph.arcs.map((arc) => [...arc]) };
+  },
+  // 改图: `digraph` typed as a new key-2 action; resolves to its lists and orders once the program
+  // has printed them, rejects with its complaint.
+  editDigraph: (digraph) => editDigraph(digraph),
 };
 
 render();

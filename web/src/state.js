@@ -48,6 +48,9 @@
 //   link             the step link (#session=) this run was opened from: { input, step, address,
 //                    replaying }, `replaying` until its input has all been read and its step is
 //                    shown; or null
+//   edit             改图: the latest key-2 digraph as typed, the changes made to it and what the
+//                    latest did (edit/edit-state.js); kept over a fresh run
+import { digraphPictured, editStart, pendingDropped } from './edit/edit-state.js';
 import { emptyLog, logged } from './terminal/console-log.js';
 import { withoutAnswers } from './picture/dot.js';
 import { closedAt, opened, passed } from './terminal/output-gate.js';
@@ -89,6 +92,7 @@ export function initialState(speed = DEFAULT_SPEED, size = 1) {
     full: false,
     size: SIZES.includes(size) ? size : 1,
     link: null,
+    edit: editStart(),
   };
 }
 
@@ -151,6 +155,7 @@ export function runStarted(state) {
     run,
     screen: emptyLog(run),
     full: state.full,
+    edit: pendingDropped(state.edit),
   };
   return focusSent({ ...fresh, notice: state.notice, focus: state.focus }, 'console');
 }
@@ -279,12 +284,15 @@ export function noticed(state, text) {
 
 // Picture `number`, with its walks' steps (the steps file's text), or null for a picture
 // without them (key 1). Its steps are shown from the first, paused. An exercise waiting for its
-// action's steps gets them.
+// action's steps gets them; 改图 takes a digraph's picture as the latest digraph, or as what the
+// change it waits for made.
 export function pictureMade(state, number, dot, stepsText) {
   const steps = stepsText === null ? [] : parseSteps(stepsText);
   const waiting = state.exercise !== null && state.exercise.steps === null;
+  const digraph = dot.startsWith('digraph');
   return settled({
     ...state,
+    edit: digraph ? digraphPictured(state.edit, { dot, steps }, state.stderr) : state.edit,
     picture: { number, dot },
     digraph: steps.length > 0 ? { number, dot } : state.digraph,
     steps,
@@ -295,11 +303,19 @@ export function pictureMade(state, number, dot, stepsText) {
 }
 
 // An exercise (practise.js's exerciseStarted) begins in a fresh run: its digraph goes in as a
-// key-2 action, a line each time the program waits for one, and the console holds back the
-// program's output from `heading` (the depth-first order's) on until it ends.
+// key-2 action (in change mode, then the changed one as another), a line each time the program
+// waits for one, and the console holds back the program's output from `heading` (the
+// depth-first order's, of the exercise's own action) on until it ends.
 export function exerciseBegun(state, exercise, heading) {
-  const lines = ['2\n', ...(exercise.input.match(/[^\n]*\n/g) ?? [])];
-  return exerciseChanged({ ...state, gate: closedAt(heading), feeding: lines }, exercise);
+  const action = (input) => ['2\n', ...(input.match(/[^\n]*\n/g) ?? [])];
+  const lines = [
+    ...action(exercise.input),
+    ...(exercise.change ? action(exercise.change.input) : []),
+  ];
+  return exerciseChanged(
+    { ...state, gate: closedAt(heading, exercise.skip), feeding: lines },
+    exercise,
+  );
 }
 
 // The exercise answered, ended (practise.js makes each). One that has ended shows what the
@@ -341,6 +357,11 @@ export function playToggled(state) {
   return settled({ ...state, step: atLast ? 0 : state.step, playing: true });
 }
 
+// 改图's record made anew (edit/edit-state.js's functions make it).
+export function edited(state, edit) {
+  return edit === state.edit ? state : { ...state, edit };
+}
+
 // The stage fills the screen (`full`) or is back in the page.
 export function stageShown(state, full) {
   return full === state.full ? state : { ...state, full };
@@ -363,7 +384,7 @@ export function sessionLinkOpened(state, { input, step }, address) {
 }
 
 // Once the program has read all of a step link's input (or has ended on it), the link's step is
-// shown.
+// shown, with the keyboard's focus in the step panel (→ steps at once).
 export function sessionLinkReplayed(state) {
   const { link } = state;
   const read = state.status !== null || (state.waiting && state.input === link?.input);
@@ -371,5 +392,5 @@ export function sessionLinkReplayed(state) {
     return state;
   }
   const next = { ...state, link: { ...link, replaying: false } };
-  return link.step === null ? next : stepTo(next, link.step);
+  return link.step === null ? next : focusSent(stepTo(next, link.step), 'steps');
 }

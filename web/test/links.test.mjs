@@ -80,9 +80,19 @@ describe('step links', () => {
         assert.deepEqual(await shown(page), before, name);
         assert.equal(await hook(page, 'input'), input, name);
         assert.equal(await hook(page, 'link'), link, `${name}: the link given back`);
-        // At another step, the link is that step's.
         if (before.step !== null) {
-          await page.click(before.step === 0 ? '#step-next' : '#step-prev');
+          // The focus is in the step panel: an arrow steps at once.
+          await page.evaluate(() => window.graphDemo.idle());
+          assert.equal(
+            await page.evaluate(() =>
+              document.querySelector('#steps').contains(document.activeElement),
+            ),
+            true,
+            `${name}: the focus in the step panel`,
+          );
+          await page.keyboard.press(before.step === 0 ? 'ArrowRight' : 'ArrowLeft');
+          assert.equal(await hook(page, 'step'), before.step + (before.step === 0 ? 1 : -1), name);
+          // At another step, the link is that step's.
           assert.notEqual(await hook(page, 'link'), link, name);
         }
       });

@@ -37,17 +37,26 @@ function runConsole(input, options = []) {
       .filter((name) => /^graph-\d+\.dot$/.test(name))
       .sort((a, b) => parseInt(a.slice(6), 10) - parseInt(b.slice(6), 10))
       .map((name) => readFileSync(join(pictures, name), 'utf8'));
-    // With --steps: each step's sentence, the tenth field of its line, of every action in turn.
-    const reasons = readdirSync(pictures)
+    // With --steps: each step's fields, of every action in turn; `reasons` its sentences, the
+    // tenth field.
+    const steps = readdirSync(pictures)
       .filter((name) => /^graph-\d+\.steps$/.test(name))
       .sort((a, b) => parseInt(a.slice(6), 10) - parseInt(b.slice(6), 10))
       .flatMap((name) =>
         readFileSync(join(pictures, name), 'utf8')
           .split('\n')
           .filter((line) => line !== '')
-          .map((line) => line.split('\t')[9]),
+          .map((line) => line.split('\t')),
       );
-    return { stdout: result.stdout, stderr: result.stderr, status: result.status, dots, reasons };
+    const reasons = steps.map((fields) => fields[9]);
+    return {
+      stdout: result.stdout,
+      stderr: result.stderr,
+      status: result.status,
+      dots,
+      steps,
+      reasons,
+    };
   } finally {
     rmSync(pictures, { recursive: true, force: true });
   }
@@ -449,13 +458,31 @@ describe('the walks step by step', () => {
           forwards.map((shown) => shown.hookReason),
           reasons,
         );
-        // The last step's picture is the one --dot writes: its tree arcs are the bold ones.
-        const dot = runConsole(action).dots.at(-1);
-        const bold = [...dot.matchAll(/^ {2}(\d+) -> (\d+) \[style=bold[^\]]*\];$/gm)].map(
-          (m) => `${m[1]}->${m[2]}`,
+        // The last depth-first step's picture is the one --dot writes: its tree arcs are the
+        // bold ones. The breadth-first steps show the breadth-first tree instead (the arcs the
+        // console program's steps mark as its), none of the depth-first one's bold.
+        const printed = runConsole(action, ['--steps']);
+        const bold = [
+          ...printed.dots.at(-1).matchAll(/^ {2}(\d+) -> (\d+) \[style=bold[^\]]*\];$/gm),
+        ].map((m) => `${m[1]}->${m[2]}`);
+        const lastDepth = expected.findIndex((line) => /^(入队|出队)/.test(line)) - 1;
+        assert.deepEqual(
+          forwards[lastDepth].tree.sort(),
+          bold.sort(),
+          `${name}: the depth-first tree`,
         );
-        assert.deepEqual(forwards.at(-1).tree.sort(), bold.sort(), `${name}: the final tree arcs`);
-        assert.equal(forwards.at(-1).pending, 0);
+        assert.equal(forwards[lastDepth].pending, 0);
+        const breadthTree = printed.steps
+          .filter((fields) => fields[0] === 'breadth' && fields[6] === '1')
+          .map((fields) => `${fields[4]}->${fields[5]}`);
+        assert.deepEqual(
+          forwards.at(-1).tree.sort(),
+          breadthTree.sort(),
+          `${name}: the breadth-first tree`,
+        );
+        assert.equal(forwards.at(-1).tree.length, bold.length, 'both trees reach as many vertices');
+        const boldOutside = bold.filter((arc) => !breadthTree.includes(arc));
+        assert.equal(forwards.at(-1).pending, boldOutside.length, `${name}: bold arcs drawn plain`);
 
         const backwards = await stepThrough(page, '#step-prev');
         assert.deepEqual(

@@ -184,6 +184,10 @@ const consoleOrders = (session) => consoleActions(session).at(-1).orders;
 const consoleVisits = (session) => consoleActions(session).at(-1).visits;
 const exerciseSession = (id) => `2\n${exerciseInput(id)}0\n`;
 
+// Waits for the frame after what an answer changed has been drawn.
+const settle = (page) =>
+  page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 50))));
+
 // Waits until what the page draws has caught up (the picture is drawn asynchronously).
 const drawn = (page) =>
   page.waitForFunction(() => document.querySelector('#picture svg g.node') !== null);
@@ -671,5 +675,177 @@ describe('练习 on the page', () => {
       }
       assert.equal(await hook(page, 'exercise'), null);
       assert.equal(await page.$$eval('#practise img, #practise-message *', (e) => e.length), 0);
+    }));
+});
+
+describe('every message where the student looks', () => {
+  // The parts that must be in view after an answer, each inside the window and inside the 练习
+  // panel's visible box: the answer field (once the exercise has ended, the score), the message,
+  // the verdict and the rule's sentence, those of them shown.
+  const outOfView = (page) =>
+    page.evaluate(() => {
+      const panel = document.querySelector('#practise').getBoundingClientRect();
+      const height = window.visualViewport?.height ?? innerHeight;
+      const top = Math.max(0, panel.top);
+      const bottom = Math.min(height, panel.bottom);
+      const done = window.graphDemo.exercise().done;
+      const parts = [
+        done ? '#practise-score-row' : '#practise-vertex, #practise-depth',
+        '#practise-message',
+        '#practise-verdict',
+        '#practise-reason',
+      ];
+      return parts.filter((selector) => {
+        const part = document.querySelector(selector);
+        if (part.getClientRects().length === 0 || part.closest('[hidden]')) return false;
+        const box = part.getBoundingClientRect();
+        return box.height === 0 || box.top < top - 1 || box.bottom > bottom + 1;
+      });
+    });
+  const screens = [
+    ['a laptop', 1366, 768, false],
+    ['a projector', 1280, 720, false],
+    ['a phone', 360, 740, false],
+    ['a phone with its keyboard up', 360, 400, false],
+    ['全屏', 1280, 720, true],
+  ];
+  for (const [name, width, height, full] of screens) {
+    test(`${name}, ${width} x ${height}: after each kind of answer, the message, verdict and sentence in view with the field`, () =>
+      withPage(url, { width, height }, async (page) => {
+        const orders = consoleOrders(exerciseSession('2-48213'));
+        if (full) await page.click('#full-screen');
+        // Each answer typed in 逐步: [what, typed], in turn on one exercise.
+        await hook(page, 'practise', { level: 2, seed: 48213 });
+        const answers = [
+          ['right', String(orders.depth[0])],
+          ['wrong', String(orders.depth[1] === 9 ? 8 : 9)],
+          ['junk', 'abc'],
+          ['full-width digits', '３'],
+          ['several numbers', `${orders.depth[2]} 2 1`],
+          ['wrong again', '99'],
+        ];
+        for (const [what, typed] of answers) {
+          await page.focus('#practise-vertex');
+          await page.keyboard.type(typed);
+          await page.keyboard.press('Enter');
+          await settle(page);
+          assert.deepEqual(await outOfView(page), [], `${name}, 逐步: ${what}`);
+        }
+        // 整体: a line refused, then both orders handed in with a mistake: the end, its score and
+        // the explanation under 程序的这一步.
+        await hook(page, 'practise', { level: 2, seed: 48213, mode: 'whole' });
+        await page.focus('#practise-depth');
+        await page.keyboard.type('１ ３');
+        await page.keyboard.press('Enter');
+        await settle(page);
+        assert.deepEqual(await outOfView(page), [], `${name}, 整体: a line refused`);
+        assert.match(
+          await page.$eval('#practise-message', (e) => e.textContent),
+          /「１」是全角数字/,
+        );
+        await page.$eval(
+          '#practise-depth',
+          (input, order) => (input.value = order),
+          [...orders.depth].reverse().join(' '),
+        );
+        await page.$eval(
+          '#practise-breadth',
+          (input, order) => (input.value = order),
+          orders.breadth.join(' '),
+        );
+        await page.focus('#practise-depth');
+        await page.keyboard.press('Enter');
+        await settle(page);
+        assert.equal((await hook(page, 'exercise')).done, true);
+        assert.deepEqual(await outOfView(page), [], `${name}, 整体: the end`);
+      }));
+  }
+});
+
+describe('练习 改图: predicting a change', () => {
+  // The console program's --practise=change on exercise `id`, answered with `answer`: the change
+  // it says, the changed input, and what it prints after the answer (the right order, a wrong
+  // answer's step and sentence).
+  const consoleChange = (id, answer) => {
+    const result = spawnSync(program, ['--practise=change', '--exercise', id], {
+      input: `${answer}\n0\n`,
+      env: { LC_ALL: 'C.UTF-8' },
+      encoding: 'utf8',
+    });
+    const [, said, changed] = /\n(改一改: [^\n]*)\n((?:\d+ \d+\n)+)/.exec(result.stdout);
+    const right = /正确的序列:\t([^\n]*)\n/.exec(result.stdout);
+    const step = /程序的这一步：([^\n]*)\n([^\n]*)\n/.exec(result.stdout);
+    return {
+      said,
+      changed,
+      order: right ? numbers(right[1]) : numbers(answer),
+      line: step?.[1] ?? null,
+      reason: step?.[2] ?? null,
+    };
+  };
+
+  test('the same question as --practise=change at the terminal, typed as two key-2 actions, graded as there', () =>
+    onPage(`${url}#practise=2-48213&mode=change`, async (page) => {
+      await page.waitForFunction(() => window.graphDemo.exercise()?.mode === 'change');
+      await page.waitForFunction(
+        () => document.querySelector('#practise-change').textContent !== '',
+      );
+      const terminal = consoleChange('2-48213', '1');
+      const exercise = await hook(page, 'exercise');
+      assert.equal(exercise.input, exerciseInput('2-48213'), 'the exercise as it always was');
+      assert.ok(
+        (await page.$eval('#practise-change', (e) => e.textContent)).startsWith(
+          terminal.said.replace(/:$/, ''),
+        ),
+        'the change in the program’s words',
+      );
+      assert.equal(await hook(page, 'input'), `2\n${exercise.input}2\n${terminal.changed}`);
+      // While it asks: the first action's orders shown, the second's held back.
+      const during = await seen(page);
+      assert.equal(during.steps, false);
+      assert.equal((await hook(page, 'stdout')).split(DEPTH).length, 3);
+      // A wrong answer: the program's step and sentence, as the terminal shows them.
+      const wrong = [...terminal.order].reverse();
+      const result = await hook(page, 'answer', { depth: wrong });
+      assert.deepEqual(result, { right: false, expected: { depth: terminal.order } });
+      const atTerminal = consoleChange('2-48213', wrong.join(' '));
+      assert.equal(await page.$eval('#practise-line', (e) => e.textContent), atTerminal.line);
+      assert.equal(await page.$eval('#practise-reason', (e) => e.textContent), atTerminal.reason);
+      assert.match(await page.$eval('#practise-score', (e) => e.textContent), /答对 0 题，共 1 题/);
+      // The link hands it out again, in its mode.
+      assert.equal(
+        await page.$eval('#practise-url', (e) => e.value),
+        '#practise=2-48213&mode=change',
+      );
+    }));
+
+  test("the program's new order is right, on an exercise and on the student's own digraph", () =>
+    onPage(url, async (page) => {
+      const terminal = consoleChange('1-1', '1');
+      await hook(page, 'practise', { level: 1, seed: 1, mode: 'change' });
+      assert.deepEqual(await hook(page, 'answer', { depth: terminal.order }), {
+        right: true,
+        expected: { depth: terminal.order },
+      });
+      // The student's own digraph: changed as the console program changes it typed at key 2.
+      await hook(page, 'type', '2\n4 4\n1 2\n1 3\n2 4\n3 4\n');
+      await page.waitForFunction(() => window.graphDemo.steps().length > 0);
+      await hook(page, 'practise', { mode: 'change' });
+      const own = spawnSync(program, ['--practise=change'], {
+        input: '2\n4 4\n1 2\n1 3\n2 4\n3 4\n\n',
+        env: { LC_ALL: 'C.UTF-8' },
+        encoding: 'utf8',
+      }).stdout;
+      const said = /\n(改一改: [^\n]*)\n/.exec(own)[1];
+      assert.ok(
+        (await page.$eval('#practise-change', (e) => e.textContent)).startsWith(
+          said.replace(/:$/, ''),
+        ),
+      );
+      // The change swaps 1 2 and 1 3: 1's list becomes 2 3, depth first 1 2 4 3 (by hand).
+      assert.deepEqual(await hook(page, 'answer', { depth: [1, 2, 4, 3] }), {
+        right: true,
+        expected: { depth: [1, 2, 4, 3] },
+      });
     }));
 });

@@ -264,6 +264,100 @@ describe('vertex numbers readable at every size', () => {
     }));
 });
 
+// In the page: every arc's place in its tail's list as drawn, checked against what it must not
+// meet, as sentences naming each fault: smaller than `least` pixels (its font size as the screen
+// shows it, as the vertex numbers are measured), over another place or any arrowhead (the digit's
+// box, as the screen shows it), or nearer another arc's line than its own (a parallel arc of the
+// same tail and head apart: either reads the same).
+const listPlaceFaults = (page, least) =>
+  page.evaluate((smallest) => {
+    const svg = document.querySelector('#picture svg');
+    const edges = [...svg.querySelectorAll('g.edge')];
+    const title = (arc) => edges[arc].querySelector('title').textContent;
+    const meets = (a, b) =>
+      Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.5 &&
+      Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
+    const labels = edges
+      .map((edge, arc) => ({ arc, text: edge.querySelector('text.list-order') }))
+      .filter(({ text }) => text !== null)
+      .map(({ arc, text }) => {
+        const box = text.getBoundingClientRect();
+        const pixels = text.getScreenCTM().a * parseFloat(text.getAttribute('font-size'));
+        const middle = (box.top + box.bottom) / 2;
+        const half = (pixels * 0.72) / 2;
+        return {
+          arc,
+          pixels,
+          box: {
+            left: box.left + 1,
+            right: box.right - 1,
+            top: middle - half,
+            bottom: middle + half,
+          },
+        };
+      });
+    const arrowheads = edges.flatMap((edge) =>
+      [...edge.querySelectorAll('polygon')].map((polygon) => polygon.getBoundingClientRect()),
+    );
+    // Each arc's line as points a unit apart, on the screen.
+    const lines = edges.map((edge) => {
+      const path = edge.querySelector('path');
+      const m = path.getScreenCTM();
+      const points = [];
+      for (let d = 0; d <= path.getTotalLength(); d += 1) {
+        const p = path.getPointAtLength(d);
+        points.push([m.a * p.x + m.c * p.y + m.e, m.b * p.x + m.d * p.y + m.f]);
+      }
+      return points;
+    });
+    const faults = [];
+    labels.forEach(({ arc, pixels, box }, i) => {
+      const name = `${title(arc)}'s place`;
+      if (pixels < smallest - 0.01) faults.push(`${name}: ${pixels.toFixed(1)} px`);
+      labels.slice(i + 1).forEach((other) => {
+        if (meets(box, other.box)) faults.push(`${name} over ${title(other.arc)}'s`);
+      });
+      if (arrowheads.some((arrowhead) => meets(box, arrowhead)))
+        faults.push(`${name} at an arrowhead`);
+      const x = (box.left + box.right) / 2;
+      const y = (box.top + box.bottom) / 2;
+      let nearest = arc;
+      let distance = Infinity;
+      lines.forEach((points, other) =>
+        points.forEach(([px, py]) => {
+          if (Math.hypot(px - x, py - y) < distance) {
+            distance = Math.hypot(px - x, py - y);
+            nearest = other;
+          }
+        }),
+      );
+      if (title(nearest) !== title(arc)) faults.push(`${name} nearer ${title(nearest)}`);
+    });
+    return faults;
+  }, least);
+
+describe("each arc's place in its tail's list, one number an arc", () => {
+  // [screen, the least size in pixels]
+  const cases = [
+    [{ width: 360, height: 740 }, 12],
+    [{ width: 1366, height: 768 }, 11],
+    [{ width: 1280, height: 720 }, 11],
+  ];
+  for (const [screen, least] of cases) {
+    test(`${screen.width} x ${screen.height}: at least ${least} px on the level-3 exercises of seeds 1-8, clear of other places and arrowheads, nearest their own arcs`, () =>
+      onPage(screen, async (page) => {
+        for (let seed = 1; seed <= 8; seed += 1) {
+          await hook(page, 'practise', { level: 3, seed });
+          await page.waitForFunction(
+            () => document.querySelector('#picture svg text.list-order') !== null,
+          );
+          await settle();
+          assert.deepEqual(await listPlaceFaults(page, least), [], `3-${seed}`);
+        }
+      }));
+  }
+});
+
 describe('by keyboard alone', () => {
   // The page's controls in their Tab order, from the console on (those of the steps once a
   // digraph's steps are shown, at the first step; 练习's before an exercise).
@@ -273,6 +367,7 @@ describe('by keyboard alone', () => {
     'zoom-in',
     'picture-layout',
     'list-order',
+    'edit-open',
     'full-screen',
     'save-svg',
     'save-dot',

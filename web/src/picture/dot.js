@@ -83,21 +83,6 @@ export function withoutAnswers(dot) {
     });
 }
 
-// What to type after key 2 to build a digraph with the same adjacency lists as the one in `dot`:
-// the counts line, then one line per arc. The program states each vertex's arcs in the order of
-// its list, and a list holds its arcs newest first, so each vertex's arcs are typed in the
-// reverse order.
-export function digraphInput(dot) {
-  const vertices = dot.split('\n').filter((line) => /^\s+\S+( \[[^\]]*\])?;$/.test(line)).length;
-  const lists = new Map();
-  for (const { tail, head } of drawnArcs(dot)) {
-    if (!lists.has(tail)) lists.set(tail, []);
-    lists.get(tail).unshift(`${tail} ${head}\n`);
-  }
-  const arcs = [...lists.values()].flat();
-  return `${vertices} ${arcs.length}\n${arcs.join('')}`;
-}
-
 // The layouts the page offers: 'layered' is Graphviz's dot, as the program's pictures are meant
 // to be drawn (ranks from the walks' starts down; 'across', the same from left to right, for a
 // frame it fills better); 'compact' is neato with overlaps removed, for graphs whose layered
@@ -106,7 +91,7 @@ export const LAYOUTS = {
   layered: { engine: 'dot', attributes: 'nodesep=0.2; ranksep=0.25; node [margin="0.04,0.02"];' },
   across: {
     engine: 'dot',
-    attributes: 'rankdir=LR; nodesep=0.2; ranksep=0.25; node [margin="0.04,0.02"];',
+    attributes: 'rankdir=LR; nodesep=0.2; ranksep=0.4; node [margin="0.04,0.02"];',
   },
   compact: {
     engine: 'neato',

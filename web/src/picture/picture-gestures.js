@@ -1,8 +1,9 @@
 // How the picture's frame is handled by hand: the wheel and two fingers zoom, a drag (mouse, pen
-// or one finger) moves, the keys + - 0 and the arrows do both, and a click on a vertex (not the
-// end of a drag) names it. It only listens on `frame` and tells `to`: { drawn() (whether there is
-// a drawing to move), zoom(factor, x, y) about the frame's pixel (x, y), move(dx, dy) in pixels,
-// fit(), vertex(number) }.
+// or one finger) moves, the keys + - 0 and the arrows do both, a click on a vertex or an arc (not
+// the end of a drag) names it, and Delete and Esc say so. It only listens on `frame` and tells
+// `to`: { drawn() (whether there is a drawing to move), zoom(factor, x, y) about the frame's pixel
+// (x, y), move(dx, dy) in pixels, fit(), vertex(number), arc(index: the drawing of the DOT's
+// index-th arc, from 0), elsewhere() (a click on neither, or Esc), remove() (Delete) }.
 
 export const ZOOM_STEP = 1.25;
 const MOVE_STEP = 40; // pixels an arrow key moves the drawing
@@ -76,9 +77,17 @@ export function listenForGestures(frame, to) {
   frame.addEventListener('pointerup', lift);
   frame.addEventListener('pointercancel', lift);
   frame.addEventListener('click', (event) => {
+    if (dragged || !to.drawn()) {
+      return;
+    }
     const name = event.target.closest('g.node')?.querySelector('title')?.textContent;
-    if (!dragged && name !== undefined) {
+    const edge = event.target.closest('g.edge');
+    if (name !== undefined) {
       to.vertex(Number(name));
+    } else if (edge) {
+      to.arc(Number(edge.id.replace(/^edge/, '')) - 1);
+    } else {
+      to.elsewhere();
     }
   });
 
@@ -91,6 +100,9 @@ export function listenForGestures(frame, to) {
     ArrowRight: () => to.move(-MOVE_STEP, 0),
     ArrowUp: () => to.move(0, MOVE_STEP),
     ArrowDown: () => to.move(0, -MOVE_STEP),
+    Delete: () => to.remove(),
+    Backspace: () => to.remove(),
+    Escape: () => to.elsewhere(),
   };
   frame.addEventListener('keydown', (event) => {
     const action = keys[event.key];

@@ -5,14 +5,16 @@
 // it can be zoomed and moved (wheel, pinch, drag, the buttons, and the keys + - 0 and the
 // arrows: picture-gestures.js), and 适合 fits it again. The layout (layered or compact) can be
 // chosen (picture-layout.js). It owns the panel's elements, and the zoom and the layout chosen,
-// which nothing else needs; what to show comes from render(), and a click on a vertex goes out
+// which nothing else needs; what to show comes from render() (with 改图's marks: the arc chosen,
+// the vertex an arc is to start from), and a click on a vertex or an arc, Delete and Esc go out
 // through bind().
 import { instance } from '@viz-js/viz';
 import { LABEL_FONT_SIZE, LAYOUTS, drawnArcs, forDrawing } from './dot.js';
 import { Events } from '../shared/events.js';
 import { ZOOM_STEP, listenForGestures } from './picture-gestures.js';
+import { MOST_LABELS, linePoints, pathLine, placeLabels, placesAlong } from './list-places.js';
 import { laidOut } from './picture-layout.js';
-import { fitBox, moveBy, resized, zoomAt } from './view-box.js';
+import { fitBox, moveBy, resized, scaleOf, zoomAt } from './view-box.js';
 
 let vizReady = null;
 let measureContext = null;
@@ -28,15 +30,33 @@ function textWidth(text) {
 
 // The largest a fitted drawing gets: twice its own size.
 const FIT_LARGEST = 2;
+// Each arc's place in its tail's list is drawn at least this many pixels tall (times the text
+// size, A- / A+) in a fitted drawing, and never smaller than the program's labelfontsize.
+const LIST_PLACE_PX = 12;
+const LIST_PLACE_POINTS = 10;
+// The height of a digit, and where its middle lies above the baseline, in font sizes.
+const DIGIT_HEIGHT = 0.72;
+const DIGIT_MIDDLE = 0.34;
 // How long after A- / A+ the frame may still be changing with the text around it.
 const SETTLE_MS = 1000;
 
+const NO_MARKS = { editing: false, arc: null, tail: null };
+
+// How to read the drawing; a digraph's tree is the walk's being stepped (the depth-first one when
+// none is).
 const LEGENDS = {
-  digraph:
-    '<span class="legend-tree"></span> 深度优先生成树的弧　<span class="legend-arc-plain"></span> ' +
-    '其他弧　顶点里：值 / 深度、广度优先序列中的位置',
+  depth: digraphLegend('深度优先'),
+  breadth: digraphLegend('广度优先'),
   graph: '边上的数是权值',
 };
+
+function digraphLegend(walk) {
+  return (
+    `<span class="legend-tree"></span> ${walk}生成树的弧` +
+    '　<span class="legend-arc-plain"></span> ' +
+    '其他弧　顶点里：值 / 深度、广度优先序列中的位置'
+  );
+}
 
 function paragraph(text) {
   const p = document.createElement('p');
@@ -48,7 +68,9 @@ export class PicturePanel extends Events {
   // `element` holds the drawing, `legend` says how to read it; `tools` are the panel's
   // controls: { zoomIn, zoomOut, fit, layout (a select), saveSvg, saveDot, listOrder (a checkbox:
   // the arcs' places in their lists shown) }.
-  // Its events (bind, events.js): 'vertex' with the number of a vertex clicked.
+  // Its events (bind, events.js): 'vertex' with the number of a vertex clicked, 'arc' with the
+  // index of an arc clicked (its place among the DOT text's arcs, from 0), 'elsewhere' (a click
+  // on neither, or Esc) and 'remove' (Delete on the focused picture).
   constructor(element, legend, tools) {
     super();
     this.element = element;
@@ -90,6 +112,9 @@ export class PicturePanel extends Events {
       move: (dx, dy) => this.move(dx, dy),
       fit: () => this.fit(),
       vertex: (vertex) => this.emit('vertex', vertex),
+      arc: (index) => this.emit('arc', index),
+      elsewhere: () => this.emit('elsewhere'),
+      remove: () => this.emit('remove'),
     });
     new ResizeObserver(() => this.frameResized()).observe(element);
   }
@@ -100,10 +125,13 @@ export class PicturePanel extends Events {
   }
 
   // Shows `picture` ({ number, dot }, or null before any) with the step `view` on it (stepView's,
-  // or null for the drawing as the program wrote it), its text `size` times the usual. Drawing is
-  // asynchronous: the drawing of an earlier picture that finishes late is dropped.
-  render(picture, view, size = 1) {
+  // or null for the drawing as the program wrote it), its text `size` times the usual, and 改图's
+  // `marks`: { editing (clicks change the digraph), arc (the index of the DOT's arc chosen, or
+  // null), tail (the vertex an arc is to start from, or null) }. Drawing is asynchronous: the
+  // drawing of an earlier picture that finishes late is dropped.
+  render(picture, view, size = 1, marks = NO_MARKS) {
     this.view = view;
+    this.marks = marks;
     if (size !== this.size) {
       const factor = size / this.size;
       this.size = size;
@@ -207,38 +235,61 @@ export class PicturePanel extends Events {
       }
     }
     this.drawn = picture;
+    this.listPlacesAt = null;
     this.element.classList.remove('empty');
     this.element.replaceChildren(svg);
-    this.legend.innerHTML = LEGENDS[directed ? 'digraph' : 'graph'];
+    this.legendShown = null;
     this.setToolsEnabled(true);
     this.fit();
     this.showStep();
   }
 
   // The step on the drawing: the visited vertices, the current one, the arc followed, and the
-  // depth-first tree's arcs found so far (those the program drew bold that are not found yet
-  // wait, as plain arcs, for the step that finds them).
+  // arcs of the tree of the walk stepped found so far. The program draws the depth-first tree's
+  // arcs bold: while the depth-first walk is stepped, those not found yet wait, as plain arcs, for
+  // the step that finds them; while the breadth-first walk is, all of them are plain, and the
+  // breadth-first tree's arcs found so far are drawn as a tree's (of repeated arcs the first in
+  // the list, the one its walk looks at).
   showStep() {
     const svg = this.svg();
     if (!svg) {
       return;
     }
     const view = this.view;
+    const directed = this.picture?.dot.startsWith('digraph');
+    const legend = directed ? (view?.walk ?? 'depth') : 'graph';
+    if (legend !== this.legendShown) {
+      this.legendShown = legend;
+      this.legend.innerHTML = LEGENDS[legend];
+    }
     this.element.classList.toggle('stepping', view !== null);
     this.element.classList.toggle('answering', view?.answering === true);
+    const marks = this.marks ?? NO_MARKS;
+    this.element.classList.toggle('editing', marks.editing);
     const key = ([tail, head]) => `${tail}->${head}`;
     const found = new Set(view === null ? [] : view.treeArcs.map(key));
+    const breadth = view?.walk === 'breadth';
     const followed = view?.arc ? key(view.arc) : null;
     for (const node of svg.querySelectorAll('g.node')) {
       const value = Number(node.querySelector('title')?.textContent);
       node.classList.toggle('visited', view !== null && view.visited.includes(value));
       node.classList.toggle('current', view !== null && view.current === value);
+      node.classList.toggle('chosen', marks.editing && marks.tail === value);
     }
+    // Of repeated arcs, the first the DOT text states (its tail's list's order).
+    const first = new Map();
+    this.arcs.forEach((arc, index) => {
+      if (!first.has(key([arc.tail, arc.head]))) first.set(key([arc.tail, arc.head]), index);
+    });
     for (const edge of svg.querySelectorAll('g.edge')) {
-      const arc = this.arcs[Number(edge.id.replace(/^edge/, '')) - 1];
+      const index = Number(edge.id.replace(/^edge/, '')) - 1;
+      const arc = this.arcs[index];
       const name = arc ? key([arc.tail, arc.head]) : null;
-      const tree = view !== null && arc?.bold === true && found.has(name);
+      const tree = breadth
+        ? found.has(name) && first.get(name) === index
+        : view !== null && arc?.bold === true && found.has(name);
       edge.classList.toggle('followed', name !== null && name === followed);
+      edge.classList.toggle('chosen', marks.arc === index);
       edge.classList.toggle('tree', tree);
       edge.classList.toggle('tree-pending', view !== null && arc?.bold === true && !tree);
     }
@@ -283,6 +334,71 @@ export class PicturePanel extends Events {
     const frame = this.measureFrame();
     this.box = zoomAt(fitBox(this.content, frame, FIT_LARGEST), frame, this.size);
     this.apply();
+    this.placeListPlaces();
+  }
+
+  // Each arc's place in its tail's list, moved onto its own arc near its tail where it covers no
+  // vertex, arrowhead or other place (list-places.js), and made large enough to read at the scale
+  // the drawing is fitted to; again only when that size changes.
+  placeListPlaces() {
+    const svg = this.svg();
+    if (!svg || !this.drawn?.dot.startsWith('digraph')) {
+      return;
+    }
+    const units = Math.max(
+      LIST_PLACE_POINTS,
+      (LIST_PLACE_PX * this.size) / scaleOf(this.box, this.frame),
+    );
+    // A frame a few pixels other than before (a legend drawn under it) changes nothing.
+    if (Math.abs(units / (this.listPlacesAt ?? 0) - 1) < 0.05) {
+      return;
+    }
+    this.listPlacesAt = units;
+    // Past MOST_LABELS each label takes its first place: what it must not cover is not needed.
+    const careful = svg.querySelectorAll('g.edge text.list-order').length <= MOST_LABELS;
+    const obstacles = [];
+    for (const ellipse of svg.querySelectorAll('g.node ellipse')) {
+      const [cx, cy, rx, ry] = ['cx', 'cy', 'rx', 'ry'].map((name) =>
+        Number(ellipse.getAttribute(name)),
+      );
+      obstacles.push({ cx, cy, rx, ry });
+    }
+    for (const arrowhead of careful ? svg.querySelectorAll('g.edge polygon') : []) {
+      const { x, y, width, height } = arrowhead.getBBox();
+      obstacles.push({ x, y, width, height });
+    }
+    const height = units * DIGIT_HEIGHT;
+    const labels = [];
+    const lines = [];
+    svg.querySelectorAll('g.edge').forEach((edge, arc) => {
+      const path = edge.querySelector('path');
+      if (!path) {
+        return;
+      }
+      const { length, pointAt } = pathLine(path.getAttribute('d'));
+      for (const { x, y } of careful ? linePoints(length, pointAt, height) : []) {
+        lines.push({ arc, x, y });
+      }
+      const text = edge.querySelector('text.list-order');
+      if (!text) {
+        return;
+      }
+      text.setAttribute('font-size', units.toFixed(2));
+      text.setAttribute('text-anchor', 'middle');
+      // A label's width from its digits, in the font's units (a digit is half a font size wide).
+      const width = text.textContent.length * units * 0.5;
+      labels.push({
+        arc,
+        text,
+        width,
+        height,
+        places: placesAlong(length, width, height, pointAt),
+      });
+    });
+    placeLabels(labels, obstacles, lines).forEach(({ x, y }, i) => {
+      labels[i].text.setAttribute('x', x.toFixed(2));
+      labels[i].text.setAttribute('y', (y + units * DIGIT_MIDDLE).toFixed(2));
+    });
   }
 
   // Zooms by `factor` about the frame's pixel (px, py), its middle by default.
@@ -344,7 +460,7 @@ export class PicturePanel extends Events {
       const { x, y, width, height } = this.content;
       copy.setAttribute('viewBox', `${x} ${y} ${width} ${height}`);
       for (const marked of copy.querySelectorAll('[class]')) {
-        marked.classList.remove('visited', 'current', 'followed', 'tree', 'tree-pending');
+        marked.classList.remove('visited', 'current', 'followed', 'tree', 'tree-pending', 'chosen');
       }
       text = new XMLSerializer().serializeToString(copy);
     }

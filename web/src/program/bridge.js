@@ -7,6 +7,7 @@
 //   onWaiting()        // called when the program has read everything sent and waits for more
 //
 //   const text = await drawExercise('2-48213');   // what `graph-demo --exercise 2-48213` prints
+//   const said = await changeDialogue({ id: '2-48213' });   // --practise=change, to its question
 //   const out = await runOnce(['--grade', '--check', '/in', '/out'], { '/in': a, '/out': b });
 //
 // Every run is a fresh instance: a suspended one cannot be cancelled, so a restart drops the old
@@ -216,10 +217,11 @@ export function startRun(handlers) {
 }
 
 // The program run once with `args`, in an instance of its own, with `files` (path: text) written
-// into its file system first. Resolves to what it prints when it ends with status 0; rejects with
-// what it complains of otherwise. With `collect` (a folder), resolves to { stdout, files }
-// instead: the files the program left in that folder, [name, text] in the order it made them.
-export function runOnce(args, files = {}, { collect = null } = {}) {
+// into its file system first and `input` on its standard input. Resolves to what it prints when
+// it ends with status 0 (with `anyStatus`, whatever its status); rejects with what it complains
+// of otherwise. With `collect` (a folder), resolves to { stdout, files } instead: the files the
+// program left in that folder, [name, text] in the order it made them.
+export function runOnce(args, files = {}, { collect = null, input = '', anyStatus = false } = {}) {
   return new Promise((resolve, reject) => {
     const decoders = { 1: new TextDecoder('utf-8'), 2: new TextDecoder('utf-8') };
     let stdout = '';
@@ -229,8 +231,15 @@ export function runOnce(args, files = {}, { collect = null } = {}) {
       instance.FS.readdir(collect)
         .filter((name) => name !== '.' && name !== '..')
         .map((name) => [name, instance.FS.readFile(`${collect}/${name}`, { encoding: 'utf8' })]);
+    const typed = encoder.encode(input);
+    let read = 0;
     const programSide = {
-      read: async () => 0,
+      async read(buffer, size) {
+        const part = Math.min(size, typed.length - read);
+        instance.HEAPU8.set(typed.subarray(read, read + part), buffer);
+        read += part;
+        return part;
+      },
       write(stream, bytes) {
         const text = decoders[stream].decode(bytes, { stream: true });
         if (stream === 1) stdout += text;
@@ -238,7 +247,7 @@ export function runOnce(args, files = {}, { collect = null } = {}) {
       },
       clear() {},
       exit(status) {
-        if (status !== 0) reject(new Error(stderr.trim() || `status ${status}`));
+        if (status !== 0 && !anyStatus) reject(new Error(stderr.trim() || `status ${status}`));
         else if (collect === null) resolve(stdout);
         else resolve({ stdout, files: collected() });
       },
@@ -264,4 +273,14 @@ export function runOnce(args, files = {}, { collect = null } = {}) {
 // what the program complains of when it refuses the id.
 export function drawExercise(id) {
   return runOnce(['--exercise', id]);
+}
+
+// What `graph-demo --practise=change` prints on exercise `id` (LEVEL-SEED), or on the digraph
+// `input` (what is typed after key 2) when `id` is null, up to its question: the change it makes
+// is said there. Run with nothing to answer, it ends at the question (as input that ends inside
+// an action does).
+export function changeDialogue({ id = null, input = '' }) {
+  return id === null
+    ? runOnce(['--practise=change'], {}, { input: `2\n${input}`, anyStatus: true })
+    : runOnce(['--practise=change', '--exercise', id], {}, { anyStatus: true });
 }

@@ -6,7 +6,6 @@
 // goes out through bind().
 import {
   LEVELS,
-  WALKS,
   currentQuestion,
   exerciseId,
   lastResult,
@@ -14,12 +13,17 @@ import {
   readExerciseId,
   readVertices,
   scores,
+  walksOf,
+  whyNotVertices,
 } from './practise.js';
+import { copyOrSelect } from '../shared/copy.js';
 import { Events } from '../shared/events.js';
 import { CodeListing, WALK_NAMES, element, showContainer } from './walk-parts.js';
 import { stepView } from './walk-steps.js';
 
-const MODE_NAMES = { step: '逐步', whole: '整体' };
+const MODE_NAMES = { step: '逐步', whole: '整体', change: '改图' };
+// Room kept above and below what is scrolled into view, in pixels.
+const ROOM = 8;
 
 export class PractisePanel extends Events {
   // `root` holds the panel (see index.html); `code` is the walks' functions from the build.
@@ -79,8 +83,8 @@ export class PractisePanel extends Events {
     });
   }
 
-  // A line for the student: why nothing started, or what is wrong with what they typed. Stays
-  // until the next message or the next exercise drawn.
+  // A line for the student: why nothing started, or what is wrong with what they typed (under
+  // the answer field). Stays until the next message or the next exercise drawn.
   message(text) {
     const line = this.find('#practise-message');
     line.textContent = text;
@@ -118,13 +122,13 @@ export class PractisePanel extends Events {
     const input = this.find('#practise-vertex');
     const vertices = readVertices(input.value);
     if (vertices === null || vertices.length === 0) {
-      // Said whatever was typed, and nothing graded.
-      const typed = input.value.trim();
+      // Said what is wrong in what was typed, and nothing graded.
+      const why = whyNotVertices(input.value);
       this.message(
-        `${typed === '' ? '' : `「${typed.slice(0, 20)}」不是一个顶点的编号。`}` +
-          '请输入一个顶点的编号(半角数字，如 3)，或在图上点击顶点。',
+        `${why === '' ? '' : `${why}。`}请输入一个顶点的编号(半角数字，如 3)，或在图上点击顶点。`,
       );
       input.select();
+      this.reveal();
       return;
     }
     input.value = '';
@@ -136,12 +140,18 @@ export class PractisePanel extends Events {
 
   ordersTyped() {
     const orders = {};
-    for (const walk of WALKS) {
+    for (const walk of walksOf(this.shown)) {
       const input = this.find(`#practise-${walk}`);
       const vertices = readVertices(input.value);
       if (vertices === null || vertices.length === 0) {
-        this.message(`请写出${WALK_NAMES[walk]}遍历序列：顶点的编号，以空格分隔。`);
-        input.focus();
+        // What is wrong in it named, as for a single vertex.
+        const why = whyNotVertices(input.value);
+        this.message(
+          `${why === '' ? '' : `${WALK_NAMES[walk]}序列里${why}。`}` +
+            `请写出${WALK_NAMES[walk]}遍历序列：顶点的编号，以空格分隔。`,
+        );
+        input.focus({ preventScroll: true });
+        this.reveal();
         return;
       }
       orders[walk] = vertices;
@@ -151,13 +161,8 @@ export class PractisePanel extends Events {
 
   async copyLink() {
     const url = this.find('#practise-url');
-    try {
-      await navigator.clipboard.writeText(url.value);
-      this.message('链接已复制。');
-    } catch {
-      url.select();
-      this.message('请按 Ctrl-C 复制选中的链接。');
-    }
+    const copied = await copyOrSelect(url.value, url);
+    this.message(copied ? '链接已复制。' : '请按 Ctrl-C 复制选中的链接。');
   }
 
   // Shows `exercise` (practise.js's record, or null before any); `link` is the address that
@@ -178,6 +183,7 @@ export class PractisePanel extends Events {
     const running = exercise !== null && exercise.questions !== null;
     this.find('#practise-setup').hidden = running && !exercise.done;
     this.find('#practise-run').hidden = !running;
+    this.find('#practise-results').hidden = !running;
     if (!running) {
       return;
     }
@@ -199,11 +205,14 @@ export class PractisePanel extends Events {
     }
     if (exercise.done) {
       // The score and the steps missed say it all now (each missed step shows in the step
-      // panel), but for orders handed in (整体): their verdict and first difference explained
-      // stay above them, at once.
+      // panel), but for orders handed in (整体, 改图): their verdict and first difference
+      // explained stay under the score, at once.
       this.find('#practise-feedback').hidden =
-        exercise.mode !== 'whole' || exercise.gaveUp || result === null;
+        exercise.mode === 'step' || exercise.gaveUp || result === null;
       this.showEnd(exercise);
+    }
+    if (result !== null && exercise.answers !== before?.answers) {
+      this.reveal();
     }
   }
 
@@ -215,6 +224,15 @@ export class PractisePanel extends Events {
       : `第 ${exerciseId(exercise.level, exercise.seed)} 题 (${LEVELS[exercise.level]}) · ` +
         MODE_NAMES[exercise.mode];
     this.find('#practise-share').hidden = own;
+    // 改图: the change as the program says it, and one order asked for, the depth-first one.
+    const change = this.find('#practise-change');
+    change.hidden = exercise.change === null;
+    change.textContent =
+      exercise.change === null
+        ? ''
+        : `${exercise.change.text.replace(/[:：]$/, '')}: ` +
+          `${exercise.change.input.split('\n').slice(1, -1).join('，')}。改后的深度优先遍历序列是?`;
+    this.find('#practise-breadth-label').hidden = exercise.mode === 'change';
     // The choice above says what is practised, for the next exercise.
     this.find('#practise-source').value = own ? 'own' : 'new';
     this.find('#practise-mode').value = exercise.mode;
@@ -228,6 +246,7 @@ export class PractisePanel extends Events {
     }
     this.find('#practise-feedback').hidden = true;
     this.find('#practise-end').hidden = true;
+    this.find('#practise-score-row').hidden = true;
     this.explained = null;
     this.message('');
   }
@@ -237,7 +256,7 @@ export class PractisePanel extends Events {
     const asking = !exercise.done;
     this.find('#practise-give-up').hidden = !asking;
     this.find('#practise-step').hidden = !asking || exercise.mode !== 'step';
-    this.find('#practise-whole').hidden = !asking || exercise.mode !== 'whole';
+    this.find('#practise-whole').hidden = !asking || exercise.mode === 'step';
     const progress = scores(exercise)
       .map(({ walk, asked, right }) => `${WALK_NAMES[walk]} ${right}/${asked}`)
       .join('  ');
@@ -295,31 +314,71 @@ export class PractisePanel extends Events {
     this.find('#practise-reason').textContent = view.reason;
     showContainer(this.find('#practise-container'), view);
     this.listing.show(view);
-    // In view where the panel scrolls by itself (beside the console): from the exercise's name
-    // and 放弃 down to the statement highlighted when all of it fits, else from the question
-    // down. Where the page scrolls instead (a phone), nothing moves: the page stays where the
-    // student tapped.
+  }
+
+  // After every answer, what the student must see at once is in view together: the answer field
+  // (once the exercise has ended, the score), the message, the verdict and the rule's sentence;
+  // and from the exercise's name and 放弃 down to the statement highlighted when all of that fits.
+  // Where the panel scrolls by itself (beside the console, full screen) it scrolls so; where the
+  // page scrolls instead (a phone), the page moves as little as that needs, but only when the
+  // answer came from the panel: a tap on the picture leaves the page where the student is.
+  reveal() {
     const panel = this.root;
-    const form = this.find('#practise-step');
-    if (!exercise.done && !form.hidden && panel.scrollHeight > panel.clientHeight) {
-      const offset = (part, side = 'top') =>
-        part.getBoundingClientRect()[side] - panel.getBoundingClientRect().top + panel.scrollTop;
-      const statement = this.find('#practise-code .current') ?? this.find('#practise-reason');
-      const name = offset(this.find('.practise-title')) - 8;
-      const fits = offset(statement, 'bottom') + 8 - name <= panel.clientHeight;
-      panel.scrollTop = fits ? name : offset(form) - 8;
+    const seen = (selector) => {
+      const part = this.find(selector);
+      return part !== null && part.getClientRects().length > 0 ? part : null;
+    };
+    const ended = this.shown?.done === true;
+    const must = [
+      ended ? seen('#practise-score-row') : (seen('#practise-step') ?? seen('#practise-whole')),
+      seen('#practise-message'),
+      seen('#practise-verdict'),
+      seen('#practise-reason'),
+    ].filter((part) => part !== null);
+    if (must.length === 0) {
+      return;
+    }
+    const span = (parts) => ({
+      top: Math.min(...parts.map((part) => part.getBoundingClientRect().top)),
+      bottom: Math.max(...parts.map((part) => part.getBoundingClientRect().bottom)),
+    });
+    const { overflowY } = getComputedStyle(panel);
+    if (/auto|scroll/.test(overflowY) && panel.scrollHeight > panel.clientHeight) {
+      const box = panel.getBoundingClientRect();
+      const wanted = span(
+        [ended ? null : seen('.practise-title'), ...must, seen('#practise-code .current')].filter(
+          (part) => part !== null,
+        ),
+      );
+      const needed = span(must);
+      const range = wanted.bottom - wanted.top + 2 * ROOM <= panel.clientHeight ? wanted : needed;
+      panel.scrollTop += range.top - ROOM - box.top;
+    }
+    if (!panel.contains(document.activeElement)) {
+      return;
+    }
+    const height = window.visualViewport?.height ?? window.innerHeight;
+    const { top, bottom } = span(must);
+    if (top < 0 || bottom > height) {
+      window.scrollBy(
+        0,
+        bottom - top + 2 * ROOM <= height
+          ? Math.max(top - ROOM, bottom + ROOM - height)
+          : top - ROOM,
+      );
     }
   }
 
   showEnd(exercise) {
     this.find('#practise-end').hidden = false;
+    this.find('#practise-score-row').hidden = false;
     const score = scores(exercise)
       .map(({ walk, asked, right }) => `${WALK_NAMES[walk]}: 答对 ${right} 题，共 ${asked} 题`)
       .join('；');
     this.find('#practise-score').textContent = `${exercise.gaveUp ? '已放弃。' : ''}${score}。`;
     // On paper: what was written beside the program's orders.
     this.find('#practise-orders').replaceChildren(
-      ...(exercise.mode === 'whole' && !exercise.gaveUp ? exercise.answers : []).map(
+      ...(exercise.mode !== 'step' && !exercise.gaveUp ? exercise.answers : []).map(
         ({ walk, given, expected }) =>
           element(
             'li',
@@ -349,7 +408,8 @@ export class PractisePanel extends Events {
       }),
     );
     this.find('#practise-missed-heading').hidden = wrong.length === 0;
-    this.find('#practise-again').focus();
+    // Beside the score, which stays in view (reveal).
+    this.find('#practise-again').focus({ preventScroll: true });
   }
 }
 

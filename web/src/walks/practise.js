@@ -4,10 +4,16 @@
 //
 // An exercise is a record:
 //   level, seed   the exercise's LEVEL-SEED (numbers), or null for the student's own digraph
-//   mode          'step' (each visit asked in turn) or 'whole' (both orders at once, on paper)
+//   mode          'step' (each visit asked in turn), 'whole' (both orders at once, on paper) or
+//                 'change' (the digraph changed a little: its new depth-first order, on paper)
 //   input         what is typed after key 2: the counts line and one line per arc
+//   change        in change mode, the change as the program says it: { text (its sentence),
+//                 input (the changed digraph, typed after key 2 as a second action) }; else null
+//   skip          how many of the run's digraph actions come before the exercise's own (the
+//                 original digraph's in change mode), whose steps are not its questions
 //   steps         the program's steps of that key-2 action, or null until they arrive
-//   questions     the visits of both walks, depth-first first, or null until the steps arrive:
+//   questions     the visits of both walks, depth-first first (in change mode the depth-first
+//                 walk's alone), or null until the steps arrive:
 //                 { walk, number (its place in the walk, from 1), expected (the vertex), step
 //                 (the index in `steps` of the step that visited it) }
 //   answers       step mode: one a question answered, { question, given, right }; whole mode:
@@ -17,6 +23,7 @@
 // Each change gives a new record.
 
 export const LEVELS = { 1: '简单', 2: '中等', 3: '困难' };
+export const MODES = ['step', 'whole', 'change'];
 export const WALKS = ['depth', 'breadth'];
 export const SEED_LIMIT = 2 ** 32;
 
@@ -57,12 +64,14 @@ export function visitsOf(steps) {
   return visits;
 }
 
-export function exerciseStarted({ level = null, seed = null, mode, input }) {
+export function exerciseStarted({ level = null, seed = null, mode, input, change = null }) {
   return {
     level,
     seed,
     mode,
     input,
+    change,
+    skip: mode === 'change' ? 1 : 0,
     steps: null,
     questions: null,
     answers: [],
@@ -71,9 +80,23 @@ export function exerciseStarted({ level = null, seed = null, mode, input }) {
   };
 }
 
-// The program's steps of the exercise's action have arrived: the questions are asked from them.
+// The walks an exercise asks for: both, or in change mode the depth-first one.
+export function walksOf(exercise) {
+  return exercise.mode === 'change' ? ['depth'] : WALKS;
+}
+
+// The program's steps of a digraph action of the exercise's run have arrived: the questions are
+// asked from those of its own action, and an action before it is passed over.
 export function stepsArrived(exercise, steps) {
-  return { ...exercise, steps, questions: visitsOf(steps) };
+  if (exercise.skip > 0) {
+    return { ...exercise, skip: exercise.skip - 1 };
+  }
+  const walks = walksOf(exercise);
+  return {
+    ...exercise,
+    steps,
+    questions: visitsOf(steps).filter((visit) => walks.includes(visit.walk)),
+  };
 }
 
 export function isAsking(exercise) {
@@ -115,9 +138,10 @@ export function firstDifference(given, expected) {
   return null;
 }
 
-// Whole mode: both orders handed in at once ({ depth: [...], breadth: [...] }); the exercise ends.
+// Whole mode: both orders handed in at once ({ depth: [...], breadth: [...] }), change mode the
+// depth-first one ({ depth: [...] }); the exercise ends.
 export function ordersAnswered(exercise, orders) {
-  const answers = WALKS.map((walk) => {
+  const answers = walksOf(exercise).map((walk) => {
     const expected = orderOf(exercise, walk);
     const given = orders[walk];
     const at = firstDifference(given, expected);
@@ -142,13 +166,13 @@ export function lastResult(exercise) {
   }
   return {
     right: exercise.answers.every((answer) => answer.right),
-    expected: { depth: orderOf(exercise, 'depth'), breadth: orderOf(exercise, 'breadth') },
+    expected: Object.fromEntries(walksOf(exercise).map((walk) => [walk, orderOf(exercise, walk)])),
   };
 }
 
-// The score so far, per walk: { walk, asked, right }.
+// The score so far, per walk asked for: { walk, asked, right }.
 export function scores(exercise) {
-  return WALKS.map((walk) => {
+  return walksOf(exercise).map((walk) => {
     const answers = exercise.answers.filter((answer) =>
       exercise.mode === 'step'
         ? exercise.questions[answer.question].walk === walk
@@ -224,13 +248,69 @@ export function exerciseView(exercise) {
   };
 }
 
+// The separators between the numbers of a line, as the program's --practise reads them.
+const SEPARATORS = /[\t\n\v\f\r ,，、]+/;
+
 // The student's numbers in `text` as on paper, or null when anything else is in it: ASCII digits
 // (at most nine a number) separated by spaces, tabs and the other ASCII white space, commas,
 // full-width commas or 、, as the program's --practise reads them (tests/practise-inputs.tsv).
 export function readVertices(text) {
-  const parts = text.split(/[\t\n\v\f\r ,，、]+/).filter((part) => part !== '');
+  const parts = text.split(SEPARATORS).filter((part) => part !== '');
   if (parts.some((part) => !/^[0-9]{1,9}$/.test(part))) {
     return null;
   }
   return parts.map(Number);
+}
+
+// Why readVertices refuses `text`, in words naming what is wrong in it (its first part that is
+// not a vertex number): full-width digits, a mark that does not separate numbers, a number too
+// long, or anything else; '' for a line that is no answer at all (blank) or one it takes.
+export function whyNotVertices(text) {
+  const part = text.split(SEPARATORS).find((piece) => piece !== '' && !/^[0-9]{1,9}$/.test(piece));
+  if (part === undefined) {
+    return '';
+  }
+  const wide = part.match(/[０-９]+/);
+  if (wide) {
+    const narrow = [...wide[0]].map((digit) => digit.charCodeAt(0) - 0xff10).join('');
+    return `「${wide[0]}」是全角数字，请用半角数字 ${narrow}`;
+  }
+  const mark = part.match(/[0-9]([^0-9])[0-9]/);
+  if (mark) {
+    return `「${mark[1]}」不能分隔顶点的编号，请用空格、逗号或、`;
+  }
+  if (/^[0-9]+$/.test(part)) {
+    return `「${part.length > 12 ? `${part.slice(0, 12)}…` : part}」太长，顶点的编号最多 9 位`;
+  }
+  return `「${[...part].slice(0, 12).join('')}」不是顶点的编号`;
+}
+
+// The change --practise=change makes, read from the program's dialogue `output` up to its
+// question, with `texts` the program's sentences for it (kPractiseChangeSwap followed by
+// kPractiseChangeSwapWith, kPractiseChangeAdd, kPractiseChangeNone): { text, input }, the
+// sentence that says it (without its line breaks) and the changed digraph, what is typed after
+// key 2 (the counts line and one line per arc, as the program writes it after the sentence);
+// null when the program says no change can be made. Throws when the output says neither.
+export function readChange(output, texts) {
+  const pattern = (text) =>
+    text
+      .trim()
+      .replace(/[.*+?^${}()|[\]\\]/g, '\\$&')
+      .replace(/%d/g, '\\d+');
+  if (output.includes(texts.kPractiseChangeNone.trim())) {
+    return null;
+  }
+  const said = new RegExp(
+    `(${pattern(texts.kPractiseChangeSwap + texts.kPractiseChangeSwapWith)}|` +
+      `${pattern(texts.kPractiseChangeAdd)})\\n(\\d+) (\\d+)\\n`,
+  ).exec(output);
+  if (said === null) {
+    throw new Error('the program said no change');
+  }
+  const [, text, vertices, arcs] = said;
+  const lines = output
+    .slice(said.index + said[0].length)
+    .split('\n')
+    .slice(0, Number(arcs));
+  return { text, input: `${vertices} ${arcs}\n${lines.map((line) => `${line}\n`).join('')}` };
 }

@@ -4,6 +4,7 @@
 // source. It owns the panel's elements and nothing else; what to show comes from render(), and
 // what the user asks for goes out through bind().
 
+import { copyOrSelect } from '../shared/copy.js';
 import { Events } from '../shared/events.js';
 import { CodeListing, WALK_NAMES, element, showContainer } from './walk-parts.js';
 
@@ -101,19 +102,11 @@ export class StepPanel extends Events {
   // The link to this step (复制本步链接), copied if the browser lets the page, else shown selected
   // for Ctrl+C; `length` says how long it is.
   async offerLink(link) {
-    const share = this.find('#step-link-share');
-    const field = this.find('#step-link-url');
-    const message = this.find('#step-link-message');
-    field.value = link;
-    share.hidden = false;
-    try {
-      await navigator.clipboard.writeText(link);
-      message.textContent = `本步链接已复制 (${link.length} 个字符)。`;
-    } catch {
-      field.focus();
-      field.select();
-      message.textContent = '请按 Ctrl+C 复制选中的链接。';
-    }
+    this.find('#step-link-share').hidden = false;
+    const copied = await copyOrSelect(link, this.find('#step-link-url'));
+    this.find('#step-link-message').textContent = copied
+      ? `本步链接已复制 (${link.length} 个字符)。`
+      : '请按 Ctrl+C 复制选中的链接。';
   }
 
   renderStep(view) {
@@ -139,6 +132,8 @@ export class StepPanel extends Events {
     showContainer(this.find('#step-container'), view);
     this.find('#step-order').textContent =
       `${WALK_NAMES[view.walk]}序列: ${view.order.join(' ') || '(尚无)'}`;
+    // The course's heading for the breadth-first walk says 递归; one line says what it is.
+    this.find('#step-heading-note').hidden = view.walk !== 'breadth';
 
     this.listing.show(view);
   }

@@ -35,8 +35,10 @@ export function parseSteps(text) {
 //   order              the order printed so far; `visited` is the same vertices
 //   current            the vertex visited, appended or taken, or whose list the pair follows
 //   arc                the arc followed, [tail, head], or null
-//   treeArcs           the depth-first tree's arcs found up to this step, [tail, head] each (all
-//                      of them once the breadth-first walk is stepped)
+//   treeArcs           the arcs of the step's walk's tree found up to this step, [tail, head] each:
+//                      the depth-first tree's while the depth-first walk is stepped, the
+//                      breadth-first tree's (each from the vertex taken to one it appended) while
+//                      the breadth-first walk is
 //   first, last        whether it is the first or the last step of all
 export function stepView(steps, index) {
   const step = steps[index];
@@ -44,7 +46,7 @@ export function stepView(steps, index) {
   const count = steps.filter((other) => other.walk === step.walk).length;
   const treeArcs = steps
     .slice(0, index + 1)
-    .filter((other) => other.walk === 'depth' && other.tree)
+    .filter((other) => other.walk === step.walk && other.tree)
     .map((other) => [other.tail, other.head]);
   return {
     walk: step.walk,

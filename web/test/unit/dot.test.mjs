@@ -3,7 +3,6 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
-  digraphInput,
   NUMBER_FONT_SIZE,
   PLACES_FONT_SIZE,
   drawnArcs,
@@ -88,15 +87,6 @@ describe('withoutAnswers', () => {
   for (const [name, dot, expected] of cases) {
     test(name, () => assert.equal(withoutAnswers(dot), expected));
   }
-});
-
-test("digraphInput: the counts, then each list's arcs oldest first", () => {
-  // The program lists 1's arcs newest first: typed 1 2, 1 3, 1 2 they read 1→2, 1→3, 1→2.
-  const dot =
-    'digraph {\n  1 [xlabel="深度1 广度1"];\n  2;\n  3;\n' +
-    '  1 -> 2 [style=bold];\n  1 -> 3 [style=bold];\n  1 -> 2;\n  3 -> 3;\n}\n';
-  assert.equal(digraphInput(dot), '3 4\n1 2\n1 3\n1 2\n3 3\n');
-  assert.equal(digraphInput('digraph {\n}\n'), '0 0\n');
 });
 
 describe('forDrawing', () => {

@@ -1,5 +1,5 @@
 // The page's modules are grouped by job, and a group imports only from the groups below it: the
-// page's own modules (web/src) join them all, then 自测, the walks, the picture, the terminal,
+// page's own modules (web/src) join them all, then 自测, 改图, the walks, the picture, the terminal,
 // the program's bridge, and what they all share. A folder that is in no group fails, so that a
 // new one is placed before it is used.
 import assert from 'node:assert/strict';
@@ -18,7 +18,7 @@ import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 // From the top down.
-const GROUPS = ['.', 'self-check', 'walks', 'picture', 'terminal', 'program', 'shared'];
+const GROUPS = ['.', 'self-check', 'edit', 'walks', 'picture', 'terminal', 'program', 'shared'];
 
 const SRC = resolve(dirname(fileURLToPath(import.meta.url)), '../../src');
 

@@ -9,8 +9,8 @@ const LISTS = '8条弧:\n     1→3\n\n';
 const ORDERS = `${HEADING}1\t3\t\n广度优先递归遍历:\n1\t3\t\n=====\n`;
 
 // What the console shows: everything passed, then everything released when the gate opens.
-function run(chunks) {
-  let gate = closedAt(HEADING);
+function run(chunks, skip = 0) {
+  let gate = closedAt(HEADING, skip);
   const before = chunks.flatMap(([stream, text]) => {
     const next = passed(gate, stream, text);
     gate = next.gate;
@@ -64,4 +64,22 @@ describe('the output gate', () => {
   for (const [name, chunks, expected] of cases) {
     test(name, () => assert.deepEqual(run(chunks), { ...expected, after: 'stdout:menu' }));
   }
+
+  test("closed at the heading's second time: the first action's orders pass, the second's wait", () => {
+    const second = `${LISTS}${HEADING}9\t`;
+    assert.deepEqual(
+      run(
+        [
+          ['stdout', LISTS + ORDERS + second.slice(0, 20)],
+          ['stdout', second.slice(20)],
+        ],
+        1,
+      ),
+      {
+        before: `stdout:${LISTS}${HEADING}|stdout:${ORDERS.slice(HEADING.length)}${LISTS}`,
+        released: `stdout:${HEADING}9\t`,
+        after: 'stdout:menu',
+      },
+    );
+  });
 });

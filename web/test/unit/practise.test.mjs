@@ -13,13 +13,16 @@ import {
   lastResult,
   missed,
   ordersAnswered,
+  readChange,
   readExerciseId,
   readVertices,
   scores,
   stepsArrived,
   vertexAnswered,
   visitsOf,
+  whyNotVertices,
 } from '../../src/walks/practise.js';
+import { programTexts } from '../../build/program-texts.mjs';
 import { parseSteps } from '../../src/walks/walk-steps.js';
 import { STEPS as REPEATED_ARCS } from './repeated-arcs.mjs';
 
@@ -154,6 +157,59 @@ describe('whole mode', () => {
   }
 });
 
+describe('change mode', () => {
+  // The run types the original digraph, then the changed one: the first action's steps are passed
+  // over, the questions are the second's depth-first visits.
+  const started = exerciseStarted({
+    level: 1,
+    seed: 1,
+    mode: 'change',
+    input: '4 7\n...',
+    change: { text: '改一改: ...', input: '4 8\n...' },
+  });
+
+  test("the first action's steps pass over, the depth-first visits of the second are asked", () => {
+    const first = stepsArrived(started, STEPS);
+    assert.deepEqual([first.questions, first.skip], [null, 0]);
+    const second = stepsArrived(first, STEPS);
+    assert.deepEqual(
+      second.questions.map((question) => [question.walk, question.expected]),
+      ORDERS.depth.map((vertex) => ['depth', vertex]),
+    );
+  });
+
+  test('one order handed in, graded at its first difference; one question in the score', () => {
+    const asking = stepsArrived(stepsArrived(started, STEPS), STEPS);
+    assert.deepEqual(lastResult(ordersAnswered(asking, { depth: ORDERS.depth })), {
+      right: true,
+      expected: { depth: ORDERS.depth },
+    });
+    const wrong = ordersAnswered(asking, { depth: [1, 2, 3, 4] });
+    assert.deepEqual(scores(wrong), [{ walk: 'depth', asked: 1, right: 0 }]);
+    assert.deepEqual(missed(wrong), [{ walk: 'depth', number: 2, given: 2, expected: 3, step: 2 }]);
+  });
+
+  test("the change read from the program's dialogue, in its own sentences", () => {
+    const texts = programTexts(new URL('../../..', import.meta.url).pathname, [
+      'kPractiseChangeSwap',
+      'kPractiseChangeSwapWith',
+      'kPractiseChangeAdd',
+      'kPractiseChangeNone',
+    ]);
+    const before = '1\t3\t\n广度优先递归遍历:\n1\t3\t\n';
+    const after = '\n键盘输入数据建立有向图的邻接表:\n';
+    const swap = `${before}\n改一改: 第1条弧(1 2)和第2条弧(1 3)对调输入的先后，改后输入的弧依次为:\n3 2\n1 3\n1 2\n${after}`;
+    assert.deepEqual(readChange(swap, texts), {
+      text: '改一改: 第1条弧(1 2)和第2条弧(1 3)对调输入的先后，改后输入的弧依次为:',
+      input: '3 2\n1 3\n1 2\n',
+    });
+    const add = `${before}\n改一改: 最后再输入一条弧(3 1)，改后输入的弧依次为:\n3 1\n3 1\n${after}`;
+    assert.deepEqual(readChange(add, texts).input, '3 1\n3 1\n');
+    assert.equal(readChange(`${before}${texts.kPractiseChangeNone}`, texts), null);
+    assert.throws(() => readChange(before, texts));
+  });
+});
+
 describe('reading what is typed', () => {
   // The table the program's parser is tested against too.
   const ids = readFileSync(new URL('../../../tests/exercise-ids.tsv', import.meta.url), 'utf8')
@@ -176,5 +232,26 @@ describe('reading what is typed', () => {
     assert.equal(readVertices('1 x 2'), null);
     assert.equal(readVertices('-1'), null);
     assert.equal(readVertices('1.5'), null);
+  });
+
+  // What is wrong in a line refused, named: [typed, what the words say].
+  const refused = [
+    ['１ ３ ２', '「１」是全角数字，请用半角数字 1'],
+    ['1 ２３', '「２３」是全角数字，请用半角数字 23'],
+    ['1;2', '「;」不能分隔顶点的编号，请用空格、逗号或、'],
+    ['1.5', '「.」不能分隔顶点的编号，请用空格、逗号或、'],
+    ['abc', '「abc」不是顶点的编号'],
+    ['-3', '「-3」不是顶点的编号'],
+    ['1234567890', '「1234567890」太长，顶点的编号最多 9 位'],
+  ];
+  for (const [typed, words] of refused) {
+    test(`refused ${JSON.stringify(typed)}: ${words}`, () => {
+      assert.equal(readVertices(typed), null);
+      assert.equal(whyNotVertices(typed), words);
+    });
+  }
+  test('a line taken, or blank, names nothing', () => {
+    assert.equal(whyNotVertices('1 3,2'), '');
+    assert.equal(whyNotVertices('  '), '');
   });
 });

@@ -304,8 +304,11 @@ describe('a step link opened', () => {
     assert.deepEqual(entriesSince(state.screen, 0), [['type', input]]);
     const half = sessionLinkReplayed(read(state, '2\n2 1\n'));
     assert.deepEqual([half.step, half.link.replaying], [0, true]);
+    assert.equal(half.focus.where, 'console');
     const whole = sessionLinkReplayed(read(state, input));
     assert.deepEqual([whole.step, whole.link.replaying], [2, false]);
+    // The keyboard's focus goes to the step panel with it, once.
+    assert.deepEqual(whole.focus, { where: 'steps', count: half.focus.count + 1 });
     // Once shown, stepping goes on as always.
     assert.equal(sessionLinkReplayed(stepTo(whole, 0)).step, 0);
   });

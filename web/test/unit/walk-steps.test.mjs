@@ -82,17 +82,19 @@ describe('stepView', () => {
       },
     ],
     [
-      'the first breadth-first step counts in its own walk and keeps the whole tree',
+      'the first breadth-first step counts in its own walk, its tree not found yet (the depth-first one is not shown)',
       12,
+      { walk: 'breadth', number: 1, count: 8, container: ['1'], treeArcs: [] },
+    ],
+    [
+      'each append of a neighbour adds the arc from the vertex taken to the breadth-first tree',
+      15,
       {
-        walk: 'breadth',
-        number: 1,
-        count: 8,
-        container: ['1'],
+        kind: 'append',
+        arc: [1, 2],
         treeArcs: [
           [1, 3],
           [1, 2],
-          [2, 4],
         ],
       },
     ],
@@ -101,7 +103,21 @@ describe('stepView', () => {
       13,
       { kind: 'take', current: 1, arc: null, container: [], line: '出队 1\t队列: 空' },
     ],
-    ['the last step of all', 19, { number: 8, first: false, last: true, visited: [1, 3, 2, 4] }],
+    [
+      'the last step of all: the whole breadth-first tree',
+      19,
+      {
+        number: 8,
+        first: false,
+        last: true,
+        visited: [1, 3, 2, 4],
+        treeArcs: [
+          [1, 3],
+          [1, 2],
+          [2, 4],
+        ],
+      },
+    ],
   ];
   for (const [name, index, expected] of cases) {
     test(name, () => {
