@@ -309,6 +309,9 @@ TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
       << csv;
 }
 
+// What a failure's description says before the output of its second run, under a terminal.
+constexpr const char* kTerminalRun = "在伪终端中再运行一次";
+
 TEST(GradeClass, RunawayProgramsAreStoppedAndCounted) {
   // The writer gets time enough to pass the output limit however busy the machine is.
   // The report names the limit that stopped it.
@@ -330,6 +333,11 @@ TEST(GradeClass, RunawayProgramsAreStoppedAndCounted) {
     EXPECT_NE(run.out.find(testing_support::AsWritten(stopped, true)), std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find(testing_support::AsWritten("退出状态", true)), std::string::npos);
+    // A graded session that ran out of time is run once more under a terminal (POSIX only), to
+    // show what sat in a buffer.
+    EXPECT_EQ(run.out.find(testing_support::AsWritten(kTerminalRun, true)) != std::string::npos,
+              std::string_view(verdict) == "timeout" && TargetStudents() == nullptr)
+        << run.out;
   }
 }
 
@@ -349,7 +357,7 @@ TEST(GradeFiles, AReportShowsWhatACrashedProgramDid) {
            "未通过的会话:\n  course-0-vertices  崩溃 (crash), 第一处不同在",
            "会话 course-0-vertices (graded): crash\n",
            "    > 2\n    | 请输入图的顶点数(<20),弧数(以空格作为间隔):\n    > 0 0\n",
-           "在伪终端中再运行一次",
+           kTerminalRun,
            "行(深度优先遍历序列)第一处不同:\n    应为: \n    实际: (输出到此结束)\n",
            "  退出状态: signal 11 (SIGSEGV 段错误)\n",
        }) {
@@ -377,6 +385,9 @@ TEST(GradeClass, OpenSessionsThatDoNotEndCountOnlyWhenAskedTo) {
     EXPECT_NE(run.out.find(testing_support::AsWritten(
                   "得分 18/18  exact 18 timeout 3\n  不计分的会话: timeout 3\n", true)),
               std::string::npos)
+        << run.out;
+    // Its text is not compared there: a run that did not end is not run again under a terminal.
+    EXPECT_EQ(run.out.find(testing_support::AsWritten(kTerminalRun, true)), std::string::npos)
         << run.out;
   }
 }
