@@ -196,9 +196,12 @@ namespace console {
        "  --jobs 个数          同时运行的个数(默认为处理器个数)\n" \
        "  --verbose            每个程序都显示未通过会话的第一处不同\n" \
        "  --report 目录        为每个程序写一份报告(以程序的路径命名)\n" \
-       "  --csv 文件           每个程序一行: 程序, 得分, 计分会话数, 各结论的个数\n" \
+       "  --csv 文件           每个程序一行: 程序, 得分, 计分会话数, 各结论的个数, 横幅中的班级和作者,\n" \
+       "                       不计分会话中的失败, 用时, 评判的设置\n" \
        "  --json 文件          全部结果\n" \
        "  --sessions-out 目录  把每个会话写成 目录/名称.in 和 目录/名称.expected\n" \
+       "  --sessions-in 目录   改用目录中的 名称.in 作会话(预期输出由本程序算出)\n" \
+       "  --require-end        不计分的会话中程序没有结束(超时、输出超过上限)也算未通过\n" \
        "  --sandbox=auto|require|none\n" \
        "                       auto(默认): 有 bwrap 时在其中运行, 没有时只有以 root 评判才运行;\n" \
        "                       require: 没有 bwrap 就不运行; none: 不用沙箱\n" \
@@ -209,25 +212,24 @@ namespace console {
        "  --check 输入 输出    只比较一个会话: 输入文件与学生程序对它的输出, 结果为一行 JSON;\n" \
        "                       退出状态 0 算作通过, 1 不算通过\n" \
        "\n" \
-       "退出状态: 0 全部通过, 1 有未通过的计分会话, 2 命令行有误或程序无法运行,\n" \
-       "          128+N 被信号 N 中止(如 Ctrl-C 为 130), 所有学生程序随之停止\n") \
+       "退出状态: 0 全部通过, 1 有未通过的计分会话或无法运行的程序, 2 命令行有误或会话无法读取,\n" \
+       "          128+N 被信号 N 中止(如 Ctrl-C 为 130), 所有学生程序随之停止, 已评完的照常写出\n") \
   TEXT(kGradeOptionMalformed, 1, "命令行有误: --grade 的参数 %s 有误\n") \
   TEXT(kGradeNoPrograms, 0, "命令行有误: --grade 后面缺少要评判的程序\n") \
-  TEXT(kGradeProgramUnusable, 2, "无法运行 %s: %s\n") \
   TEXT(kGradeNoSandbox, 0, "--sandbox=require: 没有可用的 bwrap, 不运行任何程序\n") \
   TEXT(kGradeSandboxRefused, 0, "bwrap 已安装, 但这里不能建立命名空间(容器?): 不用沙箱运行\n") \
   TEXT(kGradeSandboxRefusedRequired, 0, \
        "--sandbox=require: bwrap 已安装, 但这里不能建立命名空间(容器?), 不运行任何程序\n") \
   TEXT(kGradeFileUnreadable, 2, "无法读取文件 %s: %s\n") \
   TEXT(kGradeProgress, 2, "评判中 %s/%s") \
-  TEXT(kGradeStopped, 1, "评判被信号 %d 中止: 所有学生程序已停止, 没有结果\n") \
+  TEXT(kGradeStopped, 1, "评判被信号 %d 中止: 所有学生程序已停止; 已评完的程序照常写出, 标为不完整\n") \
   TEXT(kGradeProgramLine, 4, "%s  得分 %s/%s  %s\n") \
   TEXT(kGradeProgramDiagnosis, 1, "  诊断: %s\n") \
   TEXT(kGradeReportHeading, 4, "评判报告: %s\n种子 %s, 共 %s 个会话, 算作通过的最宽层: %s\n") \
   TEXT(kGradeSessionLine, 3, "会话 %s (%s): %s\n") \
   TEXT(kGradeContextLine, 1, "    | %s\n") \
   TEXT(kGradeTypedLine, 1, "    > %s\n") \
-  TEXT(kGradeDifferenceAt, 1, "  第%s行第一处不同:\n") \
+  TEXT(kGradeDifferenceAt, 2, "  第%s行(%s)第一处不同:\n") \
   TEXT(kGradeExpectedLine, 1, "    应为: %s\n") \
   TEXT(kGradeActualLine, 1, "    实际: %s\n") \
   TEXT(kGradeActualEnded, 0, "    实际: (输出到此结束)\n") \
@@ -277,12 +279,12 @@ namespace console {
   TEXT(kDotNameHeld, 1, "无法写入文件 %s: 这个名字被另一个用户的文件占用(共享目录不许替换别人的文件), 接着进行下一个操作\n") \
   TEXT(kGradeFileWrittenElsewhere, 2, "%s 的名字已被占用(一个目录, 或共享目录中另一个用户的文件), 写到了 %s\n") \
   /* Each verdict in a few words (the grader's verdicts, grader/verdicts.h). */ \
-  TEXT(kGradeVerdictExact, 0, "完全相同") \
+  TEXT(kGradeVerdictExact, 0, "与程序的输出完全相同") \
   TEXT(kGradeVerdictLineEnds, 0, "只有行尾不同(CR LF 与 LF)") \
   TEXT(kGradeVerdictEncoding, 0, "只有文字的编码不同") \
-  TEXT(kGradeVerdictSpacing, 0, "只有空白不同") \
-  TEXT(kGradeVerdictOrders, 0, "遍历序列和矩阵都对, 其他文字不同") \
-  TEXT(kGradeVerdictDifferent, 0, "输出不同") \
+  TEXT(kGradeVerdictSpacing, 0, "只有空白不同(空格和制表符的个数、行尾的空白)") \
+  TEXT(kGradeVerdictOrders, 0, "遍历序列和矩阵都与程序的相同, 其他文字不同") \
+  TEXT(kGradeVerdictDifferent, 0, "输出与程序的不同") \
   TEXT(kGradeVerdictTimeout, 0, "超时") \
   TEXT(kGradeVerdictCrash, 0, "崩溃") \
   TEXT(kGradeVerdictOutputLimit, 0, "输出超过上限") \
@@ -291,10 +293,71 @@ namespace console {
   TEXT(kGradeMistakeTypedOrder, 0, "邻接表按弧的输入顺序保存(插在表尾而不是表头), 两种遍历和邻接表的显示都随之改变") \
   TEXT(kGradeMistakePopMarking, 0, "深度优先遍历用顶点栈: 出栈时才标记访问, 并把所有未访问的邻接点按表中顺序入栈") \
   TEXT(kGradeMistakeNoRestart, 0, "只从顶点1出发遍历, 没有从第一个未访问的顶点重新开始(两种遍历)") \
+  /* Grading a real class: the banner's own lines, the parts of the dialogue, the report's */ \
+  /* summary, the results looked for, how a run ended, the page's self-check in words. */ \
+  TEXT(kGradeVerdictNotRunnable, 0, "无法运行") \
+  TEXT(kGradePartBanner, 0, "横幅") \
+  TEXT(kGradePartMenu, 0, "菜单") \
+  TEXT(kGradePartMatrix, 0, "邻接矩阵") \
+  TEXT(kGradePartLists, 0, "邻接表") \
+  TEXT(kGradePartDepthFirst, 0, "深度优先遍历序列") \
+  TEXT(kGradePartBreadthFirst, 0, "广度优先遍历序列") \
+  TEXT(kGradePartFarewell, 0, "结束语") \
+  TEXT(kGradeIdentity, 2, "班级: %s  作者: %s") \
+  TEXT(kGradeIdentityMissing, 0, "横幅中没有找到班级和作者(“实验四 图”之后、星号行之前的两行, 都不能为空)") \
+  TEXT(kGradeIdentityClassShown, 0, "(你的班级)") \
+  TEXT(kGradeIdentityAuthorShown, 0, "(你的姓名 学号)") \
+  TEXT(kGradeSameAuthor, 2, "注意: 横幅中的作者 %s 出现在多份程序里: %s\n") \
+  TEXT(kGradeReportSettings, 3, "版本 %s, 会话来自 %s, 时限 %s 秒\n") \
+  TEXT(kGradeReportIncomplete, 0, "评判被中止: 结果不完整\n") \
+  TEXT(kGradeReportLine, 1, "%s\n") \
+  TEXT(kGradeSummaryFailed, 0, "未通过的会话:\n") \
+  TEXT(kGradeSummaryOpen, 0, "不计分的会话中没有正常结束的:\n") \
+  TEXT(kGradeSummaryLine, 4, "  %s  %s (%s)%s\n") \
+  TEXT(kGradeSummaryWhere, 1, ", 第一处不同在%s") \
+  TEXT(kGradeSummaryShown, 2, "下面详细说明其中前 %s 个(共 %s 个, 全部见 --verbose):\n") \
+  TEXT(kGradeSummaryFlags, 2, "通过的会话中: 退出状态不为 0 的 %s 个, 写了标准错误的 %s 个(都不算错)\n") \
+  TEXT(kGradeProgramOpen, 1, "  不计分的会话: %s\n") \
+  TEXT(kGradeNotRunnable, 1, "  无法运行: %s\n") \
+  TEXT(kGradeResultMissing, 1, "没有找到%s") \
+  TEXT(kGradeResultDifferent, 1, "%s与程序的不同") \
+  TEXT(kGradeResultsSame, 1, "%s都与程序的相同, 其他文字不同") \
+  TEXT(kGradeResultOfAction, 2, "第%s个操作: %s") \
+  TEXT(kGradeIndented, 1, "  %s\n") \
+  TEXT(kGradeLegend, 1, "  (%s)\n") \
+  TEXT(kGradeLegendTab, 0, "^I 为制表符") \
+  TEXT(kGradeLegendReturn, 0, "^M 为回车符(CR)") \
+  TEXT(kGradeLegendEscape, 0, "^[ 为 ESC") \
+  TEXT(kGradeLegendControl, 1, "%s 为控制字符") \
+  TEXT(kGradeLegendByte, 0, "<C0> 这样的是不成字的字节(十六进制)") \
+  TEXT(kGradeTypedHeading, 0, "  输入(到程序停下为止, 每行跟在要它的提示之后):\n") \
+  TEXT(kGradeTerminalRun, 0, "  同样的输入在伪终端中再运行一次(标准输出是终端时程序逐行输出; 结论以第一次运行为准):\n") \
+  TEXT(kGradeSignalSegv, 0, "段错误") \
+  TEXT(kGradeSignalFpe, 0, "算术错误") \
+  TEXT(kGradeSignalAbrt, 0, "程序中止(abort)") \
+  TEXT(kGradeSignalBus, 0, "总线错误") \
+  TEXT(kGradeSignalIll, 0, "非法指令") \
+  TEXT(kGradeSignalKill, 0, "被强行结束") \
+  TEXT(kGradeSignalXcpu, 0, "超过 CPU 时间上限") \
+  TEXT(kGradeSignalXfsz, 0, "写入的文件超过大小上限") \
+  TEXT(kGradeSignalPipe, 0, "写入已关闭的管道") \
+  TEXT(kGradeSignalTerm, 0, "被要求结束") \
+  TEXT(kGradeExceptionAccess, 0, "访问冲突") \
+  TEXT(kGradeExceptionDivide, 0, "整数除以零") \
+  TEXT(kGradeExceptionStack, 0, "栈溢出") \
+  TEXT(kGradeExceptionFastFail, 0, "栈缓冲区溢出或程序中止") \
+  TEXT(kGradeExceptionIllegal, 0, "非法指令") \
+  TEXT(kGradeExceptionHeap, 0, "堆已损坏") \
+  TEXT(kGradeSessionRefused, 2, "会话文件 %s 不能用作评判会话: %s\n") \
+  TEXT(kGradeSessionsUnreadable, 2, "无法读取会话目录 %s: %s\n") \
+  TEXT(kGradeCheckPassed, 1, "通过: %s。") \
+  TEXT(kGradeCheckFailed, 1, "未通过: %s。") \
+  TEXT(kGradeCheckOnRequest, 1, "老师评判时默认不算通过, 除非用了 --accept %s。") \
+  TEXT(kGradeCheckWhere, 2, "第 %s 行(%s)是第一处不同:") \
   /* Graded where the class is already graded: the judges' calls (--validate, --checker), the */ \
   /* problem package (--package), results for LMS and CI, a class across machines. */ \
   TEXT(kJudgePassed, 2, "通过: %s (%s)") \
-  TEXT(kJudgeOpenPassed, 0, "通过: 开放会话(有重复的弧, 课程未规定其处理), 不比较输出") \
+  TEXT(kJudgeOpenPassed, 0, "通过: 开放会话(重复的弧或没有键 0 的结尾, 课程未规定其处理), 不比较输出") \
   TEXT(kJudgeFailed, 2, "未通过: %s (%s)") \
   TEXT(kJudgeWhere, 2, "; 第%s行, %s") \
   TEXT(kJudgeDiagnosis, 1, "; 诊断: %s") \
@@ -307,16 +370,6 @@ namespace console {
        "命令行有误: 应为 graph-demo --validate 输入 答案 反馈目录 [--accept 层] < 输出\n") \
   TEXT(kJudgeCheckerUsage, 0, \
        "命令行有误: 应为 graph-demo --checker 输入 输出 答案 [报告文件 [-appes]]\n") \
-  /* The parts of the dialogue a first difference lies in. */ \
-  TEXT(kPartBanner, 0, "开头的横幅") \
-  TEXT(kPartMenu, 0, "菜单") \
-  TEXT(kPartNetworkPrompts, 0, "无向网的输入提示") \
-  TEXT(kPartMatrix, 0, "邻接矩阵") \
-  TEXT(kPartDigraphPrompts, 0, "有向图的输入提示") \
-  TEXT(kPartLists, 0, "邻接表") \
-  TEXT(kPartDepthFirst, 0, "深度优先遍历序列") \
-  TEXT(kPartBreadthFirst, 0, "广度优先遍历序列") \
-  TEXT(kPartFarewell, 0, "结束语") \
   /* The problem package (--package): what it says, and its statement. */ \
   TEXT(kPackageOptionMalformed, 1, "命令行有误: --package 的参数 %s 有误\n") \
   TEXT(kPackageFolderNotEmpty, 1, "目录 %s 已存在且不是空的: 题目包只写入新的或空的目录\n") \
@@ -373,7 +426,7 @@ namespace console {
 
 // The names, in the list's order.
 // clang-format off
-enum class Text : std::uint8_t {
+enum class Text : std::uint16_t {
 #define GRAPH_DEMO_TEXT_NAME(name, values, utf8) name,
   GRAPH_DEMO_TEXTS(GRAPH_DEMO_TEXT_NAME)
 #undef GRAPH_DEMO_TEXT_NAME

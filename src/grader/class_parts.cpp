@@ -79,6 +79,8 @@ std::optional<GradingConditions> ReadConditions(const JsonValue& line) {
   conditions.timeoutMilliseconds = fields.Whole<std::int32_t>("timeout_ms");
   conditions.shard = fields.Whole<std::int32_t>("shard");
   conditions.shards = fields.Whole<std::int32_t>("shards");
+  conditions.source = fields.Text("source");
+  conditions.requireEnd = fields.Truth("require_end");
   if (const JsonValue* programs = fields.Get("programs", Kind::kArray)) {
     for (const JsonValue& program : programs->items) {
       fields.good = fields.good && program.kind == Kind::kString;
@@ -165,10 +167,19 @@ std::string LimitsJson(const ChildLimits& limits) {
          "}";
 }
 
-std::optional<SessionResult> ReadSession(const JsonValue& item) {
+std::optional<DialoguePart> ParseDialoguePart(std::string_view token) {
+  for (std::size_t k = 0; k < kDialoguePartTokens.size(); ++k) {
+    if (kDialoguePartTokens.at(k) == token) {
+      return static_cast<DialoguePart>(k);
+    }
+  }
+  return std::nullopt;
+}
+
+// A comparison as ComparisonLine wrote it.
+std::optional<Comparison> ReadComparison(const JsonValue& item) {
   Fields fields{item};
-  SessionResult session;
-  Comparison& comparison = session.comparison;
+  Comparison comparison;
   const auto verdict = ParseVerdict(fields.Text("verdict"));
   comparison.verdict = verdict.value_or(Verdict::kDifferent);
   if (const JsonValue* diagnosis = fields.Get("diagnosis", Kind::kArray)) {
@@ -181,15 +192,58 @@ std::optional<SessionResult> ReadSession(const JsonValue& item) {
   const JsonValue* difference = item.Find("first_difference");
   if (difference != nullptr && difference->kind == Kind::kObject) {
     Fields shown{*difference};
+    const auto part = ParseDialoguePart(shown.Text("part"));
     comparison.firstDifference = FirstDifference{.line = shown.Whole<std::int32_t>("line"),
                                                  .expected = shown.Text("expected"),
                                                  .actual = shown.Text("actual"),
                                                  .column = shown.Whole<std::size_t>("column"),
-                                                 .actualEnded = shown.Truth("actual_ended")};
-    fields.good = fields.good && shown.good;
+                                                 .actualEnded = shown.Truth("actual_ended"),
+                                                 .part = part.value_or(DialoguePart::kBanner),
+                                                 .controls = fields.Text("controls"),
+                                                 .loneBytes = fields.Truth("lone_bytes")};
+    fields.good = fields.good && shown.good && part.has_value();
   } else {
     fields.good = fields.good && difference != nullptr && difference->kind == Kind::kNull;
   }
+  const JsonValue* identity = item.Find("identity");
+  if (identity != nullptr && identity->kind == Kind::kObject) {
+    Fields named{*identity};
+    comparison.identity =
+        Identity{.className = named.Text("class"), .author = named.Text("author")};
+    fields.good = fields.good && named.good;
+  } else {
+    fields.good = fields.good && identity != nullptr && identity->kind == Kind::kNull;
+  }
+  if (const JsonValue* results = fields.Get("results", Kind::kArray)) {
+    for (const JsonValue& entry : results->items) {
+      Fields check{entry};
+      const auto part = ParseDialoguePart(check.Text("part"));
+      comparison.results.push_back({.part = part.value_or(DialoguePart::kDepthFirst),
+                                    .action = check.Whole<std::int32_t>("action"),
+                                    .found = check.Truth("found"),
+                                    .same = check.Truth("same")});
+      fields.good = fields.good && check.good && part.has_value();
+    }
+  }
+  if (!fields.good || !verdict) {
+    return std::nullopt;
+  }
+  return comparison;
+}
+
+std::optional<SessionResult> ReadSession(const JsonValue& item) {
+  Fields fields{item};
+  SessionResult session;
+  const auto comparison = ReadComparison(item);
+  session.comparison = comparison.value_or(Comparison{});
+  const JsonValue* terminal = item.Find("terminal");
+  if (terminal != nullptr && terminal->kind == Kind::kObject) {
+    session.terminalComparison = ReadComparison(*terminal);
+    fields.good = fields.good && session.terminalComparison.has_value();
+  } else {
+    fields.good = fields.good && terminal != nullptr && terminal->kind == Kind::kNull;
+  }
+  session.milliseconds = fields.Whole<std::int32_t>("milliseconds");
   ChildRun& run = session.run;
   run.started = fields.Truth("started");
   run.startError = fields.Text("start_error");
@@ -199,9 +253,10 @@ std::optional<SessionResult> ReadSession(const JsonValue& item) {
   run.timedOut = fields.Truth("timed_out");
   run.outputExceeded = fields.Truth("output_exceeded");
   run.memoryExceeded = fields.Truth("memory_exceeded");
+  run.memoryKilled = fields.Truth("memory_killed");
   const auto err = FromBase64(fields.Text("stderr_base64"));
   run.err = err.value_or("");
-  if (!fields.good || !verdict || !err) {
+  if (!fields.good || !comparison || !err) {
     return std::nullopt;
   }
   return session;
@@ -211,6 +266,7 @@ std::optional<ProgramResult> ReadResult(const JsonValue& line, const GradingCond
   Fields fields{line};
   ProgramResult result;
   result.program = fields.Text("program");
+  result.notRunnable = fields.Text("not_runnable");
   if (const JsonValue* sessions = fields.Get("sessions", Kind::kArray)) {
     for (const JsonValue& item : sessions->items) {
       auto session = ReadSession(item);
@@ -221,7 +277,7 @@ std::optional<ProgramResult> ReadResult(const JsonValue& line, const GradingCond
   if (!fields.good || result.sessions.size() != of.sessions.size()) {
     return std::nullopt;
   }
-  Tally(result, of.sessions, of.accept);
+  Tally(result, of.sessions, of.accept, of.requireEnd);
   return result;
 }
 
@@ -248,15 +304,18 @@ std::vector<std::string> ShardPrograms(const std::vector<std::string>& given, st
 GradingConditions ConditionsOf(const GradeOptions& options,
                                const std::vector<GradingSession>& sessions,
                                const ChildLimits& limits) {
-  return {.version = GRAPH_DEMO_VERSION,
-          .seed = options.seed,
-          .accept = options.accept,
-          .timeoutMilliseconds = options.timeoutMilliseconds,
-          .sessions = sessions,
-          .programs = options.programs,
-          .shard = options.shard,
-          .shards = options.shards,
-          .limits = limits};
+  return {
+      .version = GRAPH_DEMO_VERSION,
+      .seed = options.seed,
+      .accept = options.accept,
+      .timeoutMilliseconds = options.timeoutMilliseconds,
+      .sessions = sessions,
+      .programs = options.programs,
+      .shard = options.shard,
+      .shards = options.shards,
+      .limits = limits,
+      .source = options.sessionsInDirectory.empty() ? "seed" : options.sessionsInDirectory.string(),
+      .requireEnd = options.requireEnd};
 }
 
 std::string DifferentCondition(const GradingConditions& a, const GradingConditions& b,
@@ -286,6 +345,9 @@ std::string DifferentCondition(const GradingConditions& a, const GradingConditio
   if (a.timeoutMilliseconds != b.timeoutMilliseconds) {
     return "timeout";
   }
+  if (a.requireEnd != b.requireEnd) {
+    return "require-end";
+  }
   if (sorted(a.programs) != sorted(b.programs)) {
     return "programs";
   }
@@ -305,6 +367,8 @@ std::string ConditionsLine(const GradingConditions& conditions) {
                     "\", \"timeout_ms\": " + std::to_string(conditions.timeoutMilliseconds) +
                     ", \"shard\": " + std::to_string(conditions.shard) +
                     ", \"shards\": " + std::to_string(conditions.shards) +
+                    ", \"source\": " + JsonString(conditions.source) +
+                    ", \"require_end\": " + (conditions.requireEnd ? "true" : "false") +
                     ", \"programs\": " + StringList(conditions.programs) +
                     ", \"limits\": " + LimitsJson(conditions.limits) + ", \"sessions\": [";
   for (std::size_t s = 0; s < conditions.sessions.size(); ++s) {
@@ -317,13 +381,26 @@ std::string ConditionsLine(const GradingConditions& conditions) {
 }
 
 std::string ResultLine(const ProgramResult& result) {
+  // A comparison whole: what the reports show of it.
+  const auto comparisonLine = [](const Comparison& comparison) {
+    std::string out = ComparisonJson(comparison) + ", " + ComparisonMoreJson(comparison);
+    if (comparison.firstDifference) {
+      out += ", \"controls\": " + JsonString(comparison.firstDifference->controls) +
+             ", \"lone_bytes\": " + Bool(comparison.firstDifference->loneBytes);
+    }
+    return out;
+  };
   std::string out = "{\"program\": " + JsonString(result.program) +
+                    ", \"not_runnable\": " + JsonString(result.notRunnable) +
                     ", \"score\": " + std::to_string(result.score) +
                     ", \"graded\": " + std::to_string(result.graded) + ", \"sessions\": [";
   for (std::size_t s = 0; s < result.sessions.size(); ++s) {
     const SessionResult& session = result.sessions[s];
     const ChildRun& run = session.run;
-    out += (s == 0 ? "{" : ", {") + ComparisonJson(session.comparison) +
+    out += (s == 0 ? "{" : ", {") + comparisonLine(session.comparison) + ", \"terminal\": " +
+           (session.terminalComparison ? "{" + comparisonLine(*session.terminalComparison) + "}"
+                                       : std::string("null")) +
+           ", \"milliseconds\": " + std::to_string(session.milliseconds) +
            ", \"started\": " + Bool(run.started) +
            ", \"start_error\": " + JsonString(run.startError) +
            ", \"exit_status\": " + std::to_string(run.exitStatus) +
@@ -331,7 +408,8 @@ std::string ResultLine(const ProgramResult& result) {
            ", \"exception\": " + std::to_string(run.exception) +
            ", \"timed_out\": " + Bool(run.timedOut) +
            ", \"output_exceeded\": " + Bool(run.outputExceeded) +
-           ", \"memory_exceeded\": " + Bool(run.memoryExceeded) + ", \"stderr_base64\": \"" +
+           ", \"memory_exceeded\": " + Bool(run.memoryExceeded) +
+           ", \"memory_killed\": " + Bool(run.memoryKilled) + ", \"stderr_base64\": \"" +
            Base64(run.err) + "\"}";
   }
   return out + "]}";
@@ -490,11 +568,17 @@ int RunMerge(console::Console& console, std::span<const char* const> args) {
   options.accept = conditions.accept;
   options.timeoutMilliseconds = conditions.timeoutMilliseconds;
   options.programs = conditions.programs;
+  options.requireEnd = conditions.requireEnd;
+  options.sessionsInDirectory = conditions.source == "seed"
+                                    ? std::filesystem::path()
+                                    : std::filesystem::path(conditions.source);
   if (!options.gradescopeFile.empty() && results.size() != 1) {
     console::ComplainWords(console, Text::kMergeOptionMalformed, {"--gradescope"});
     return console::kExitUsage;
   }
-  return ReportResults(console, options, conditions.sessions, results, conditions.limits);
+  return ReportResults(console, options,
+                       SettingsOf(options, conditions.sessions.size(), conditions.limits, false),
+                       conditions.sessions, results);
 }
 
 }  // namespace grader

@@ -49,6 +49,8 @@ struct GradingConditions {
   std::int32_t shard = 0;             // 0: not a part
   std::int32_t shards = 0;
   ChildLimits limits;  // how the runs were shut in and what bounded them
+  std::string source;  // where the sessions came from: "seed", or the folder of --sessions-in
+  bool requireEnd = false;
 };
 
 // The conditions of the grading `options` asks for on `sessions`, its runs under `limits`.
@@ -57,9 +59,9 @@ GradingConditions ConditionsOf(const GradeOptions& options,
                                const ChildLimits& limits);
 
 // The first condition in which `a` and `b` differ ("version", "seed", "sessions", "accept",
-// "timeout", "programs": the class as a set; "containment": how the runs were shut in and their
-// limits, which every report of the class names; with `sameShard`, also "shard"), or "" when
-// none.
+// "timeout", "require-end", "programs": the class as a set; "containment": how the runs were shut
+// in and their limits, which every report of the class names; with `sameShard`, also "shard"), or
+// "" when none.
 std::string DifferentCondition(const GradingConditions& a, const GradingConditions& b,
                                bool sameShard);
 

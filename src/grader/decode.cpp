@@ -3,24 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include "console/encoding.h"
+#include "console/gb18030.h"
 
 namespace grader {
 
 namespace {
-
-using console::gbk_detail::CodePair;
-using console::gbk_detail::kCodes;
-
-// The program's GBK codes sorted by code, for decoding a student's GBK output: every text the
-// program writes is made of these characters, so a GBK output equal to the program's decodes
-// whole.
-constexpr auto kByGbk = [] {
-  auto table = kCodes;
-  std::sort(table.begin(), table.end(),
-            [](const CodePair& a, const CodePair& b) { return a.gbk < b.gbk; });
-  return table;
-}();
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -48,30 +35,27 @@ bool IsUtf8(std::string_view text) {
   return valid;
 }
 
+// A byte that is no part of a character, as everything the grader shows writes it: "<C0>".
+void AppendLoneByte(std::string& out, char byte) {
+  static constexpr std::string_view kHex = "0123456789ABCDEF";
+  const auto value = static_cast<unsigned char>(byte);
+  out += '<';
+  out += kHex[value >> 4U];
+  out += kHex[value & 0xfU];
+  out += '>';
+}
+
 std::string DecodeGbk(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 3 / 2);
-  for (std::size_t pos = 0; pos < text.size(); ++pos) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    if (lead < 0x80) {
-      out += static_cast<char>(lead);
-      continue;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const console::Gb18030Character c = console::ReadGb18030(text, pos);
+    if (c.length == 0) {
+      AppendLoneByte(out, text[pos++]);
+    } else {
+      AppendUtf8(out, c.codePoint);
+      pos += c.length;
     }
-    if (lead == 0x80 || lead == 0xff || pos + 1 == text.size()) {
-      AppendUtf8(out, kReplacement);
-      continue;
-    }
-    const auto trail = static_cast<unsigned char>(text[pos + 1]);
-    if (trail < 0x40 || trail == 0x7f || trail == 0xff) {
-      AppendUtf8(out, kReplacement);
-      continue;
-    }
-    ++pos;
-    const auto code = static_cast<std::uint16_t>((lead << 8U) | trail);
-    const auto* found = std::lower_bound(
-        kByGbk.begin(), kByGbk.end(), code,
-        [](const CodePair& pair, std::uint16_t value) { return pair.gbk < value; });
-    AppendUtf8(out, found != kByGbk.end() && found->gbk == code ? found->codePoint : kReplacement);
   }
   return out;
 }
@@ -79,9 +63,15 @@ std::string DecodeGbk(std::string_view text) {
 std::string DecodeUtf8Lossy(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  bool valid = true;
   for (std::size_t pos = 0; pos < text.size();) {
-    AppendUtf8(out, NextUtf8(text, pos, valid));
+    bool valid = true;
+    const std::size_t start = pos;
+    const char32_t c = NextUtf8(text, pos, valid);
+    if (valid) {
+      AppendUtf8(out, c);
+    } else {
+      AppendLoneByte(out, text[start]);
+    }
   }
   return out;
 }
@@ -166,12 +156,9 @@ std::string EncodeForTerminal(std::string_view utf8, console::Encoding encoding)
       out += static_cast<char>(c);
       continue;
     }
-    const auto* found = std::lower_bound(
-        kCodes.begin(), kCodes.end(), c,
-        [](const CodePair& pair, char32_t value) { return pair.codePoint < value; });
-    if (found != kCodes.end() && found->codePoint == c) {
-      out += static_cast<char>(found->gbk >> 8U);
-      out += static_cast<char>(found->gbk & 0xffU);
+    if (const std::uint16_t code = console::GbkCodeOf(c); code != 0) {
+      out += static_cast<char>(code >> 8U);
+      out += static_cast<char>(code & 0xffU);
     } else {
       out += '?';
     }

@@ -26,15 +26,14 @@ enum class Decoder : std::uint8_t { kUtf8Bom, kUtf8, kGbk };
 // GBK.
 Decoder DetectDecoder(std::string_view bytes);
 
-// `bytes` decoded to UTF-8 by `decoder` (a byte-order mark dropped); what cannot be read is
-// shown as U+FFFD.
+// `bytes` decoded to UTF-8 by `decoder` (a byte-order mark dropped): GBK as the whole of GB 18030
+// (console/gb18030.h); a byte that is no part of a character is shown as its value, "<C0>".
 std::string Decode(std::string_view bytes, Decoder decoder);
 
-// `bytes` decoded to UTF-8 by the decoder they call for (DetectDecoder). A GBK character outside
-// the program's own texts is shown as U+FFFD.
+// `bytes` decoded to UTF-8 by the decoder they call for (DetectDecoder).
 std::string DecodeOutput(std::string_view bytes);
 
-// `utf8` in GBK for a terminal that wants it; characters outside the program's texts become '?'.
+// `utf8` in GBK for a terminal that wants it; a character GBK lacks becomes '?'.
 std::string EncodeForTerminal(std::string_view utf8, console::Encoding encoding);
 
 }  // namespace grader

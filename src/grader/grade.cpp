@@ -70,24 +70,28 @@ int CheckOne(console::Console& console, const fs::path& inputFile, const fs::pat
   const Comparison comparison = CompareSession(texts[0], expected, texts[1]);
   console.out.Write("{");
   console.out.Write(ComparisonJson(comparison));
+  console.out.Write(", " + ComparisonMoreJson(comparison) + ", " + CheckWordsJson(comparison));
   console.out.Write("}\n");
   console.out.Flush();
   return Passes(comparison.verdict, accept) ? kExitNormal : console::kExitGradeFailed;
 }
 
-// The programs' absolute paths, each checked to be runnable; nullopt (after a line on standard
-// error naming the first that is not) when one cannot be run.
-std::optional<std::vector<fs::path>> RunnablePrograms(console::Console& console,
-                                                      const std::vector<std::string>& given) {
-  std::vector<fs::path> programs;
+// Each program's absolute path, and why it cannot be run (empty when it can): one that cannot
+// is graded not-runnable, the others as ever.
+struct ProgramToGrade {
+  fs::path path;
+  std::string notRunnable;
+};
+
+std::vector<ProgramToGrade> ProgramsToGrade(const std::vector<std::string>& given) {
+  std::vector<ProgramToGrade> programs;
   for (const std::string& program : given) {
-    std::string reason;
     std::error_code error;
-    if (!IsRunnable(program, reason)) {
-      console::ComplainWords(console, Text::kGradeProgramUnusable, {program, reason});
-      return std::nullopt;
+    ProgramToGrade checked{.path = fs::absolute(program, error), .notRunnable = {}};
+    if (!IsRunnable(program, checked.notRunnable) && checked.notRunnable.empty()) {
+      checked.notRunnable = "cannot be run";
     }
-    programs.push_back(fs::absolute(program, error));
+    programs.push_back(std::move(checked));
   }
   return programs;
 }
@@ -167,72 +171,47 @@ ChildLimits RunLimits(const GradeOptions& options, const Containment& containmen
   return limits;
 }
 
-// Each program's path as its runs start it (StageProgram); nullopt, after a line naming the
-// first that could not be prepared, when one cannot.
-std::optional<std::vector<fs::path>> StagePrograms(console::Console& console,
-                                                   const Containment& containment,
-                                                   const std::vector<fs::path>& programs) {
-  std::vector<fs::path> staged;
-  for (const fs::path& program : programs) {
+// Each program's path as its runs start it (StageProgram); one that cannot be prepared is graded
+// not-runnable, with the reason.
+void StagePrograms(const Containment& containment, std::vector<ProgramToGrade>& programs) {
+  for (ProgramToGrade& program : programs) {
+    if (!program.notRunnable.empty()) {
+      continue;
+    }
     std::string reason;
-    staged.push_back(StageProgram(containment, program, reason));
-    if (staged.back().empty()) {
-      console::ComplainWords(console, Text::kGradeProgramUnusable, {program.string(), reason});
-      return std::nullopt;
+    fs::path staged = StageProgram(containment, program.path, reason);
+    if (staged.empty()) {
+      program.notRunnable = reason.empty() ? "cannot be prepared" : reason;
+    } else {
+      program.path = std::move(staged);
     }
   }
-  return staged;
 }
 
-// Runs every program (named `names[p]`) on every session, `jobs` runs at once (every (program,
-// session) pair is one task; threads take the next until none is left or a stop signal came),
-// comparing each output as it comes, and hands each program to `finished` (from the thread that
-// finished it) once its last session is done; with standard error at a terminal, a progress line
-// is drawn there meanwhile.
-std::vector<ProgramResult> GradeAll(console::Console& console,
-                                    const std::vector<std::string>& names,
-                                    const std::vector<fs::path>& programs,
-                                    const std::vector<GradingSession>& sessions,
-                                    const std::vector<std::string>& expected,
-                                    const ChildLimits& limits, std::int32_t jobs,
-                                    const std::function<void(ProgramResult&)>& finished) {
-  std::vector<ProgramResult> results(programs.size());
-  std::vector<std::atomic<std::size_t>> left(programs.size());
-  for (std::size_t p = 0; p < programs.size(); ++p) {
-    results[p].program = names[p];
-    results[p].sessions.resize(sessions.size());
-    left[p] = sessions.size();
-  }
-  const std::size_t taskCount = programs.size() * sessions.size();
+// Runs `task(k, job)` for k from 0 to `count` - 1, `jobs` at once (threads take the next until
+// none is left or a stop signal came; `job` says which thread, from 0); with standard error at a
+// terminal, a progress line is drawn there meanwhile.
+template <typename Task>
+void RunTasks(console::Console& console, std::size_t count, std::int32_t jobs, Task task) {
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> done{0};
   const auto work = [&](std::uint32_t job) {
-    ChildLimits mine = limits;
-    mine.job = job;  // its own user, where each job has one
-    for (std::size_t task = next++; task < taskCount && StopSignal() == 0; task = next++) {
-      const std::size_t p = task / sessions.size();
-      const std::size_t s = task % sessions.size();
-      SessionResult& result = results[p].sessions[s];
-      result.run = RunContained(programs[p], sessions[s].input, mine);
-      result.comparison = CompareSession(sessions[s].input, expected[s], result.run.out,
-                                         StoppedVerdict(result.run));
+    for (std::size_t k = next++; k < count && StopSignal() == 0; k = next++) {
+      task(k, job);
       ++done;
-      if (--left[p] == 0 && StopSignal() == 0) {
-        finished(results[p]);  // its last session: the program is finished
-      }
     }
   };
-  const bool progress = ErrorIsTerminal();
+  const bool progress = ErrorIsTerminal() && count > 0;
   {
     std::vector<std::thread> threads;
-    const auto threadCount = std::min<std::size_t>(static_cast<std::size_t>(jobs), taskCount);
+    const auto threadCount = std::min<std::size_t>(static_cast<std::size_t>(jobs), count);
     for (std::size_t t = 0; t < threadCount; ++t) {
       threads.emplace_back(work, static_cast<std::uint32_t>(t));
     }
-    while (progress && done < taskCount && StopSignal() == 0) {
+    while (progress && done < count && StopSignal() == 0) {
       console.err.Write("\r");  // back to the start of the progress line
       console.err.Write(EncodeForTerminal(
-          Format(Text::kGradeProgress, {std::to_string(done.load()), std::to_string(taskCount)}),
+          Format(Text::kGradeProgress, {std::to_string(done.load()), std::to_string(count)}),
           console.encoding()));
       console.err.Flush();
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -244,6 +223,100 @@ std::vector<ProgramResult> GradeAll(console::Console& console,
   if (progress) {
     console.err.Write("\r\x1b[K");  // ESC [ K erases the progress line
     console.err.Flush();
+  }
+}
+
+// The failures of one program described on the terminal (every one, for a single program or with
+// --verbose) or in a report (the first few): those that crashed, and those that ran out of time
+// in a graded session, are run once more with a terminal as standard output, where their output
+// leaves its buffer line by line, for the description alone. An output stopped at its limit has
+// already been read past what a buffer held; an open session's text is not compared, and what a
+// run that did not end there was given the description says (the lines typed), so neither is run
+// again: a second time limit each would cost most.
+void RunFailuresOnTerminal(const GradeOptions& options, const std::vector<GradingSession>& sessions,
+                           const std::vector<std::string>& expected, ChildLimits limits,
+                           const fs::path& program, ProgramResult& result) {
+  // A results file holds all a report may show: its part's merge may write reports.
+  const bool kept = !options.resultsFile.empty() || !options.resumeFile.empty();
+  const bool all = options.verbose || options.programs.size() == 1;
+  if (!RunsOnTerminal() || (!all && options.reportDirectory.empty() && !kept)) {
+    return;
+  }
+  limits.outputToTerminal = true;
+  const std::vector<std::size_t> failed = FailedSessions(sessions, result, options.accept);
+  for (std::size_t k = 0; k < failed.size() && (all || k < kDescribedFailures); ++k) {
+    const std::size_t s = failed[k];
+    SessionResult& session = result.sessions[s];
+    const Verdict verdict = session.comparison.verdict;
+    const bool graded = sessions[s].kind == SessionKind::kGraded;
+    if (StopSignal() != 0 ||
+        !(verdict == Verdict::kCrash || (verdict == Verdict::kTimeout && graded))) {
+      continue;
+    }
+    ChildRun run = RunContained(program, sessions[s].input, limits);
+    if (StopSignal() == 0 && run.started) {
+      session.terminalComparison =
+          CompareSession(sessions[s].input, expected[s], run.out, StoppedVerdict(run));
+      session.terminalRun = std::move(run);
+    }
+  }
+}
+
+// Runs every program on every session (every (program, session) pair is one task), comparing
+// each output as it comes; a program that cannot be run is graded not-runnable without a run.
+// Once a program's last session is done, its failures are run again under a terminal where they
+// are to be described (RunFailuresOnTerminal) and it is handed to `finished`, from the thread
+// that finished it. `whole` tells, per program, whether all its runs ended before a stop signal
+// came.
+std::vector<ProgramResult> GradeAll(
+    console::Console& console, const GradeOptions& options, const std::vector<std::string>& names,
+    const std::vector<ProgramToGrade>& programs, const std::vector<GradingSession>& sessions,
+    const std::vector<std::string>& expected, const ChildLimits& limits, std::int32_t jobs,
+    const std::function<void(ProgramResult&)>& finished, std::vector<bool>& whole) {
+  std::vector<ProgramResult> results(programs.size());
+  std::vector<std::atomic<std::size_t>> left(programs.size());
+  for (std::size_t p = 0; p < programs.size(); ++p) {
+    results[p].program = names[p];
+    results[p].notRunnable = programs[p].notRunnable;
+    results[p].sessions.resize(sessions.size());
+    left[p] = sessions.size();
+  }
+  const std::size_t taskCount = programs.size() * sessions.size();
+  std::vector<char> completed(taskCount, 0);  // not vector<bool>: set from several threads
+  RunTasks(console, taskCount, jobs, [&](std::size_t task, std::uint32_t job) {
+    ChildLimits mine = limits;
+    mine.job = job;  // its own user, where each job has one
+    const std::size_t p = task / sessions.size();
+    const std::size_t s = task % sessions.size();
+    SessionResult& result = results[p].sessions[s];
+    if (!programs[p].notRunnable.empty()) {
+      result.run.startError = programs[p].notRunnable;
+      result.comparison.verdict = Verdict::kNotRunnable;
+    } else {
+      const auto start = std::chrono::steady_clock::now();
+      result.run = RunContained(programs[p].path, sessions[s].input, mine);
+      result.milliseconds =
+          static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count());
+      result.comparison = CompareSession(sessions[s].input, expected[s], result.run.out,
+                                         StoppedVerdict(result.run));
+    }
+    // A run the stop signal ended is no result.
+    completed[task] = StopSignal() == 0 ? 1 : 0;
+    if (--left[p] == 0 && StopSignal() == 0) {
+      // Its last session: the program is finished.
+      if (programs[p].notRunnable.empty()) {
+        RunFailuresOnTerminal(options, sessions, expected, mine, programs[p].path, results[p]);
+      }
+      finished(results[p]);
+    }
+  });
+  whole.assign(programs.size(), true);
+  for (std::size_t task = 0; task < taskCount; ++task) {
+    if (completed[task] == 0) {
+      whole[task / sessions.size()] = false;
+    }
   }
   return results;
 }
@@ -296,35 +369,69 @@ bool OpenResults(console::Console& console, ResultsWriter& writer, const fs::pat
   return writer.Open(console, path) && (!fresh || writer.Append(ConditionsLine(conditions)));
 }
 
+// The grading's sessions: the teacher's (--sessions-in) or those the seed draws; nullopt, after
+// a line naming the file or folder, when the teacher's cannot be read.
+std::optional<std::vector<GradingSession>> GradingSessions(console::Console& console,
+                                                           const GradeOptions& options) {
+  if (options.sessionsInDirectory.empty()) {
+    return MakeGradingSessions(options.seed, options.sessions);
+  }
+  ReadSessions read = ReadGradingSessions(options.sessionsInDirectory);
+  if (!read.refused.empty()) {
+    console::ComplainWords(console,
+                           read.refused == options.sessionsInDirectory.string()
+                               ? Text::kGradeSessionsUnreadable
+                               : Text::kGradeSessionRefused,
+                           {read.refused, read.reason});
+    return std::nullopt;
+  }
+  return std::move(read.sessions);
+}
+
 }  // namespace
 
+GradingSettings SettingsOf(const GradeOptions& options, std::size_t sessions,
+                           const ChildLimits& limits, bool incomplete) {
+  return {
+      .version = GRAPH_DEMO_VERSION,
+      .seed = options.seed,
+      .sessions = sessions,
+      .source = options.sessionsInDirectory.empty() ? "seed" : options.sessionsInDirectory.string(),
+      .accept = options.accept,
+      .timeoutMilliseconds = options.timeoutMilliseconds,
+      .limits = limits,
+      .requireEnd = options.requireEnd,
+      .incomplete = incomplete};
+}
+
 int ReportResults(console::Console& console, const GradeOptions& options,
-                  const std::vector<GradingSession>& sessions, std::vector<ProgramResult>& results,
-                  const ChildLimits& limits) {
+                  const GradingSettings& settings, const std::vector<GradingSession>& sessions,
+                  std::vector<ProgramResult>& results) {
+  const ChildLimits& limits = settings.limits;
+  const bool describe = options.verbose || results.size() == 1;
   bool allPassed = true;
   std::vector<std::string> taken;
   Say(console, ContainmentLine(limits));
   for (ProgramResult& result : results) {
-    Tally(result, sessions, options.accept);
+    Tally(result, sessions, options.accept, options.requireEnd);
     allPassed = allPassed && result.passedAll;
-    Say(console, ProgramLine(result));
-    if (options.verbose || results.size() == 1) {
-      for (std::size_t s = 0; s < sessions.size(); ++s) {
-        if (!Passes(result.sessions[s].comparison.verdict, options.accept)) {
-          Say(console, DescribeFailure(sessions[s], result.sessions[s], limits));
-        }
+    Say(console, ProgramLine(result, sessions));
+    if (describe) {
+      for (const std::size_t s : FailedSessions(sessions, result, options.accept)) {
+        Say(console, DescribeFailure(sessions[s], result.sessions[s], limits));
       }
     }
     if (!options.reportDirectory.empty() &&
         !WriteFile(console, options.reportDirectory / ReportName(result.program, taken),
-                   FullReport(options, sessions, result, limits))) {
+                   FullReport(settings, options.verbose, sessions, result, limits))) {
       allPassed = false;
     }
   }
+  Say(console, SameAuthors(results));
   console.out.Flush();
-  if ((!options.csvFile.empty() && !WriteFile(console, options.csvFile, Csv(results, limits))) ||
+  if ((!options.csvFile.empty() && !WriteFile(console, options.csvFile, Csv(settings, results))) ||
       (!options.jsonFile.empty() &&
-       !WriteFile(console, options.jsonFile, Json(options, sessions, results, limits))) ||
+       !WriteFile(console, options.jsonFile, Json(settings, sessions, results))) ||
       (!options.junitFile.empty() &&
        !WriteFile(console, options.junitFile, Junit(options, sessions, results, limits))) ||
       (!options.gradescopeFile.empty() && results.size() == 1 &&
@@ -367,7 +474,11 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
     console::Complain(console, Text::kGradeNoPrograms);
     return kExitUsage;
   }
-  const std::vector<GradingSession> sessions = MakeGradingSessions(options.seed, options.sessions);
+  const auto drawn = GradingSessions(console, options);
+  if (!drawn) {
+    return kExitUsage;
+  }
+  const std::vector<GradingSession>& sessions = *drawn;
   GradingConditions conditions = ConditionsOf(options, sessions, ChildLimits{});
   // This machine's part of the class, less what a resumed run already has.
   const std::vector<std::string> part =
@@ -385,10 +496,7 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
       names.push_back(program);
     }
   }
-  const auto programs = RunnablePrograms(console, names);
-  if (!programs) {
-    return kExitUsage;
-  }
+  std::vector<ProgramToGrade> programs = ProgramsToGrade(names);
   std::vector<std::string> expected;
   expected.reserve(sessions.size());
   for (const GradingSession& session : sessions) {
@@ -424,10 +532,7 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
   if (containment->oneAtATime) {
     jobs = 1;
   }
-  const auto staged = StagePrograms(console, *containment, *programs);
-  if (!staged) {
-    return kExitUsage;
-  }
+  StagePrograms(*containment, programs);
   const ChildLimits limits = RunLimits(options, *containment, jobs);
   conditions.limits = limits;
   if (!options.resumeFile.empty()) {
@@ -449,23 +554,29 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
   }
   AdoptOrphans();
   StopRunsOnSignals();
-  std::vector<ProgramResult> graded = GradeAll(console, names, *staged, sessions, expected, limits,
-                                               jobs, [&](ProgramResult& result) {
-                                                 if (writer.open()) {
-                                                   Tally(result, sessions, options.accept);
-                                                   writer.Append(ResultLine(result));
-                                                 }
-                                               });
+  std::vector<bool> whole;
+  std::vector<ProgramResult> graded = GradeAll(
+      console, options, names, programs, sessions, expected, limits, jobs,
+      [&](ProgramResult& result) {
+        if (writer.open()) {
+          Tally(result, sessions, options.accept, options.requireEnd);
+          writer.Append(ResultLine(result));
+        }
+      },
+      whole);
   StopStrayChildren();
-  if (const int stop = StopSignal(); stop != 0) {
-    console::Complain(console, Text::kGradeStopped, {stop});
-    return console::kExitSignalBase + stop;  // as a shell reports a program ended by the signal
-  }
-  if (!options.sessionsDirectory.empty() &&
+  const int stop = StopSignal();
+  if (stop == 0 && !options.sessionsDirectory.empty() &&
       !WriteSessions(console, options.sessionsDirectory, sessions, expected)) {
     return kExitUsage;
   }
-  // This part's programs in the order given, those of the resumed run among them.
+  // This part's programs in the order given, those of the resumed run among them; after a stop
+  // signal, only those graded whole before it came.
+  for (std::size_t p = 0; p < graded.size(); ++p) {
+    if (!whole[p]) {
+      graded[p].sessions.clear();
+    }
+  }
   std::vector<ProgramResult> results;
   for (const std::string& program : part) {
     for (std::vector<ProgramResult>* from : {&done, &graded}) {
@@ -477,7 +588,14 @@ int RunGrade(console::Console& console, std::span<const char* const> args) {
       }
     }
   }
-  return ReportResults(console, options, sessions, results, limits);
+  const GradingSettings settings = SettingsOf(options, sessions.size(), limits, stop != 0);
+  if (stop != 0) {
+    // The programs graded whole before the signal came are written, marked incomplete.
+    console::Complain(console, Text::kGradeStopped, {stop});
+    ReportResults(console, options, settings, sessions, results);
+    return console::kExitSignalBase + stop;  // as a shell reports a program ended by the signal
+  }
+  return ReportResults(console, options, settings, sessions, results);
 }
 
 }  // namespace grader

@@ -147,7 +147,9 @@ int RunValidate(console::Console& console, std::span<const char* const> args) {
   if (failed) {
     // Piece by piece: g++ 12 at -O3 warns wrongly of overlapping copies in "\n" + a temporary.
     message += '\n';
-    message += DescribeDifference(judged->session, judged->comparison);
+    SessionResult shown;
+    shown.comparison = judged->comparison;
+    message += DescribeDifference(judged->session, shown);
   }
   // A folder named with or without its trailing separator: the judges differ.
   const fs::path feedback(call.files[2]);

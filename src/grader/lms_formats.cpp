@@ -46,8 +46,8 @@ std::string CountAttributes(const Counts& counts) {
 }
 
 // A program's line and diagnosis, as its report begins.
-std::string ProgramText(const ProgramResult& result) {
-  std::string text = ProgramLine(result);
+std::string ProgramText(const ProgramResult& result, const std::vector<GradingSession>& sessions) {
+  std::string text = ProgramLine(result, sessions);
   for (const WalkMistake mistake : result.diagnosis) {
     text += Format(console::Text::kGradeDiagnosisLine,
                    {WalkMistakeToken(mistake), Utf8(WalkMistakeSentence(mistake))});
@@ -90,7 +90,7 @@ std::string Junit(const GradeOptions& options, const std::vector<GradingSession>
       }
       suites += "</testcase>\n";
     }
-    suites += "    <system-out>" + XmlText(ProgramText(result)) + "</system-out>\n";
+    suites += "    <system-out>" + XmlText(ProgramText(result, sessions)) + "</system-out>\n";
     suites += "  </testsuite>\n";
   }
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"graph-demo --grade\"" +
@@ -100,7 +100,7 @@ std::string Junit(const GradeOptions& options, const std::vector<GradingSession>
 std::string Gradescope(const GradeOptions& options, const std::vector<GradingSession>& sessions,
                        const ProgramResult& result, const ChildLimits& limits) {
   std::string out = "{\"score\": " + std::to_string(result.score) +
-                    ", \"output\": " + JsonString(ProgramText(result)) + ", \"tests\": [";
+                    ", \"output\": " + JsonString(ProgramText(result, sessions)) + ", \"tests\": [";
   for (std::size_t s = 0; s < sessions.size(); ++s) {
     const SessionResult& session = result.sessions[s];
     const SessionOutcome outcome =

@@ -48,11 +48,11 @@ GradeOptions ParseGradeOptions(std::span<const char* const> args) {
       name = arg.substr(0, arg.find('='));
       value = arg.substr(arg.find('=') + 1);
     }
-    static constexpr std::array<std::string_view, 19> kWithValue = {
-        "--seed",       "--sessions", "--timeout",       "--accept",       "--jobs",
-        "--report",     "--csv",      "--json",          "--sessions-out", "--sandbox",
-        "--memory",     "--disk",     "--processes",     "--run-uids",     "--junit",
-        "--gradescope", "--shard",    "--results-jsonl", "--resume"};
+    static constexpr std::array<std::string_view, 20> kWithValue = {
+        "--seed",    "--sessions",   "--timeout", "--accept",        "--jobs",
+        "--report",  "--csv",        "--json",    "--sessions-out",  "--sessions-in",
+        "--sandbox", "--memory",     "--disk",    "--processes",     "--run-uids",
+        "--junit",   "--gradescope", "--shard",   "--results-jsonl", "--resume"};
     const bool takesValue =
         std::find(kWithValue.begin(), kWithValue.end(), name) != kWithValue.end();
     if (takesValue && !value) {
@@ -73,6 +73,8 @@ GradeOptions ParseGradeOptions(std::span<const char* const> args) {
       }
     } else if (name == "--verbose" && !value) {
       options.verbose = true;
+    } else if (name == "--require-end" && !value) {
+      options.requireEnd = true;
     } else if (name == "--help" && !value) {
       options.help = true;
     } else if (name == "--seed") {
@@ -85,7 +87,7 @@ GradeOptions ParseGradeOptions(std::span<const char* const> args) {
     } else if (name == "--accept") {
       const auto layer = ParseVerdict(*value);
       good = layer.has_value() && *layer <= Verdict::kOrders;
-      options.accept = layer.value_or(Verdict::kEncoding);
+      options.accept = layer.value_or(kDefaultAccept);
     } else if (name == "--jobs") {
       good = ParseNumber(*value, options.jobs) && options.jobs > 0 && options.jobs <= 1024;
     } else if (name == "--report") {
@@ -123,6 +125,8 @@ GradeOptions ParseGradeOptions(std::span<const char* const> args) {
     } else if (name == "--run-uids") {
       good = ParseNumber(*value, options.firstUid) && options.firstUid >= 1000 &&
              options.firstUid <= 0x7fff0000U;
+    } else if (name == "--sessions-in") {
+      options.sessionsInDirectory = std::string(*value);
     } else if (name == "--sandbox") {
       good = *value == "auto" || *value == "require" || *value == "none";
       options.sandbox = *value == "require" ? SandboxUse::kRequire

@@ -22,7 +22,7 @@ struct GradeOptions {
   std::uint32_t seed = kDefaultGradingSeed;
   std::int32_t sessions = kDefaultSessionCount;
   std::int32_t timeoutMilliseconds = 2000;
-  Verdict accept = Verdict::kEncoding;
+  Verdict accept = kDefaultAccept;
   std::int32_t jobs = 0;  // 0: one per processor
   bool verbose = false;
   bool help = false;
@@ -36,6 +36,8 @@ struct GradeOptions {
   std::int32_t shards = 0;
   std::filesystem::path resultsFile;  // --results-jsonl: each program's result as it finishes
   std::filesystem::path resumeFile;   // --resume: the results file of a run to go on with
+  std::filesystem::path sessionsInDirectory;  // --sessions-in: the teacher's sessions, not drawn
+  bool requireEnd = false;  // a run that does not end in an open session fails the program
   SandboxUse sandbox = SandboxUse::kAuto;
   // Each run's limits, where the machine lets them hold for the run as a whole (see
   // FindContainment): memory and disk in MiB, processes.

@@ -317,7 +317,12 @@ int RunPackage(console::Console& console, std::span<const char* const> args) {
   if (!IsStaticX8664Program(validator)) {
     console::Complain(console, Text::kPackageNotStatic);
   }
-  const std::vector<GradingSession> sessions = MakeGradingSessions(options.seed, options.sessions);
+  // A judge stops a run that does not end at its own time limit and says so, whatever the
+  // validator would: the sessions whose input ends without key 0 (where a program may wait, as
+  // the course leaves it to) stay out of the package.
+  std::vector<GradingSession> sessions = MakeGradingSessions(options.seed, options.sessions);
+  std::erase_if(sessions,
+                [](const GradingSession& session) { return !EndsWithKeyZero(session.input); });
   const std::vector<ZipEntry> files = PackageFiles(options, sessions, std::move(validator));
   std::uint64_t size = 0;
   if (zip) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdint>
+#include <map>
 
 #include "console/console.h"
 #include "grader/decode.h"
@@ -61,6 +63,55 @@ std::string DiagnosisTokens(const std::vector<WalkMistake>& diagnosis) {
   return out;
 }
 
+// A signal's name and what it means, as " (SIGSEGV 段错误)"; empty for one not named here.
+std::string SignalName(int signal) {
+  struct Named {
+    std::string_view name;
+    int number;
+    Text meaning;
+  };
+  static const Named kNamed[] = {
+      {"SIGSEGV", SIGSEGV, Text::kGradeSignalSegv}, {"SIGFPE", SIGFPE, Text::kGradeSignalFpe},
+      {"SIGABRT", SIGABRT, Text::kGradeSignalAbrt}, {"SIGILL", SIGILL, Text::kGradeSignalIll},
+      {"SIGTERM", SIGTERM, Text::kGradeSignalTerm},
+#ifdef SIGBUS
+      {"SIGBUS", SIGBUS, Text::kGradeSignalBus},
+#endif
+#ifdef SIGKILL
+      {"SIGKILL", SIGKILL, Text::kGradeSignalKill},
+#endif
+#ifdef SIGXCPU
+      {"SIGXCPU", SIGXCPU, Text::kGradeSignalXcpu},
+#endif
+#ifdef SIGXFSZ
+      {"SIGXFSZ", SIGXFSZ, Text::kGradeSignalXfsz},
+#endif
+#ifdef SIGPIPE
+      {"SIGPIPE", SIGPIPE, Text::kGradeSignalPipe},
+#endif
+  };
+  for (const Named& named : kNamed) {
+    if (named.number == signal) {
+      return " (" + std::string(named.name) + " " + std::string(Utf8(named.meaning)) + ")";
+    }
+  }
+  return "";
+}
+
+// A Windows exception's meaning, as " (访问冲突)"; empty for one not named here.
+std::string ExceptionName(std::uint32_t exception) {
+  static constexpr std::pair<std::uint32_t, Text> kNamed[] = {
+      {0xC0000005U, Text::kGradeExceptionAccess},  {0xC0000094U, Text::kGradeExceptionDivide},
+      {0xC00000FDU, Text::kGradeExceptionStack},   {0xC0000409U, Text::kGradeExceptionFastFail},
+      {0xC000001DU, Text::kGradeExceptionIllegal}, {0xC0000374U, Text::kGradeExceptionHeap}};
+  for (const auto& [code, meaning] : kNamed) {
+    if (code == exception) {
+      return " (" + std::string(Utf8(meaning)) + ")";
+    }
+  }
+  return "";
+}
+
 // How a run ended: the limit that stopped it, named, or the status it ended with (and the
 // memory limit, where the system says it refused the program memory).
 std::string HowItEnded(const ChildRun& run, const ChildLimits& limits) {
@@ -79,15 +130,71 @@ std::string HowItEnded(const ChildRun& run, const ChildLimits& limits) {
   }
   std::string status = std::to_string(run.exitStatus);
   if (run.signal != 0) {
-    status = "signal " + std::to_string(run.signal);
+    status = "signal " + std::to_string(run.signal) + SignalName(run.signal);
   } else if (run.exception != 0) {
     static constexpr std::string_view kHex = "0123456789ABCDEF";
     status = "exception 0x";
     for (int shift = 28; shift >= 0; shift -= 4) {
       status += kHex[(run.exception >> static_cast<unsigned>(shift)) & 0xfU];
     }
+    status += ExceptionName(run.exception);
   }
   return out + Format(Text::kGradeExitStatus, {status});
+}
+
+// Whether a run stopped after writing all it should have: no line of its output differs.
+bool RightSoFar(const Comparison& comparison) {
+  const std::optional<FirstDifference>& difference = comparison.firstDifference;
+  return Stopped(comparison.verdict) && difference && difference->expected.empty() &&
+         difference->actual.empty() && !difference->actualEnded;
+}
+
+// The banner's own lines as a report and the page name them.
+std::string IdentityWords(const std::optional<Identity>& identity) {
+  return identity ? Format(Text::kGradeIdentity, {identity->className, identity->author})
+                  : std::string(Utf8(Text::kGradeIdentityMissing));
+}
+
+// What the notations in a first difference's lines stand for ("^I 为制表符, ..."); empty when
+// it shows none.
+std::string LegendWords(const FirstDifference& difference) {
+  std::string out;
+  const auto add = [&](std::string_view words) {
+    out += out.empty() ? "" : ", ";
+    out += words;
+  };
+  for (const char c : difference.controls) {
+    if (c == '\t') {
+      add(Utf8(Text::kGradeLegendTab));
+    } else if (c == '\r') {
+      add(Utf8(Text::kGradeLegendReturn));
+    } else if (c == '\x1b') {
+      add(Utf8(Text::kGradeLegendEscape));
+    } else {
+      add(Format(Text::kGradeLegendControl,
+                 {console::VisibleControls(std::string(1, c), console::Encoding::kUtf8)}));
+    }
+  }
+  if (difference.loneBytes) {
+    add(Utf8(Text::kGradeLegendByte));
+  }
+  return out;
+}
+
+// A sentence for each result not found, or not the program's ("第1个操作:
+// 没有找到广度优先遍历序列").
+std::vector<std::string> ResultSentences(const Comparison& comparison) {
+  std::vector<std::string> sentences;
+  for (const ResultCheck& check : comparison.results) {
+    if (!check.same) {
+      const std::string_view part = Utf8(DialoguePartSentence(check.part));
+      sentences.push_back(Format(
+          Text::kGradeResultOfAction,
+          {std::to_string(check.action),
+           Format(check.found ? Text::kGradeResultDifferent : Text::kGradeResultMissing, {part})}));
+    }
+  }
+  return sentences;
 }
 
 // A program's path as a terminal or a report shows it: its control characters made visible, so
@@ -186,9 +293,9 @@ std::string SizeText(std::uint64_t bytes) {
   return std::to_string(bytes) + " B";
 }
 
-std::string SecondsText(std::int32_t milliseconds) {
+std::string SecondsText(std::int64_t milliseconds) {
   std::string out = std::to_string(milliseconds / 1000);
-  if (const std::int32_t rest = milliseconds % 1000; rest != 0) {
+  if (const std::int64_t rest = milliseconds % 1000; rest != 0) {
     std::string fraction = std::to_string(1000 + rest).substr(1);
     while (fraction.back() == '0') {
       fraction.pop_back();
@@ -198,53 +305,97 @@ std::string SecondsText(std::int32_t milliseconds) {
   return out;
 }
 
-std::string DescribeDifference(const GradingSession& session, const Comparison& comparison) {
+std::vector<std::size_t> FailedSessions(const std::vector<GradingSession>& sessions,
+                                        const ProgramResult& result, Verdict accept) {
+  std::vector<std::size_t> failed;
+  for (std::size_t s = 0; s < sessions.size(); ++s) {
+    const Verdict verdict = result.sessions[s].comparison.verdict;
+    if (sessions[s].kind == SessionKind::kGraded ? !Passes(verdict, accept) : Stopped(verdict)) {
+      failed.push_back(s);
+    }
+  }
+  return failed;
+}
+
+std::string DescribeDifference(const GradingSession& session, const SessionResult& result) {
   std::string out = Format(Text::kGradeSessionLine, {session.name, SessionKindToken(session.kind),
-                                                     VerdictToken(comparison.verdict)});
-  if (comparison.firstDifference) {
-    const FirstDifference& difference = *comparison.firstDifference;
+                                                     VerdictToken(result.comparison.verdict)});
+  if (result.comparison.verdict == Verdict::kNotRunnable) {
+    return out + Format(Text::kGradeNotRunnable, {result.run.startError});
+  }
+  // A run stopped before its end shows what it printed under a terminal, where there is such a run.
+  const bool stopped = Stopped(result.comparison.verdict);
+  const Comparison& shown =
+      result.terminalComparison ? *result.terminalComparison : result.comparison;
+  if (result.terminalComparison) {
+    out += Utf8(Text::kGradeTerminalRun);
+  }
+  if (shown.firstDifference) {
+    const FirstDifference& difference = *shown.firstDifference;
     const Transcript transcript = EchoedTranscript(session.input);
-    // The dialogue before the differing line, typed lines marked.
     std::size_t end = 0;
     while (end < transcript.lines.size() && transcript.outputLine[end] != difference.line) {
       ++end;
     }
-    // From the menu key of the action it lies in, or the last few lines.
-    std::size_t begin = end > 6 ? end - 6 : 0;
-    for (std::size_t i = end; i-- > 0;) {
-      if (transcript.typed[i] && (transcript.lines[i] == "1" || transcript.lines[i] == "2")) {
-        begin = i;
-        break;
+    if (stopped) {
+      // Every line typed up to where it stopped, each after the prompt that asked for it.
+      out += Utf8(Text::kGradeTypedHeading);
+      for (std::size_t i = 0; i < end; ++i) {
+        if (!transcript.typed[i]) {
+          continue;
+        }
+        std::size_t prompt = i;
+        while (prompt > 0 &&
+               (transcript.typed[prompt - 1] || transcript.lines[prompt - 1].empty())) {
+          --prompt;
+        }
+        if (prompt > 0 && (i == 0 || prompt - 1 != i - 1 || !transcript.typed[i - 1])) {
+          out += Format(Text::kGradeContextLine, {transcript.lines[prompt - 1]});
+        }
+        out += Format(Text::kGradeTypedLine, {transcript.lines[i]});
+      }
+    } else {
+      // The dialogue before the differing line, typed lines marked: from the menu key of the
+      // action it lies in, or the last few lines.
+      std::size_t begin = end > 6 ? end - 6 : 0;
+      for (std::size_t i = end; i-- > 0;) {
+        if (transcript.typed[i] && (transcript.lines[i] == "1" || transcript.lines[i] == "2")) {
+          begin = i;
+          break;
+        }
+      }
+      for (std::size_t i = begin; i < end; ++i) {
+        out += Format(transcript.typed[i] ? Text::kGradeTypedLine : Text::kGradeContextLine,
+                      {transcript.lines[i]});
       }
     }
-    for (std::size_t i = begin; i < end; ++i) {
-      out += Format(transcript.typed[i] ? Text::kGradeTypedLine : Text::kGradeContextLine,
-                    {transcript.lines[i]});
-    }
     // A program stopped after writing all it should have has no differing line to show.
-    const bool stopped = comparison.verdict == Verdict::kTimeout ||
-                         comparison.verdict == Verdict::kCrash ||
-                         comparison.verdict == Verdict::kOutputLimit;
-    out += stopped && difference.expected.empty() && difference.actual.empty() &&
-                   !difference.actualEnded
+    out += RightSoFar(shown)
                ? std::string(Utf8(Text::kGradeOutputRightNotEnded))
-               : Format(Text::kGradeDifferenceAt, {std::to_string(difference.line)});
+               : Format(Text::kGradeDifferenceAt, {std::to_string(difference.line),
+                                                   Utf8(DialoguePartSentence(difference.part))});
     out += Format(Text::kGradeExpectedLine, {difference.expected});
     out += difference.actualEnded ? std::string(Utf8(Text::kGradeActualEnded))
                                   : Format(Text::kGradeActualLine, {difference.actual});
     // The caret under the first differing character; wide characters take two columns.
     std::size_t columns = 0;
     std::size_t seen = 0;
-    const std::string& shown = difference.actual.empty() ? difference.expected : difference.actual;
-    for (std::size_t pos = 0; pos < shown.size() && seen < difference.column; ++seen) {
-      const auto lead = static_cast<unsigned char>(shown[pos]);
+    const std::string& line = difference.actual.empty() ? difference.expected : difference.actual;
+    for (std::size_t pos = 0; pos < line.size() && seen < difference.column; ++seen) {
+      const auto lead = static_cast<unsigned char>(line[pos]);
       const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
       columns += lead >= 0xe0 ? 2 : 1;
       pos += length;
     }
     out += Format(Text::kGradeCaretLine, {std::string(columns, ' ')});
+    if (const std::string legend = LegendWords(difference); !legend.empty()) {
+      out += Format(Text::kGradeLegend, {legend});
+    }
   }
-  for (const WalkMistake mistake : comparison.diagnosis) {
+  for (const std::string& missing : ResultSentences(result.comparison)) {
+    out += Format(Text::kGradeIndented, {missing});
+  }
+  for (const WalkMistake mistake : result.comparison.diagnosis) {
     out += Format(Text::kGradeDiagnosisLine,
                   {WalkMistakeToken(mistake), Utf8(WalkMistakeSentence(mistake))});
   }
@@ -253,7 +404,10 @@ std::string DescribeDifference(const GradingSession& session, const Comparison& 
 
 std::string DescribeFailure(const GradingSession& session, const SessionResult& result,
                             const ChildLimits& limits) {
-  std::string out = DescribeDifference(session, result.comparison);
+  std::string out = DescribeDifference(session, result);
+  if (result.comparison.verdict == Verdict::kNotRunnable) {
+    return out;  // it never ran: no standard error, no end
+  }
   // Standard error's first lines (a traceback's last line is its point), then how many more.
   constexpr std::size_t kErrorLinesShown = 12;
   std::size_t lineCount = 0;
@@ -269,57 +423,6 @@ std::string DescribeFailure(const GradingSession& session, const SessionResult& 
     out += Format(Text::kGradeErrorOutputCut, {std::to_string(lineCount - kErrorLinesShown)});
   }
   return out + HowItEnded(result.run, limits);
-}
-
-console::Text DialoguePart(std::string_view input, std::int32_t line) {
-  // The lines each part begins with, as the text table gives them (a number may stand where a
-  // text has "%d").
-  struct Start {
-    Text text;
-    Text part;
-  };
-  static constexpr Start kStarts[] = {
-      {Text::kBannerRule, Text::kPartBanner},
-      {Text::kMenuRule, Text::kPartMenu},
-      {Text::kMatrixActionHeading, Text::kPartNetworkPrompts},
-      {Text::kMatrixHeading, Text::kPartMatrix},
-      {Text::kDigraphActionHeading, Text::kPartDigraphPrompts},
-      {Text::kDigraphHeading, Text::kPartLists},
-      {Text::kDepthFirstHeading, Text::kPartDepthFirst},
-      {Text::kBreadthFirstHeading, Text::kPartBreadthFirst},
-      {Text::kFarewell, Text::kPartFarewell},
-  };
-  const auto begins = [](std::string_view shown, Text text) {
-    std::string_view pattern = Utf8(text);
-    while (pattern.starts_with('\n')) {
-      pattern.remove_prefix(1);
-    }
-    while (pattern.ends_with('\n')) {
-      pattern.remove_suffix(1);
-    }
-    const std::size_t first = pattern.find("%d");
-    if (first == std::string_view::npos) {
-      return shown == pattern;
-    }
-    const std::string_view before = pattern.substr(0, first);
-    const std::string_view after = pattern.substr(pattern.rfind("%d") + 2);
-    return shown.size() >= before.size() + after.size() && shown.starts_with(before) &&
-           shown.ends_with(after);
-  };
-  const std::string output = ExpectedOutput(input, console::Encoding::kUtf8);
-  Text part = Text::kPartBanner;
-  std::size_t at = 0;
-  for (std::int32_t n = 1; n <= line && at < output.size(); ++n) {
-    const std::size_t end = std::min(output.find('\n', at), output.size());
-    const std::string_view shown = std::string_view(output).substr(at, end - at);
-    for (const Start& start : kStarts) {
-      if (begins(shown, start.text)) {
-        part = start.part;
-      }
-    }
-    at = end + 1;
-  }
-  return part;
 }
 
 std::string CutToBytes(std::string_view utf8, std::size_t bytes) {
@@ -350,8 +453,8 @@ std::string OneLineSummary(const GradingSession& session, const Comparison& comp
   }
   std::string out = Format(Text::kJudgeFailed, {token, sentence});
   if (const auto& difference = comparison.firstDifference) {
-    out += Format(Text::kJudgeWhere, {std::to_string(difference->line),
-                                      Utf8(DialoguePart(session.input, difference->line))});
+    out += Format(Text::kJudgeWhere,
+                  {std::to_string(difference->line), Utf8(DialoguePartSentence(difference->part))});
   }
   if (!comparison.diagnosis.empty()) {
     out += Format(Text::kJudgeDiagnosis, {DiagnosisTokens(comparison.diagnosis)});
@@ -404,32 +507,125 @@ std::string XmlText(std::string_view utf8) {
   return out;
 }
 
-std::string ProgramLine(const ProgramResult& result) {
+std::string ProgramLine(const ProgramResult& result, const std::vector<GradingSession>& sessions) {
   std::string out =
       Format(Text::kGradeProgramLine, {ShownPath(result.program), std::to_string(result.score),
                                        std::to_string(result.graded), CountsLine(result)});
   if (!result.diagnosis.empty()) {
     out += Format(Text::kGradeProgramDiagnosis, {DiagnosisTokens(result.diagnosis)});
   }
+  if (!result.notRunnable.empty()) {
+    out += Format(Text::kGradeNotRunnable, {result.notRunnable});
+  }
+  // The open sessions it did not end or crashed in, counted by verdict.
+  std::map<Verdict, std::int32_t> open;
+  for (std::size_t s = 0; s < sessions.size(); ++s) {
+    const Verdict verdict = result.sessions[s].comparison.verdict;
+    if (sessions[s].kind == SessionKind::kOpen && Stopped(verdict)) {
+      ++open[verdict];
+    }
+  }
+  if (!open.empty()) {
+    std::string counts;
+    for (const auto& [verdict, count] : open) {
+      counts += counts.empty() ? "" : " ";
+      counts += std::string(VerdictToken(verdict)) + " " + std::to_string(count);
+    }
+    out += Format(Text::kGradeProgramOpen, {counts});
+  }
   return out;
 }
 
-std::string FullReport(const GradeOptions& options, const std::vector<GradingSession>& sessions,
-                       const ProgramResult& result, const ChildLimits& limits) {
+std::string SameAuthors(const std::vector<ProgramResult>& results) {
+  // By the author line with its white space as one space.
+  std::map<std::string, std::vector<std::string>> programs;
+  for (const ProgramResult& result : results) {
+    if (result.identity) {
+      std::string key;
+      for (const char c : result.identity->author) {
+        if (c == ' ' || c == '\t') {
+          if (!key.empty() && key.back() != ' ') {
+            key += ' ';
+          }
+        } else {
+          key += c;
+        }
+      }
+      programs[key].push_back(ShownPath(result.program));
+    }
+  }
+  std::string out;
+  for (const auto& [author, paths] : programs) {
+    if (paths.size() > 1) {
+      std::string list;
+      for (const std::string& path : paths) {
+        list += list.empty() ? "" : ", ";
+        list += path;
+      }
+      out += Format(Text::kGradeSameAuthor, {ShownPath(author), list});
+    }
+  }
+  return out;
+}
+
+std::string FullReport(const GradingSettings& settings, bool verbose,
+                       const std::vector<GradingSession>& sessions, const ProgramResult& result,
+                       const ChildLimits& limits) {
   std::string out = Format(Text::kGradeReportHeading,
-                           {ShownPath(result.program), std::to_string(options.seed),
-                            std::to_string(sessions.size()), VerdictToken(options.accept)});
+                           {ShownPath(result.program), std::to_string(settings.seed),
+                            std::to_string(sessions.size()), VerdictToken(settings.accept)});
+  out += Format(Text::kGradeReportSettings, {settings.version, ShownPath(settings.source),
+                                             SecondsText(settings.timeoutMilliseconds)});
   out += ContainmentLine(limits);
-  out += ProgramLine(result);
+  if (settings.incomplete) {
+    out += Utf8(Text::kGradeReportIncomplete);
+  }
+  out += Format(Text::kGradeReportLine, {IdentityWords(result.identity)});
+  out += ProgramLine(result, sessions);
   for (const WalkMistake mistake : result.diagnosis) {
     out += Format(Text::kGradeDiagnosisLine,
                   {WalkMistakeToken(mistake), Utf8(WalkMistakeSentence(mistake))});
   }
-  for (std::size_t s = 0; s < sessions.size(); ++s) {
-    if (!Passes(result.sessions[s].comparison.verdict, options.accept)) {
-      out += '\n';
-      out += DescribeFailure(sessions[s], result.sessions[s], limits);
+  if (result.passedWithStatus > 0 || result.passedWithErrors > 0) {
+    out += Format(Text::kGradeSummaryFlags, {std::to_string(result.passedWithStatus),
+                                             std::to_string(result.passedWithErrors)});
+  }
+  // The summary: each failing session, graded first, then the open ones.
+  const std::vector<std::size_t> failed = FailedSessions(sessions, result, settings.accept);
+  for (const SessionKind kind : {SessionKind::kGraded, SessionKind::kOpen}) {
+    bool headed = false;
+    for (const std::size_t s : failed) {
+      if (sessions[s].kind != kind) {
+        continue;
+      }
+      if (!headed) {
+        out += Utf8(kind == SessionKind::kGraded ? Text::kGradeSummaryFailed
+                                                 : Text::kGradeSummaryOpen);
+        headed = true;
+      }
+      // Where it differs as its description shows it: under a terminal where it ran there too.
+      const SessionResult& session = result.sessions[s];
+      const Comparison& comparison =
+          session.terminalComparison ? *session.terminalComparison : session.comparison;
+      const std::string where =
+          comparison.firstDifference && !RightSoFar(comparison)
+              ? Format(Text::kGradeSummaryWhere,
+                       {Utf8(DialoguePartSentence(comparison.firstDifference->part))})
+              : "";
+      out += Format(Text::kGradeSummaryLine,
+                    {sessions[s].name, Utf8(VerdictSentence(session.comparison.verdict)),
+                     VerdictToken(session.comparison.verdict), where});
     }
+  }
+  const std::size_t described =
+      verbose ? failed.size() : std::min(failed.size(), kDescribedFailures);
+  if (described < failed.size()) {
+    out += Format(Text::kGradeSummaryShown,
+                  {std::to_string(described), std::to_string(failed.size())});
+  }
+  for (std::size_t k = 0; k < described; ++k) {
+    out += '\n';
+    out += DescribeFailure(sessions[failed[k]], result.sessions[failed[k]], limits);
   }
   return out;
 }
@@ -618,16 +814,86 @@ std::string ComparisonJson(const Comparison& comparison) {
            ", \"expected\": " + JsonString(difference.expected) +
            ", \"actual\": " + JsonString(difference.actual) +
            ", \"column\": " + std::to_string(difference.column) +
-           ", \"actual_ended\": " + (difference.actualEnded ? "true" : "false") + "}";
+           ", \"actual_ended\": " + (difference.actualEnded ? "true" : "false") + ", \"part\": \"" +
+           std::string(DialoguePartToken(difference.part)) + "\"}";
   } else {
     out += "null";
   }
   return out;
 }
 
-std::string Json(const GradeOptions& options, const std::vector<GradingSession>& sessions,
-                 const std::vector<ProgramResult>& results, const ChildLimits& limits) {
-  std::string out = "{\"containment\": " + ContainmentJson(limits) + ",\n \"sessions\": [";
+std::string ComparisonMoreJson(const Comparison& comparison) {
+  std::string out = "\"identity\": ";
+  if (comparison.identity) {
+    out += "{\"class\": " + JsonString(comparison.identity->className) +
+           ", \"author\": " + JsonString(comparison.identity->author) + "}";
+  } else {
+    out += "null";
+  }
+  out += ", \"results\": [";
+  for (std::size_t k = 0; k < comparison.results.size(); ++k) {
+    const ResultCheck& check = comparison.results[k];
+    out += k == 0 ? "" : ", ";
+    out += "{\"part\": \"" + std::string(DialoguePartToken(check.part)) +
+           "\", \"action\": " + std::to_string(check.action) +
+           ", \"found\": " + (check.found ? "true" : "false") +
+           ", \"same\": " + (check.same ? "true" : "false") + "}";
+  }
+  return out + "]";
+}
+
+std::string CheckWordsJson(const Comparison& comparison) {
+  const bool passed = Passes(comparison.verdict, kDefaultAccept);
+  std::string verdict;
+  if (passed) {
+    verdict = Format(Text::kGradeCheckPassed, {Utf8(VerdictSentence(comparison.verdict))});
+  } else if (comparison.verdict == Verdict::kOrders) {
+    // The results the session holds, named: it may hold no matrix, or no order.
+    std::string parts;
+    for (const ResultCheck& check : comparison.results) {
+      const std::string_view name = Utf8(DialoguePartSentence(check.part));
+      if (parts.find(name) == std::string::npos) {
+        parts += parts.empty() ? "" : "、";
+        parts += name;
+      }
+    }
+    verdict = Format(Text::kGradeCheckFailed, {Format(Text::kGradeResultsSame, {parts})});
+  } else {
+    verdict = Format(Text::kGradeCheckFailed, {Utf8(VerdictSentence(comparison.verdict))});
+  }
+  if (!passed && comparison.verdict <= Verdict::kOrders) {
+    verdict += Format(Text::kGradeCheckOnRequest, {VerdictToken(comparison.verdict)});
+  }
+  std::string out = "\"passed\": ";
+  out += passed ? "true" : "false";
+  out += ", \"words\": {\"verdict\": " + JsonString(verdict) +
+         ", \"identity\": " + JsonString(IdentityWords(comparison.identity)) + ", \"where\": ";
+  if (comparison.firstDifference) {
+    out += JsonString(Format(Text::kGradeCheckWhere,
+                             {std::to_string(comparison.firstDifference->line),
+                              Utf8(DialoguePartSentence(comparison.firstDifference->part))})) +
+           ", \"legend\": " + JsonString(LegendWords(*comparison.firstDifference));
+  } else {
+    out += "\"\", \"legend\": \"\"";
+  }
+  out += ", \"results\": [";
+  bool first = true;
+  for (const std::string& sentence : ResultSentences(comparison)) {
+    out += first ? "" : ", ";
+    out += JsonString(sentence);
+    first = false;
+  }
+  out += "], \"diagnosis\": [";
+  for (std::size_t d = 0; d < comparison.diagnosis.size(); ++d) {
+    out += d == 0 ? "" : ", ";
+    out += JsonString(Utf8(WalkMistakeSentence(comparison.diagnosis[d])));
+  }
+  return out + "]}";
+}
+
+std::string Json(const GradingSettings& settings, const std::vector<GradingSession>& sessions,
+                 const std::vector<ProgramResult>& results) {
+  std::string out = "{\"containment\": " + ContainmentJson(settings.limits) + ",\n \"sessions\": [";
   for (std::size_t s = 0; s < sessions.size(); ++s) {
     out += s == 0 ? "\n  " : ",\n  ";
     out += "{\"name\": " + JsonString(sessions[s].name) + ", \"kind\": \"" +
@@ -641,7 +907,7 @@ std::string Json(const GradeOptions& options, const std::vector<GradingSession>&
     out += "{\"program\": " + JsonString(ShownPath(result.program)) +
            ", \"score\": " + std::to_string(result.score) +
            ", \"graded\": " + std::to_string(result.graded) + ", \"accept\": \"" +
-           std::string(VerdictToken(options.accept)) + "\", \"diagnosis\": [";
+           std::string(VerdictToken(settings.accept)) + "\", \"diagnosis\": [";
     for (std::size_t d = 0; d < result.diagnosis.size(); ++d) {
       out += (d == 0 ? "\"" : ", \"") + std::string(WalkMistakeToken(result.diagnosis[d])) + "\"";
     }
@@ -655,21 +921,58 @@ std::string Json(const GradeOptions& options, const std::vector<GradingSession>&
              ", \"signal\": " + std::to_string(session.run.signal) +
              ", \"stderr\": " + JsonString(DecodeOutput(session.run.err)) +
              ", \"stderr_shown\": " + JsonString(ShownError(session.run.err)) +
-             ", \"memory_killed\": " + (session.run.memoryKilled ? "true" : "false") + "}";
+             ", \"memory_killed\": " + (session.run.memoryKilled ? "true" : "false") +
+             ", \"seconds\": " + SecondsText(session.milliseconds) + ", \"flags\": [";
+      // A passing run that ended with a status but 0, or wrote to standard error: flagged only.
+      const bool passed = sessions[s].kind == SessionKind::kGraded &&
+                          Passes(session.comparison.verdict, settings.accept);
+      const bool status = passed && EndedWithStatus(session.run);
+      out += status ? "\"exit-status\"" : "";
+      out += passed && WroteErrors(session.run) ? (status ? ", \"stderr\"" : "\"stderr\"") : "";
+      out += "], " + ComparisonMoreJson(session.comparison) + "}";
     }
-    out += "]}";
+    out += "], \"class\": " + JsonString(result.identity ? result.identity->className : "") +
+           ", \"author\": " + JsonString(result.identity ? result.identity->author : "") +
+           ", \"not_runnable\": " +
+           (result.notRunnable.empty() ? "null" : JsonString(result.notRunnable)) +
+           ", \"open_not_ended\": " + std::to_string(result.openNotEnded) +
+           ", \"open_crashed\": " + std::to_string(result.openCrashed) +
+           ", \"passed_with_status\": " + std::to_string(result.passedWithStatus) +
+           ", \"passed_with_errors\": " + std::to_string(result.passedWithErrors) +
+           ", \"seconds\": " + SecondsText(result.milliseconds) + "}";
   }
-  return out + "]}\n";
+  out += "],\n \"grading\": {\"version\": " + JsonString(settings.version) +
+         ", \"seed\": " + std::to_string(settings.seed) +
+         ", \"sessions\": " + std::to_string(settings.sessions) +
+         ", \"source\": " + JsonString(settings.source) + ", \"accept\": \"" +
+         std::string(VerdictToken(settings.accept)) +
+         "\", \"timeout_seconds\": " + SecondsText(settings.timeoutMilliseconds) +
+         ", \"require_end\": " + (settings.requireEnd ? "true" : "false") +
+         ", \"incomplete\": " + (settings.incomplete ? "true" : "false") + "}";
+  return out + "}\n";
 }
 
-std::string Csv(const std::vector<ProgramResult>& results, const ChildLimits& limits) {
+std::string Csv(const GradingSettings& settings, const std::vector<ProgramResult>& results) {
   std::string out = "program,score,graded";
   // Piece by piece: g++ 12 at -O3 warns wrongly of overlapping copies in "," + a temporary.
   for (std::size_t v = 0; v < kVerdictCount; ++v) {
     out += ',';
     out += VerdictToken(static_cast<Verdict>(v));
   }
-  out += ",containment\n";
+  out +=
+      ",class,author,open_not_ended,open_crashed,passed_with_status,passed_with_errors,seconds,"
+      "version,seed,sessions,source,accept,timeout,containment,require_end,incomplete\n";
+  // The settings, the same in every row.
+  std::string settingsFields;
+  for (const std::string& field :
+       {settings.version, std::to_string(settings.seed), std::to_string(settings.sessions),
+        CsvField(ShownPath(settings.source)), std::string(VerdictToken(settings.accept)),
+        SecondsText(settings.timeoutMilliseconds), ContainmentToken(settings.limits.containment),
+        std::string(settings.requireEnd ? "1" : "0"),
+        std::string(settings.incomplete ? "1" : "0")}) {
+    settingsFields += ',';
+    settingsFields += field;
+  }
   for (const ProgramResult& result : results) {
     out += CsvField(ShownPath(result.program));
     out += ',';
@@ -680,8 +983,16 @@ std::string Csv(const std::vector<ProgramResult>& results, const ChildLimits& li
       out += ',';
       out += std::to_string(count);
     }
-    out += ',';
-    out += ContainmentToken(limits.containment);
+    for (const std::string& field :
+         {CsvField(ShownPath(result.identity ? result.identity->className : "")),
+          CsvField(ShownPath(result.identity ? result.identity->author : "")),
+          std::to_string(result.openNotEnded), std::to_string(result.openCrashed),
+          std::to_string(result.passedWithStatus), std::to_string(result.passedWithErrors),
+          SecondsText(result.milliseconds)}) {
+      out += ',';
+      out += field;
+    }
+    out += settingsFields;
     out += '\n';
   }
   return out;

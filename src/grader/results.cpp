@@ -24,40 +24,59 @@ SessionOutcome Outcome(SessionKind kind, Verdict verdict, Verdict accept) {
   return Passes(verdict, accept) ? SessionOutcome::kPassed : SessionOutcome::kFailed;
 }
 
-void Tally(ProgramResult& result, const std::vector<GradingSession>& sessions, Verdict accept) {
+bool EndedWithStatus(const ChildRun& run) {
+  return run.started && run.exitStatus != 0;
+}
+
+bool WroteErrors(const ChildRun& run) {
+  return !run.err.empty();
+}
+
+void Tally(ProgramResult& result, const std::vector<GradingSession>& sessions, Verdict accept,
+           bool requireEnd) {
+  // From nothing, so that tallying again gives the same.
   result.score = 0;
   result.graded = 0;
   result.counts = {};
+  result.milliseconds = 0;
+  result.passedWithStatus = 0;
+  result.passedWithErrors = 0;
+  result.openNotEnded = 0;
+  result.openCrashed = 0;
+  result.identity.reset();
   for (std::size_t s = 0; s < sessions.size(); ++s) {
-    const Verdict verdict = result.sessions[s].comparison.verdict;
+    const SessionResult& session = result.sessions[s];
+    const Verdict verdict = session.comparison.verdict;
     ++result.counts.at(static_cast<std::size_t>(verdict));
+    result.milliseconds += session.milliseconds;
+    if (!result.identity && session.comparison.identity) {
+      result.identity = session.comparison.identity;
+    }
     const SessionOutcome outcome = Outcome(sessions[s].kind, verdict, accept);
     if (outcome != SessionOutcome::kNotCounted) {
       ++result.graded;
       if (outcome == SessionOutcome::kPassed) {
         ++result.score;
+        result.passedWithStatus += EndedWithStatus(session.run) ? 1 : 0;
+        result.passedWithErrors += WroteErrors(session.run) ? 1 : 0;
       }
+    } else if (NotEnded(verdict)) {
+      ++result.openNotEnded;
+    } else if (verdict == Verdict::kCrash) {
+      ++result.openCrashed;
     }
   }
   result.diagnosis = ProgramDiagnosis(result.sessions);
-  result.passedAll = result.score == result.graded;
+  result.passedAll = result.score == result.graded && (!requireEnd || result.openNotEnded == 0);
 }
 
-// The mistakes that fit every session where some fit; when none fits all of them, every one
-// that fits somewhere.
 std::vector<WalkMistake> ProgramDiagnosis(const std::vector<SessionResult>& sessions) {
   std::vector<WalkMistake> all;
-  std::vector<WalkMistake> some;
   bool first = true;
   for (const SessionResult& session : sessions) {
     const auto& found = session.comparison.diagnosis;
     if (found.empty()) {
       continue;
-    }
-    for (const WalkMistake mistake : found) {
-      if (std::find(some.begin(), some.end(), mistake) == some.end()) {
-        some.push_back(mistake);
-      }
     }
     if (first) {
       all = found;
@@ -68,8 +87,7 @@ std::vector<WalkMistake> ProgramDiagnosis(const std::vector<SessionResult>& sess
       });
     }
   }
-  std::sort(some.begin(), some.end());
-  return all.empty() ? some : all;
+  return all;
 }
 
 }  // namespace grader

@@ -1,10 +1,17 @@
 #include "grader/sessions.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <system_error>
 #include <utility>
 
+#include "console/console.h"
+#include "console/texts.h"
 #include "grader/compare.h"
 #include "program/exercise.h"
+#include "program/menu.h"
 
 namespace grader {
 
@@ -42,7 +49,8 @@ std::string NetworkAction(std::int32_t vertexCount, const std::vector<Edge>& edg
 }
 
 std::string Quit(std::string actions) {
-  return actions + "0\n";
+  actions += "0\n";
+  return actions;
 }
 
 // A random digraph of `vertexCount` vertices without repeated arcs: the vertices shuffled into
@@ -162,7 +170,7 @@ SessionKind KindOfInput(std::string_view input) {
       return SessionKind::kOpen;
     }
   }
-  return SessionKind::kGraded;
+  return EndsWithKeyZero(input) ? SessionKind::kGraded : SessionKind::kOpen;
 }
 
 const char* SessionKindToken(SessionKind kind) {
@@ -206,7 +214,68 @@ std::vector<GradingSession> MakeGradingSessions(std::uint32_t seed, std::int32_t
     sessions.push_back({Numbered("open-repeated-arc-", k + 1), SessionKind::kOpen,
                         Quit(DigraphAction(exercise.vertexCount, exercise.arcs))});
   }
+  if (open > 0) {
+    // The course's example, then the input ends at the menu; its first two arcs of four, then
+    // the input ends.
+    const std::vector<ExerciseArc> arcs = {{1, 2}, {1, 3}, {2, 4}, {3, 4}};
+    sessions.push_back({"open-ends-at-menu", SessionKind::kOpen, DigraphAction(4, arcs)});
+    std::string cut = DigraphAction(4, arcs);
+    cut.resize(cut.find("2 4\n"));
+    sessions.push_back({"open-ends-in-action", SessionKind::kOpen, cut});
+  }
   return sessions;
+}
+
+namespace {
+
+// The first line this program complains of `input` with (in UTF-8), or empty when it takes it: an
+// input that ends inside an action is one it takes (an open session).
+std::string Complaint(std::string_view input) {
+  std::string out;
+  std::string err;
+  {
+    console::Console console(input, console::Encoding::kUtf8, out, err);
+    program::RunSession(console, {});
+  }
+  const std::string line = err.substr(0, err.find('\n'));
+  const std::string_view ended =
+      console::TextIn(console::Encoding::kUtf8, console::Text::kInputEnded);
+  return err.empty() || err == ended ? std::string() : line;
+}
+
+}  // namespace
+
+ReadSessions ReadGradingSessions(const std::filesystem::path& folder) {
+  ReadSessions read;
+  std::error_code error;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.path().extension() == ".in") {
+      files.push_back(entry.path());
+    }
+  }
+  if (error || files.empty()) {
+    read.refused = folder.string();
+    read.reason = error ? error.message() : "no NAME.in files";
+    return read;
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::filesystem::path& file : files) {
+    std::ifstream stream(file, std::ios::binary);
+    std::string input{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    std::string complaint = !stream.is_open() || stream.bad()
+                                ? std::make_error_code(std::errc::io_error).message()
+                                : Complaint(input);
+    if (!complaint.empty()) {
+      read.refused = file.string();
+      read.reason = std::move(complaint);
+      read.sessions.clear();
+      return read;
+    }
+    const SessionKind kind = KindOfInput(input);
+    read.sessions.push_back({file.stem().string(), kind, std::move(input)});
+  }
+  return read;
 }
 
 }  // namespace grader

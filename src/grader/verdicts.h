@@ -1,9 +1,9 @@
-// The grader's two lists of names, each written once, here: the verdicts a session can get and
-// the walk mistakes a diagnosis can name. Each entry gives its enumerator, its token (what the
-// command line, the CSV, the JSON and the page read) and the name of its sentence in the text
-// table (console/texts.h, where the Chinese lives). The enums, the token tables, the sentence
-// tables and the counts are all made from these lists, so that no entry can be missing from one
-// of them.
+// The grader's lists of names, each written once, here: the verdicts a session can get, the walk
+// mistakes a diagnosis can name and the parts of the dialogue a difference can lie in. Each entry
+// gives its enumerator, its token (what the command line, the CSV, the JSON and the page read)
+// and the name of its sentence in the text table (console/texts.h, where the Chinese lives). The
+// enums, the token tables, the sentence tables and the counts are all made from these lists, so
+// that no entry can be missing from one of them.
 #pragma once
 
 #include <array>
@@ -26,7 +26,9 @@
   /* A run that did not end by itself, as the runner saw it. */ \
   VERDICT(kTimeout, "timeout", kGradeVerdictTimeout) \
   VERDICT(kCrash, "crash", kGradeVerdictCrash) \
-  VERDICT(kOutputLimit, "output-limit", kGradeVerdictOutputLimit)
+  VERDICT(kOutputLimit, "output-limit", kGradeVerdictOutputLimit) \
+  /* A program that does not exist, is no regular file or may not be run: nothing ran. */ \
+  VERDICT(kNotRunnable, "not-runnable", kGradeVerdictNotRunnable)
 
 #define GRAPH_DEMO_WALK_MISTAKES(MISTAKE) \
   /* Each vertex's neighbours taken in ascending value, not in list order. */ \
@@ -38,6 +40,19 @@
   MISTAKE(kPopMarking, "pop-marking", kGradeMistakePopMarking) \
   /* Both walks from vertex 1 only, never started again at an unvisited vertex. */ \
   MISTAKE(kNoRestart, "no-restart", kGradeMistakeNoRestart)
+
+#define GRAPH_DEMO_DIALOGUE_PARTS(PART) \
+  /* From the start to the menu: the title and the author's class and name. */ \
+  PART(kBanner, "banner", kGradePartBanner) \
+  PART(kMenu, "menu", kGradePartMenu) \
+  /* Key 1 from its heading on: the prompts and the matrix. */ \
+  PART(kMatrix, "matrix", kGradePartMatrix) \
+  /* Key 2 from its heading on: the prompts and the lists. */ \
+  PART(kLists, "lists", kGradePartLists) \
+  /* A walk's heading and its order. */ \
+  PART(kDepthFirst, "depth-first", kGradePartDepthFirst) \
+  PART(kBreadthFirst, "breadth-first", kGradePartBreadthFirst) \
+  PART(kFarewell, "farewell", kGradePartFarewell)
 // clang-format on
 
 namespace grader {
@@ -54,6 +69,11 @@ inline constexpr std::size_t kVerdictCount = kVerdictTokens.size();
 enum class WalkMistake : std::uint8_t { GRAPH_DEMO_WALK_MISTAKES(GRAPH_DEMO_ENUMERATOR) };
 inline constexpr std::array kWalkMistakeTokens = {GRAPH_DEMO_WALK_MISTAKES(GRAPH_DEMO_TOKEN)};
 inline constexpr std::array kWalkMistakeSentences = {GRAPH_DEMO_WALK_MISTAKES(GRAPH_DEMO_SENTENCE)};
+
+enum class DialoguePart : std::uint8_t { GRAPH_DEMO_DIALOGUE_PARTS(GRAPH_DEMO_ENUMERATOR) };
+inline constexpr std::array kDialoguePartTokens = {GRAPH_DEMO_DIALOGUE_PARTS(GRAPH_DEMO_TOKEN)};
+inline constexpr std::array kDialoguePartSentences = {
+    GRAPH_DEMO_DIALOGUE_PARTS(GRAPH_DEMO_SENTENCE)};
 
 #undef GRAPH_DEMO_ENUMERATOR
 #undef GRAPH_DEMO_TOKEN
@@ -85,6 +105,14 @@ constexpr console::Text WalkMistakeSentence(WalkMistake mistake) {
   return kWalkMistakeSentences.at(static_cast<std::size_t>(mistake));
 }
 
+// The part's token ("banner", "menu", ... "farewell") and its name in Chinese.
+constexpr std::string_view DialoguePartToken(DialoguePart part) {
+  return kDialoguePartTokens.at(static_cast<std::size_t>(part));
+}
+constexpr console::Text DialoguePartSentence(DialoguePart part) {
+  return kDialoguePartSentences.at(static_cast<std::size_t>(part));
+}
+
 // The verdict a token names; nullopt for anything else.
 constexpr std::optional<Verdict> ParseVerdict(std::string_view token) {
   for (std::size_t i = 0; i < kVerdictTokens.size(); ++i) {
@@ -96,9 +124,22 @@ constexpr std::optional<Verdict> ParseVerdict(std::string_view token) {
 }
 
 // Whether `verdict` passes when `accept` is the most forgiving layer that counts: the comparison
-// layers up to `accept`; a run that did not finish never passes.
+// layers up to `accept`; a run that did not finish, or never started, never passes.
 constexpr bool Passes(Verdict verdict, Verdict accept) {
   return verdict <= accept && verdict <= Verdict::kOrders;
 }
+
+// Whether the run did not end by itself (it was stopped at a limit).
+constexpr bool NotEnded(Verdict verdict) {
+  return verdict == Verdict::kTimeout || verdict == Verdict::kOutputLimit;
+}
+
+// Whether the run ended abnormally or was stopped: no comparison layer applies.
+constexpr bool Stopped(Verdict verdict) {
+  return NotEnded(verdict) || verdict == Verdict::kCrash;
+}
+
+// The layer `--accept` takes when it is not given, which the page's self-check also judges by.
+inline constexpr Verdict kDefaultAccept = Verdict::kEncoding;
 
 }  // namespace grader

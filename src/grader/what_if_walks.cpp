@@ -14,9 +14,17 @@ namespace {
 // Neighbour lists by vertex index (0 to vertexCount - 1), each a list of head indexes.
 using Lists = std::vector<std::vector<std::int32_t>>;
 
-// The lists as the mistake keeps them: newest arc first (as the program), in typed order, or
-// ascending.
-Lists MakeLists(const TypedDigraph& digraph, WalkMistake mistake) {
+// How a student keeps (or walks) each list: newest arc first (as the program), in typed order,
+// or ascending.
+enum class ListOrder : std::uint8_t { kNewestFirst, kTyped, kAscending };
+
+ListOrder WalkedOrder(WalkMistake mistake) {
+  return mistake == WalkMistake::kAscending    ? ListOrder::kAscending
+         : mistake == WalkMistake::kTypedOrder ? ListOrder::kTyped
+                                               : ListOrder::kNewestFirst;
+}
+
+Lists MakeLists(const TypedDigraph& digraph, ListOrder order) {
   Lists lists(static_cast<std::size_t>(std::max(digraph.vertexCount, 0)));
   const auto inRange = [&](VertexValue v) { return v >= 1 && v <= digraph.vertexCount; };
   for (const auto& [tail, head] : digraph.arcs) {
@@ -25,9 +33,9 @@ Lists MakeLists(const TypedDigraph& digraph, WalkMistake mistake) {
     }
   }
   for (auto& list : lists) {
-    if (mistake == WalkMistake::kAscending) {
+    if (order == ListOrder::kAscending) {
       std::sort(list.begin(), list.end());
-    } else if (mistake != WalkMistake::kTypedOrder) {
+    } else if (order == ListOrder::kNewestFirst) {
       std::reverse(list.begin(), list.end());  // inserted at the front: newest first
     }
   }
@@ -112,7 +120,7 @@ std::vector<VertexValue> WalkAll(const Lists& lists, bool restart, Walk walk) {
 }  // namespace
 
 WalkOrders WhatIfOrders(const TypedDigraph& digraph, WalkMistake mistake) {
-  const Lists lists = MakeLists(digraph, mistake);
+  const Lists lists = MakeLists(digraph, WalkedOrder(mistake));
   const bool restart = mistake != WalkMistake::kNoRestart;
   WalkOrders orders;
   if (mistake == WalkMistake::kPopMarking) {
@@ -122,6 +130,19 @@ WalkOrders WhatIfOrders(const TypedDigraph& digraph, WalkMistake mistake) {
   }
   orders.breadthFirst = WalkAll(lists, restart, BreadthFirstFrom);
   return orders;
+}
+
+std::vector<std::pair<VertexValue, VertexValue>> WhatIfPrintedArcs(const TypedDigraph& digraph,
+                                                                   WalkMistake mistake) {
+  const Lists lists = MakeLists(
+      digraph, mistake == WalkMistake::kTypedOrder ? ListOrder::kTyped : ListOrder::kNewestFirst);
+  std::vector<std::pair<VertexValue, VertexValue>> arcs;
+  for (std::size_t tail = 0; tail < lists.size(); ++tail) {
+    for (const std::int32_t head : lists[tail]) {
+      arcs.emplace_back(static_cast<VertexValue>(tail + 1), head + 1);
+    }
+  }
+  return arcs;
 }
 
 }  // namespace grader

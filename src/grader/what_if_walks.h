@@ -28,4 +28,12 @@ struct WalkOrders {
 };
 WalkOrders WhatIfOrders(const TypedDigraph& digraph, WalkMistake mistake);
 
+// The arcs (tail, head) a student who made `mistake` prints as the adjacency lists: tail by tail
+// in index order, each list in the order it was kept. Only typed order keeps other lists than the
+// program's (newest arc first); taking neighbours in ascending order, marking when popped and
+// never restarting walk the lists differently but keep and print them as the program does.
+// Arcs naming no vertex are left out. O(V + A).
+std::vector<std::pair<graph::VertexValue, graph::VertexValue>> WhatIfPrintedArcs(
+    const TypedDigraph& digraph, WalkMistake mistake);
+
 }  // namespace grader

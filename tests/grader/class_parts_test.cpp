@@ -26,8 +26,12 @@ using testing_support::SessionResult;
 
 // What one run writes that holds a time (none yet; a run's own wall times would be such), left
 // out where two runs are compared.
+// Without what the clock says of a run (JSON's times, the CSV's seconds before the version), which
+// differs between any two runs.
 std::string WithoutTimes(const std::string& text) {
-  return std::regex_replace(text, std::regex(R"re("[a-z_]*(time|_ms)[a-z_]*": [0-9.]+)re"), "");
+  const std::string json = std::regex_replace(
+      text, std::regex(R"re("([a-z_]*(time|_ms)[a-z_]*|seconds)": [0-9.]+)re"), "");
+  return std::regex_replace(json, std::regex(",[0-9.]+,(" GRAPH_DEMO_VERSION ",)"), ",$1");
 }
 
 TEST(GradeShards, PartsAreTheSortedListCutAlikeEverywhere) {

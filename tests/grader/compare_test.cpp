@@ -42,17 +42,44 @@ TEST(GradeCompare, EachLayerForgivesOnlyItsOwnDifference) {
       // 突 comes one GBK code before 图, and the program never writes it.
       {"GBK with a character the program's texts do not hold",
        Replace(gbk, IconvToGbk("实验四 图"), IconvToGbk("实验四 突")), Verdict::kOrders},
+      {"UTF-8, one character another", Replace(utf8, "请选择操作", "请选泽操作"), Verdict::kOrders},
       {"tabs as spaces", Replace(gbk, "\t", "   "), Verdict::kSpacing},
       {"trailing blanks and lines", Replace(gbk, "\n", "  \n") + "\n\n", Verdict::kSpacing},
       {"a blank line missing in the middle",
        Replace(gbk, IconvToGbk("邻接表:\n\n请输入"), IconvToGbk("邻接表:\n请输入")),
        Verdict::kOrders},
-      {"another banner", Replace(utf8, "Tolvane", "Zhang San"), Verdict::kOrders},
+      // The banner's own lines: the author's, in any encoding, but there and not empty.
+      {"its own banner in GBK",
+       Replace(Replace(gbk, "Tolvane", IconvToGbk("计算机科学与技术2301班")),
+               "Quelvar 9K7706428815", IconvToGbk("王鑫璟 2023011234")),
+       Verdict::kExact},
+      {"its own banner in UTF-8, CR LF",
+       Replace(Replace(Replace(utf8, "Tolvane", "计科2302班"), "Quelvar 9K7706428815", "李喆"),
+               "\n", "\r\n"),
+       Verdict::kEncoding},
+      {"its own banner, tabs as spaces", Replace(Replace(gbk, "Tolvane", "  Zhang San"), "\t", " "),
+       Verdict::kSpacing},
+      {"an empty class line", Replace(gbk, "Tolvane", " "), Verdict::kOrders},
+      {"class and author on one line", Replace(gbk, "Tolvane\n", "Tolvane "), Verdict::kOrders},
+      {"another title", Replace(utf8, "实验四 图", "实验五 图"), Verdict::kOrders},
+      // Orders found by what they are.
+      {"orders with arrows under other headings",
+       Replace(Replace(Replace(Replace(utf8, "1\t3\t4\t2\t", "1->3->4->2"), "1\t3\t2\t4\t",
+                               "1 → 3 → 2 → 4"),
+                       "深度优先非递归遍历:", "深度优先非递归遍历(第1种):"),
+               "广度优先递归遍历:", "广度优先遍历结果"),
+       Verdict::kOrders},
+      {"its own menu item naming a walk",
+       Replace(utf8, "\t\t0.退出程序", "\t\t3.深度优先遍历\n\t\t0.退出程序"), Verdict::kOrders},
+      {"an order on its heading's line", Replace(utf8, "遍历:\n1\t3\t4\t2\t", "遍历: 1,3,4,2"),
+       Verdict::kOrders},
+      {"an order one vertex another", Replace(utf8, "1\t3\t4\t2\t", "1->3->4->3"),
+       Verdict::kDifferent},
       {"orders swapped", Replace(utf8, "1\t3\t4\t2\t", "1\t2\t4\t3\t"), Verdict::kDifferent},
       {"the breadth-first order alone different", Replace(utf8, "1\t3\t2\t4\t", "1\t2\t3\t4\t"),
        Verdict::kDifferent},
-      {"a matrix-free session still needs its orders",
-       Replace(utf8, "1\t3\t4\t2\t\n", "1\t3\t4\t2\tx\n"), Verdict::kDifferent},
+      {"a matrix-free session still needs its orders", Replace(utf8, "1\t3\t4\t2\t\n", "(none)\n"),
+       Verdict::kDifferent},
       {"nothing", "", Verdict::kDifferent},
       {"a tab lost inside a line, the results the same",
        Replace(gbk, IconvToGbk("\t顶点:\t"), IconvToGbk("\t顶点:")), Verdict::kOrders},
@@ -69,9 +96,15 @@ TEST(GradeCompare, KeyOneMatricesAreResultsTooAndNoResultsAreNoMatch) {
   const std::string input = "1\n3 2\n1 2 5\n2 3 -1\n0\n";
   const std::string utf8 = grader::ExpectedOutput(input, console::Encoding::kUtf8);
   const std::string gbk = grader::ExpectedOutput(input);
-  EXPECT_EQ(CompareSession(input, gbk, Replace(utf8, "Tolvane", "Li")).verdict, Verdict::kOrders);
-  // Only one cell of the edge 2 3 filled.
+  EXPECT_EQ(CompareSession(input, gbk, Replace(utf8, "请输入", "输入")).verdict, Verdict::kOrders);
+  // Another heading, ∞ for no edge.
+  const std::string infinity =
+      Replace(Replace(utf8, "的无向网的邻接矩阵为", "邻接矩阵如下"), "   888", "     ∞");
+  EXPECT_EQ(CompareSession(input, gbk, infinity).verdict, Verdict::kOrders);
+  // Only one cell of the edge 2 3 filled; ∞ for an edge.
   EXPECT_EQ(CompareSession(input, gbk, Replace(utf8, "\t3   888    -1", "\t3   888   888")).verdict,
+            Verdict::kDifferent);
+  EXPECT_EQ(CompareSession(input, gbk, Replace(infinity, "    -1", "     ∞")).verdict,
             Verdict::kDifferent);
   // A session of key 0 alone has no results to agree on: any other text is different.
   EXPECT_EQ(CompareSession("0\n", grader::ExpectedOutput("0\n"), "hello\n").verdict,
@@ -98,11 +131,26 @@ TEST(GradeCompare, FirstDifferenceNamesLineColumnAndBothLines) {
   EXPECT_EQ(wrong.firstDifference->expected, "1^I3^I4^I2^I");
   EXPECT_EQ(wrong.firstDifference->actual, "1^I3^I2^I4^I");
   EXPECT_EQ(wrong.firstDifference->column, 6U);
+  EXPECT_EQ(wrong.firstDifference->part, grader::DialoguePart::kDepthFirst);
+  EXPECT_EQ(wrong.firstDifference->controls, "\t");
+  // The banner's own line, when it is empty, is shown as what it stands for.
+  const grader::Comparison noClass = CompareSession(kExample, gbk, Replace(gbk, "Tolvane", ""));
+  ASSERT_TRUE(noClass.firstDifference.has_value());
+  EXPECT_EQ(noClass.firstDifference->line, 3);
+  EXPECT_EQ(noClass.firstDifference->expected, "(你的班级)");
+  EXPECT_EQ(noClass.firstDifference->part, grader::DialoguePart::kBanner);
+  EXPECT_FALSE(noClass.identity.has_value());
+  const grader::Comparison own = CompareSession(
+      kExample, gbk, Replace(gbk, "Quelvar 9K7706428815", IconvToGbk(" 王鑫璟  2023011234\t")));
+  ASSERT_TRUE(own.identity.has_value());
+  EXPECT_EQ(own.identity->className, "Tolvane");
+  EXPECT_EQ(own.identity->author, "王鑫璟  2023011234");
 
   const grader::Comparison crlf = CompareSession(kExample, gbk, Replace(gbk, "\n", "\r\n"));
   ASSERT_TRUE(crlf.firstDifference.has_value());
   EXPECT_EQ(crlf.firstDifference->line, 1);
   EXPECT_EQ(crlf.firstDifference->actual, crlf.firstDifference->expected + "^M");
+  EXPECT_EQ(crlf.firstDifference->controls, "\r");
 
   const grader::Comparison cut =
       CompareSession(kExample, gbk, gbk.substr(0, gbk.find('\n') + 1), Verdict::kTimeout);
@@ -111,6 +159,42 @@ TEST(GradeCompare, FirstDifferenceNamesLineColumnAndBothLines) {
   EXPECT_EQ(cut.firstDifference->line, 2);
   EXPECT_TRUE(cut.firstDifference->actualEnded);
   EXPECT_FALSE(CompareSession(kExample, gbk, gbk).firstDifference.has_value());
+}
+
+// Each result the session holds is looked for and named when it is missing or not the program's;
+// a walk mistake is named only where its lists are the ones the output printed.
+TEST(GradeCompare, ResultsAreNamedAndTheDiagnosisFitsThePrintedLists) {
+  const std::string utf8 = grader::ExpectedOutput(kExample, console::Encoding::kUtf8);
+  const std::string gbk = grader::ExpectedOutput(kExample);
+  const auto states = [&](const std::string& actual) {
+    std::string out;
+    for (const grader::ResultCheck& check : CompareSession(kExample, gbk, actual).results) {
+      out += std::string(grader::DialoguePartToken(check.part)) + (check.found ? "" : " missing") +
+             (check.same ? "" : " wrong") + ";";
+    }
+    return out;
+  };
+  EXPECT_EQ(states(Replace(utf8, "1\t3\t2\t4\t\n", "\n")),
+            "depth-first;breadth-first missing wrong;");
+  EXPECT_EQ(states(Replace(utf8, "广度优先递归遍历", "BFS")),
+            "depth-first;breadth-first missing wrong;");
+  EXPECT_EQ(states(Replace(utf8, "1\t3\t4\t2\t", "1\t3\t2\t4\t")),
+            "depth-first wrong;breadth-first;");
+
+  // Both walks by ascending value: the lists printed as the program's fit ascending alone, the
+  // lists printed in typed order fit typed order alone.
+  const std::string ascending =
+      Replace(Replace(utf8, "1\t3\t4\t2\t", "1\t2\t4\t3\t"), "1\t3\t2\t4\t", "1\t2\t3\t4\t");
+  const std::string typed = Replace(ascending, "     1→3\n     1→2\n", "     1→2\n     1→3\n");
+  using grader::WalkMistake;
+  EXPECT_EQ(CompareSession(kExample, gbk, ascending).diagnosis,
+            std::vector<WalkMistake>{WalkMistake::kAscending});
+  EXPECT_EQ(CompareSession(kExample, gbk, typed).diagnosis,
+            std::vector<WalkMistake>{WalkMistake::kTypedOrder});
+  // Without lists printed, the orders alone.
+  const std::string unlisted = Replace(ascending, "     1→3\n     1→2\n     2→4\n     3→4\n", "");
+  EXPECT_EQ(CompareSession(kExample, gbk, unlisted).diagnosis,
+            (std::vector<WalkMistake>{WalkMistake::kAscending, WalkMistake::kTypedOrder}));
 }
 
 // The typed lines stand after the prompts that asked for them, as on a terminal.

@@ -11,12 +11,13 @@ namespace {
 
 using testing_support::IconvToGbk;
 
-// A terminal that wants GBK gets the program's own characters in GBK and '?' for any other (a
-// student's path or standard error may hold anything), never bytes it would show as others.
-TEST(GradeDecode, ATerminalThatWantsGbkGetsAQuestionMarkForACharacterOutsideTheTexts) {
-  const std::string line = "程序 1→3 é✓ 突.sh";
+// A terminal that wants GBK gets every character GBK has in GBK, the program's own and any other
+// (a student's name, path or standard error may hold anything), and '?' for one GBK lacks, never
+// bytes it would show as others.
+TEST(GradeDecode, ATerminalThatWantsGbkGetsAQuestionMarkForACharacterGbkLacks) {
+  const std::string line = "程序 1→3 é✓ 突.sh 𠮷";
   EXPECT_EQ(grader::EncodeForTerminal(line, console::Encoding::kGbk),
-            IconvToGbk("程序 1→3 ") + "?? ?.sh");
+            IconvToGbk("程序 1→3 é") + "? " + IconvToGbk("突.sh") + " ?");
   EXPECT_EQ(grader::EncodeForTerminal(line, console::Encoding::kUtf8), line);
 }
 

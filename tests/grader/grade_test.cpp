@@ -70,13 +70,18 @@ struct Folder {
   ~Folder() { std::filesystem::remove_all(path); }
 };
 
-// One program's part of the JSON file: score, graded, the program's diagnosis, and each
-// session's verdict by session name.
+// One program's part of the JSON file: score, graded, the program's diagnosis, each session's
+// verdict by session name, the banner's own lines, why it could not run, its open sessions that
+// did not end.
 struct Graded {
   int score = -1;
   int graded = -1;
   std::string diagnosis;
   std::map<std::string, std::string> verdicts;
+  std::string className;
+  std::string author;
+  std::string notRunnable;
+  int openNotEnded = -1;
 };
 
 std::map<std::string, Graded> ReadJson(const std::string& json) {
@@ -84,6 +89,8 @@ std::map<std::string, Graded> ReadJson(const std::string& json) {
   const std::regex program(
       R"re(\{"program": "([^"]*)", "score": (\d+), "graded": (\d+), "accept": "[a-z-]+", "diagnosis": \[([^\]]*)\])re");
   const std::regex result(R"re(\{"session": "([^"]*)", "verdict": "([a-z-]+)")re");
+  const std::regex end(
+      R"re("class": "([^"]*)", "author": "([^"]*)", "not_runnable": (null|"[^"]*"), "open_not_ended": (\d+))re");
   std::size_t at = json.find("\"programs\"");
   std::smatch match;
   std::string rest = json.substr(at);
@@ -98,6 +105,12 @@ std::map<std::string, Graded> ReadJson(const std::string& json) {
     }
     if (current != nullptr && std::regex_search(line, match, result)) {
       current->verdicts[match[1]] = match[2];
+    }
+    if (current != nullptr && std::regex_search(line, match, end)) {
+      current->className = match[1];
+      current->author = match[2];
+      current->notRunnable = match[3];
+      current->openNotEnded = std::stoi(match[4]);
     }
   }
   return programs;
@@ -174,13 +187,15 @@ SessionResult RunGraderAs(uid_t uid, const std::vector<std::string>& environment
   return {ReadFile(out), ReadFile(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-// Each student's program with what it must get. `all` is the verdict every graded session must
-// have; otherwise `some` must be among them.
+// Each student's program with what it must get, a hand-in that cannot be run among them. `all` is
+// the verdict every graded session must have; otherwise `some` must be among them.
 TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
   Folder folder;
   const std::vector<std::string> names = {
-      "right",       "ascending",      "typed-order", "pop-marking",   "no-restart",    "crlf",
-      "utf8-output", "tabs-as-spaces", "half-matrix", "crash-on-zero", "loop-on-repeat"};
+      "right",       "ascending",     "typed-order",    "pop-marking",
+      "no-restart",  "crlf",          "utf8-output",    "tabs-as-spaces",
+      "half-matrix", "crash-on-zero", "loop-on-repeat", "wang",
+      "li",          "zhao"};
   std::vector<std::string> args = {"--grade",
                                    "--sessions",
                                    "24",
@@ -199,43 +214,63 @@ TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
   const std::string outlive = (folder.path / FileName(Runaway("outlive"))).string();
   std::filesystem::copy_file(Runaway("outlive"), outlive);
   args.push_back(outlive);
+  // A hand-in that was never made executable (for Windows: no program at all).
+  const std::string handIn = (folder.path / "main.py").string();
+  std::ofstream(handIn) << "print('hello')\n";
+  args.push_back(handIn);
   // Each Windows program starts slowly under wine; the right ones still end well within 5 s.
   args[4] = TargetStudents() != nullptr ? "5" : "2";
-  const SessionResult run = RunProgram("", {}, args);
+  const SessionResult run = RunProgram("", {"LC_ALL=C.UTF-8"}, args);
   EXPECT_EQ(run.status, 1) << run.err;
   const auto programs = ReadJson(ReadFile(folder.path / "class.json"));
 
   struct Row {
     std::string program;
     bool fullMarks;
+    int openNotEnded;  // open sessions it did not end
     const char* all;   // every graded session's verdict, or ""
     const char* some;  // a verdict some graded session has, or ""
     const char* diagnosis;
+    const char* className;
+    const char* author;
   };
+  const char* const kQuelvar = "Quelvar 9K7706428815";
   const Row rows[] = {
-      {"right", true, "exact", "", ""},
-      {"ascending", false, "", "different", "\"ascending\""},
-      {"typed-order", false, "", "different", "\"typed-order\""},
-      {"pop-marking", false, "", "different", "\"pop-marking\""},
-      {"no-restart", false, "", "different", "\"no-restart\""},
-      {"crlf", true, "line-ends", "", ""},
-      {"utf8-output", true, "encoding", "", ""},
-      {"tabs-as-spaces", false, "spacing", "", ""},
-      {"half-matrix", false, "", "different", ""},
-      {"crash-on-zero", false, "", "crash", ""},
-      {"loop-on-repeat", true, "exact", "", ""},
-      {FileName(outlive), false, "different", "", ""},
+      {"right", true, 0, "exact", "", "", "Tolvane", kQuelvar},
+      {"ascending", false, 0, "", "different", "\"ascending\"", "Tolvane", kQuelvar},
+      {"typed-order", false, 0, "", "different", "\"typed-order\"", "Tolvane", kQuelvar},
+      {"pop-marking", false, 0, "", "different", "\"pop-marking\"", "Tolvane", kQuelvar},
+      {"no-restart", false, 0, "", "different", "\"no-restart\"", "Tolvane", kQuelvar},
+      {"crlf", true, 0, "line-ends", "", "", "Tolvane", kQuelvar},
+      {"utf8-output", true, 0, "encoding", "", "", "Tolvane", kQuelvar},
+      {"tabs-as-spaces", false, 0, "spacing", "", "", "Tolvane", kQuelvar},
+      {"half-matrix", false, 0, "", "different", "", "Tolvane", kQuelvar},
+      {"crash-on-zero", false, 0, "", "crash", "", "Tolvane", kQuelvar},
+      // The course's stepping rule never finishes a list with a repeated arc, and the course's
+      // reader never sees the input's end: where the course leaves these open, not ending is
+      // reported, not counted.
+      {"loop-on-repeat", true, 1, "exact", "", "", "Tolvane", kQuelvar},
+      {"wang", true, 3, "exact", "", "", "计算机科学与技术2301班", "王鑫璟 2023011234"},
+      {"li", false, 0, "orders", "", "", "计科2302班", "李喆 2023020001"},
+      {"zhao", false, 0, "", "crash", "", "软件工程2303班", "赵璟 2023030003"},
+      {FileName(outlive), false, 0, "different", "", "", "", ""},
+      {"main.py", false, 0, "not-runnable", "", "", "", ""},
   };
   const auto sessions = grader::MakeGradingSessions(grader::kDefaultGradingSeed, 24);
+  ASSERT_EQ(sessions.size(), 26U);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.program);
-    const std::string key =
-        row.program == FileName(outlive) ? row.program : FileName(Students(row.program));
+    const std::string key = row.program == FileName(outlive) || row.program == "main.py"
+                                ? row.program
+                                : FileName(Students(row.program));
     ASSERT_EQ(programs.count(key), 1U);
     const Graded& graded = programs.at(key);
     EXPECT_EQ(graded.graded, 23);
     EXPECT_EQ(graded.score == graded.graded, row.fullMarks) << graded.score;
     EXPECT_EQ(graded.diagnosis, row.diagnosis);
+    EXPECT_EQ(graded.openNotEnded, row.openNotEnded);
+    EXPECT_EQ(graded.className, row.className);
+    EXPECT_EQ(graded.author, row.author);
     std::set<std::string> seen;
     for (const auto& session : sessions) {
       if (session.kind == grader::SessionKind::kGraded) {
@@ -249,15 +284,18 @@ TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
     }
   }
   // Where the course leaves repeated arcs open: a program that loops on them runs out of time
-  // there and only there, and is not marked down for it.
+  // there and only there.
   for (const auto& session : sessions) {
-    if (session.kind == grader::SessionKind::kOpen) {
+    if (session.name.starts_with("open-repeated-arc")) {
       EXPECT_EQ(programs.at(FileName(Students("loop-on-repeat"))).verdicts.at(session.name),
                 "timeout");
     }
   }
+  EXPECT_EQ(programs.at(FileName(Students("wang"))).verdicts.at("open-ends-at-menu"), "timeout");
   EXPECT_EQ(programs.at(FileName(Students("crash-on-zero"))).verdicts.at("course-0-vertices"),
             "crash");
+  EXPECT_EQ(programs.at(FileName(Students("zhao"))).verdicts.at("course-0-vertices"), "crash");
+  EXPECT_NE(programs.at("main.py").notRunnable, "null");
   const Graded& halfMatrix = programs.at(FileName(Students("half-matrix")));
   EXPECT_EQ(halfMatrix.verdicts.at("course-4-vertices"), "exact");
   EXPECT_EQ(halfMatrix.verdicts.at("course-network"), "different");
@@ -268,18 +306,38 @@ TEST(GradeClass, EachStudentGetsItsVerdictsAndDiagnosis) {
     EXPECT_FALSE(std::filesystem::exists(outlive + ".outlived"));
     EXPECT_FALSE(SleepersLeft(outlive));
   }
+  // The programs that print the same author are pointed out.
+  EXPECT_NE(run.out.find(testing_support::AsWritten(
+                "横幅中的作者 Quelvar 9K7706428815 出现在多份程序里", true)),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find(testing_support::AsWritten("王鑫璟 2023011234 出现", true)),
+            std::string::npos);
 
-  // A report per program, named after its path; a CSV row per program after the header.
+  // A report per program, named after its path; a CSV row per program after the header, today's
+  // columns first.
   const std::string report = ReadFile(
       folder.path / "reports" / (Replace(Students("pop-marking"), "/", "_").substr(1) + ".txt"));
   EXPECT_NE(report.find("pop-marking: 深度优先遍历用顶点栈"), std::string::npos) << report;
   EXPECT_NE(report.find("    > 4 4"), std::string::npos) << report;
   const std::string csv = ReadFile(folder.path / "class.csv");
-  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 13);
-  EXPECT_NE(csv.find("/" + FileName(Students("right")) + ",23,23,24,0,0,0,0,0,0,0,0"),
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 17);
+  EXPECT_TRUE(
+      csv.starts_with("program,score,graded,exact,line-ends,encoding,spacing,orders,"
+                      "different,timeout,crash,output-limit,"))
+      << csv;
+  EXPECT_NE(csv.find("/" + FileName(Students("right")) + ",23,23,25,0,0,0,0,1,0,0,0,0,Tolvane,"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("/" + FileName(Students("wang")) +
+                     ",23,23,23,0,0,0,0,0,3,0,0,0,"
+                     "计算机科学与技术2301班,王鑫璟 2023011234,3,0,"),
             std::string::npos)
       << csv;
 }
+
+// What a failure's description says before the output of its second run, under a terminal.
+constexpr const char* kTerminalRun = "在伪终端中再运行一次";
 
 TEST(GradeClass, RunawayProgramsAreStoppedAndCounted) {
   // The writer gets time enough to pass the output limit however busy the machine is.
@@ -302,11 +360,68 @@ TEST(GradeClass, RunawayProgramsAreStoppedAndCounted) {
     EXPECT_NE(run.out.find(testing_support::AsWritten(stopped, true)), std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find(testing_support::AsWritten("退出状态", true)), std::string::npos);
+    // A graded session that ran out of time is run once more under a terminal (POSIX only), to
+    // show what sat in a buffer.
+    EXPECT_EQ(run.out.find(testing_support::AsWritten(kTerminalRun, true)) != std::string::npos,
+              std::string_view(verdict) == "timeout" && TargetStudents() == nullptr)
+        << run.out;
+  }
+}
+
+// A program that crashes with its output still in its stdio buffer: its report shows what was
+// typed up to where it stopped and, from the same input run under a terminal, what it printed;
+// the signal is named; the summary names each failing session and the part where it differs.
+TEST(GradeFiles, AReportShowsWhatACrashedProgramDid) {
+  Folder folder;
+  const SessionResult run = RunProgram(
+      "", {"LC_ALL=C.UTF-8"},
+      {"--grade", "--sessions", "9", "--report", (folder.path / "r").string(), Students("zhao")});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::string report =
+      ReadFile(folder.path / "r" / (Replace(Students("zhao"), "/", "_").substr(1) + ".txt"));
+  for (const std::string_view line : {
+           "班级: 软件工程2303班  作者: 赵璟 2023030003\n",
+           "未通过的会话:\n  course-0-vertices  崩溃 (crash), 第一处不同在",
+           "会话 course-0-vertices (graded): crash\n",
+           "    > 2\n    | 请输入图的顶点数(<20),弧数(以空格作为间隔):\n    > 0 0\n",
+           kTerminalRun,
+           "行(深度优先遍历序列)第一处不同:\n    应为: \n    实际: (输出到此结束)\n",
+           "  退出状态: signal 11 (SIGSEGV 段错误)\n",
+       }) {
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+  }
+}
+
+// The course's reader never sees the input's end and its stepping rule never finishes a list
+// with a repeated arc: a program that does as described passes, its runs that did not end
+// reported apart; --require-end counts them.
+TEST(GradeClass, OpenSessionsThatDoNotEndCountOnlyWhenAskedTo) {
+  // Under wine, where each time limit is long, the default alone: what counts is the same code.
+  const std::vector<bool> asked =
+      TargetStudents() != nullptr ? std::vector<bool>{false} : std::vector<bool>{false, true};
+  for (const bool require : asked) {
+    // Under wine each run starts slowly.
+    std::vector<std::string> args = {
+        "--grade",       "--sessions", "19", "--timeout", TargetStudents() != nullptr ? "5" : "0.5",
+        Students("wang")};
+    if (require) {
+      args.insert(args.begin() + 1, "--require-end");
+    }
+    const SessionResult run = RunProgram("", {"LC_ALL=C.UTF-8"}, args);
+    EXPECT_EQ(run.status, require ? 1 : 0) << run.err;
+    EXPECT_NE(run.out.find(testing_support::AsWritten(
+                  "得分 18/18  exact 18 timeout 3\n  不计分的会话: timeout 3\n", true)),
+              std::string::npos)
+        << run.out;
+    // Its text is not compared there: a run that did not end is not run again under a terminal.
+    EXPECT_EQ(run.out.find(testing_support::AsWritten(kTerminalRun, true)), std::string::npos)
+        << run.out;
   }
 }
 
 // Ctrl-C (or SIGTERM, SIGHUP) while programs run: the grader stops every one of them and what
-// they started, removes their folders, and ends with 128 + the signal after one line.
+// they started, removes their folders, writes what it graded whole, and ends with 128 + the
+// signal after one line.
 TEST(GradeClass, AStopSignalStopsEveryProgramAndLeavesNothing) {
   Folder folder;
   // The runs' own users (where the grader is root) may pass through it to their folders.
@@ -325,12 +440,13 @@ TEST(GradeClass, AStopSignalStopsEveryProgramAndLeavesNothing) {
     }
     return commands;
   };
+  // Both runs at once are sleeper.sh's: the first program's runs, taken before, have ended.
   const auto sleeping = [&] {
     const auto commands = inFolder();
-    return std::find(commands.begin(), commands.end(),
-                     std::string("sleep\0"
-                                 "30\0",
-                                 9)) != commands.end();
+    return std::count(commands.begin(), commands.end(),
+                      std::string("sleep\0"
+                                  "30\0",
+                                  9)) == 2;
   };
   // First a program whose every session leaves a sleeper that escaped with setsid (not
   // outlive.sh, whose sleepers other tests look for), then sleeper.sh, which runs until it is
@@ -341,8 +457,8 @@ TEST(GradeClass, AStopSignalStopsEveryProgramAndLeavesNothing) {
   std::filesystem::permissions(escaper, std::filesystem::perms::owner_all);
   const testing_support::ProgramCommand command(
       {"LC_ALL=C.UTF-8", "TMPDIR=" + folder.path.string()},
-      {"--grade", "--sessions", "9", "--timeout", "20", "--jobs", "2", escaper.string(),
-       Runaway("sleeper")});
+      {"--grade", "--sessions", "9", "--timeout", "20", "--jobs", "2", "--json",
+       (scripts.path / "j.json").string(), escaper.string(), Runaway("sleeper")});
   const pid_t grader = fork();
   if (grader == 0) {
     command.Exec();
@@ -361,6 +477,11 @@ TEST(GradeClass, AStopSignalStopsEveryProgramAndLeavesNothing) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
   EXPECT_TRUE(inFolder().empty());
   EXPECT_TRUE(std::filesystem::is_empty(folder.path));
+  // The program graded whole before the signal is written, marked incomplete; the other is not.
+  const std::string json = ReadFile(scripts.path / "j.json");
+  EXPECT_NE(json.find("escaper.sh"), std::string::npos) << json;
+  EXPECT_EQ(json.find("sleeper.sh"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("incomplete": true)"), std::string::npos) << json;
 }
 
 // A program's path is shown with its control characters visible, on the terminal, in its
@@ -482,13 +603,12 @@ TEST(GradeFiles, AReportSaysRightButNotEndedAndShowsStandardError) {
   EXPECT_NE(report.find("(标准错误还有9行未显示"), std::string::npos) << report;
 }
 
-TEST(GradeClass, AProgramThatCannotRunIsAUsageErrorBeforeAnythingRuns) {
+// A program that does not exist, is not executable or is a folder is graded not-runnable, with
+// its reason, beside the others; only a usage error stops before anything runs.
+TEST(GradeClass, AProgramThatCannotRunIsGradedAndOnlyAUsageErrorStops) {
   Folder folder;
   std::ofstream(folder.path / "not-executable") << "#!/bin/sh\n";
   for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--grade", Students("right"), (folder.path / "missing").string()},
-           {"--grade", (folder.path / "not-executable").string()},
-           {"--grade", folder.path.string()},
            {"--grade"},
            {"--grade", "--accept", "different", Students("right")},
            {"--grade", "--jobs", "0", Students("right")},
@@ -499,12 +619,65 @@ TEST(GradeClass, AProgramThatCannotRunIsAUsageErrorBeforeAnythingRuns) {
     EXPECT_EQ(run.out, "") << args.back();
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
+  const SessionResult graded =
+      RunProgram("", {"LC_ALL=C.UTF-8"},
+                 {"--grade", "--sessions", "9", "--sandbox=none", Students("right"),
+                  (folder.path / "missing").string(), (folder.path / "not-executable").string(),
+                  folder.path.string()});
+  EXPECT_EQ(graded.status, 1) << graded.err;
+  EXPECT_NE(graded.out.find(testing_support::AsWritten(
+                FileName(Students("right")) + "  得分 9/9  exact 9", true)),
+            std::string::npos)
+      << graded.out;
+  for (const std::string_view reason :
+       {"missing  得分 0/9  not-runnable 9\n  无法运行: No such file or directory",
+        "not-executable  得分 0/9  not-runnable 9\n  无法运行: not executable",
+        "  得分 0/9  not-runnable 9\n  无法运行: not a regular file"}) {
+    EXPECT_NE(graded.out.find(testing_support::AsWritten(reason, true)), std::string::npos)
+        << reason << "\n"
+        << graded.out;
+  }
   const SessionResult run =
       RunProgram("", {}, {"--grade", "--sessions-out", (folder.path / "s").string()});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(ReadFile(folder.path / "s" / "course-4-vertices.in"), kExample);
   EXPECT_EQ(ReadFile(folder.path / "s" / "course-4-vertices.expected"),
             grader::ExpectedOutput(kExample));
+}
+
+// The teacher's own sessions: graded where the course defines all they hold, open where they
+// hold a repeated arc or end without key 0; a file this program cannot take is refused by name.
+TEST(GradeClass, TheTeachersOwnSessions) {
+  Folder folder;
+  std::filesystem::create_directory(folder.path / "mine");
+  std::ofstream(folder.path / "mine" / "a-example.in") << kExample;
+  std::ofstream(folder.path / "mine" / "b-repeated.in") << "2\n3 3\n1 2\n1 2\n2 3\n0\n";
+  std::ofstream(folder.path / "mine" / "c-no-end.in") << "2\n3 1\n1 2\n";
+  std::ofstream(folder.path / "mine" / "notes.txt") << "not a session";
+  const std::string json = (folder.path / "j.json").string();
+  const SessionResult run =
+      RunProgram("", {"LC_ALL=C.UTF-8"},
+                 {"--grade", "--sandbox=none", "--sessions-in", (folder.path / "mine").string(),
+                  "--json", json, Students("right")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(testing_support::AsWritten("得分 1/1  exact 3", true)), std::string::npos)
+      << run.out;
+  const std::string written = ReadFile(json);
+  for (const std::string_view session :
+       {R"({"name": "a-example", "kind": "graded")", R"({"name": "b-repeated", "kind": "open")",
+        R"({"name": "c-no-end", "kind": "open")"}) {
+    EXPECT_NE(written.find(session), std::string::npos) << session;
+  }
+  EXPECT_NE(written.find(R"("sessions": 3, "source": ")" + (folder.path / "mine").string()),
+            std::string::npos);
+  std::ofstream(folder.path / "mine" / "d-too-many.in") << "2\n25 0\n0\n";
+  const SessionResult refused =
+      RunProgram("", {"LC_ALL=C.UTF-8"},
+                 {"--grade", "--sessions-in", (folder.path / "mine").string(), Students("right")});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+  EXPECT_NE(refused.err.find("d-too-many.in"), std::string::npos) << refused.err;
 }
 
 // --seed draws the sessions after the course's cases: each seed its own, as the sessions' maker
@@ -785,7 +958,8 @@ TEST(GradeClass, CheckComparesOnePastedOutput) {
   Folder folder;
   const std::string utf8 = grader::ExpectedOutput(kExample, console::Encoding::kUtf8);
   std::ofstream(folder.path / "in") << kExample;
-  // Both walks by ascending value, which on this example is also what lists in typed order give.
+  // Both walks by ascending value, the lists printed as the program's: lists kept in typed order
+  // would give these orders too, but would have been printed in that order.
   std::ofstream(folder.path / "out")
       << Replace(Replace(utf8, "1\t3\t4\t2\t", "1\t2\t4\t3\t"), "1\t3\t2\t4\t", "1\t2\t3\t4\t");
   std::ofstream(folder.path / "right") << utf8;
@@ -799,19 +973,32 @@ TEST(GradeClass, CheckComparesOnePastedOutput) {
   };
   const SessionResult wrong = check("out");
   EXPECT_EQ(wrong.status, 1) << wrong.err;
-  EXPECT_NE(wrong.out.find(R"("verdict": "different", "diagnosis": ["ascending", "typed-order"], )"
+  EXPECT_NE(wrong.out.find(R"("verdict": "different", "diagnosis": ["ascending"], )"
                            R"("first_difference": {"line": )"),
             std::string::npos)
       << wrong.out;
-  // Where the lines part, as the page puts its caret: tabs are shown as \t, two characters.
-  EXPECT_NE(wrong.out.find(R"(", "column": 3, "actual_ended": false}})"), std::string::npos)
+  // In words, from the program's own texts, for the page.
+  EXPECT_NE(wrong.out.find(R"("part": "depth-first"}, "identity": {"class": "Tolvane", )"),
+            std::string::npos)
       << wrong.out;
-  EXPECT_NE(check("short").out.find(R"(", "actual": "", "column": 0, "actual_ended": true}})"),
+  EXPECT_NE(wrong.out.find(R"("passed": false, "words": {"verdict": "未通过: 输出与程序的不同。")"),
+            std::string::npos)
+      << wrong.out;
+  EXPECT_NE(wrong.out.find(R"(行(深度优先遍历序列)是第一处不同:", "legend": "^I 为制表符", )"
+                           R"("results": ["第1个操作: 深度优先遍历序列与程序的不同", )"),
+            std::string::npos)
+      << wrong.out;
+  // Where the lines part, as the page puts its caret: tabs are shown as \t, two characters.
+  EXPECT_NE(wrong.out.find(R"(", "column": 3, "actual_ended": false, "part": "depth-first"})"),
+            std::string::npos)
+      << wrong.out;
+  EXPECT_NE(check("short").out.find(
+                R"(", "actual": "", "column": 0, "actual_ended": true, "part": "menu"})"),
             std::string::npos)
       << check("short").out;
-  EXPECT_EQ(check("right").out,
-            testing_support::WithTargetNewlines(
-                "{\"verdict\": \"exact\", \"diagnosis\": [], \"first_difference\": null}\n"));
+  EXPECT_TRUE(check("right").out.starts_with(
+      R"({"verdict": "exact", "diagnosis": [], "first_difference": null, "identity": )"))
+      << check("right").out;
   // The status answers too: 0 for a verdict that passes under --accept, 1 for one that does not.
   for (const auto& [output, accept, status] :
        {std::tuple{"right", "encoding", 0}, std::tuple{"spaced", "encoding", 1},

@@ -58,6 +58,9 @@ std::map<std::string, std::pair<int, int>> JsonScores(const std::string& json) {
   return scores;
 }
 
+// The sessions `--sessions 19` grades: those 19 and the two whose input ends without key 0.
+constexpr int kSessions = 21;
+
 TEST(GradeJunit, ReadBackByAJunitParserWithTheJsonsCounts) {
   Folder folder;
   // A student's folder named with an escape and a newline: XML cannot hold them at all.
@@ -103,9 +106,9 @@ TEST(GradeJunit, ReadBackByAJunitParserWithTheJsonsCounts) {
       const std::string name = fs::path(match[1].str()).filename().string();
       ASSERT_EQ(scores.count(name), 1U) << name << "\n" << read;
       const auto [score, graded] = scores.at(name);
-      EXPECT_EQ(std::stoi(match[2]), 19) << name;
+      EXPECT_EQ(std::stoi(match[2]), kSessions) << name;
       EXPECT_EQ(std::stoi(match[3]), graded - score) << name;
-      EXPECT_EQ(std::stoi(match[4]), 19 - graded) << name;
+      EXPECT_EQ(std::stoi(match[4]), kSessions - graded) << name;
       EXPECT_EQ(std::stoi(match[5]), 0) << name;
     }
   }
@@ -113,13 +116,14 @@ TEST(GradeJunit, ReadBackByAJunitParserWithTheJsonsCounts) {
   // A failure says its verdict, where and why; an open session is skipped as such.
   EXPECT_NE(read.find("  course-0-vertices failure crash 未通过: crash (崩溃)"), std::string::npos)
       << read;
-  EXPECT_NE(read.find("  course-4-vertices failure different 未通过: different (输出不同); "
+  EXPECT_NE(read.find("  course-4-vertices failure different 未通过: different (输出与程序的不同); "
                       "第33行, 深度优先遍历序列; 诊断: pop-marking"),
             std::string::npos)
       << read;
   EXPECT_NE(read.find("  open-repeated-arc-01 skipped None 通过: 开放会话"), std::string::npos)
       << read;
-  EXPECT_NE(read.find("a^[[2J^Jb/prog 19 "), std::string::npos) << read;
+  EXPECT_NE(read.find("a^[[2J^Jb/prog " + std::to_string(kSessions) + " "), std::string::npos)
+      << read;
   EXPECT_NE(read.find("    boom^[[2J^A\n"), std::string::npos) << read;
 }
 
@@ -147,11 +151,11 @@ TEST(GradeGradescope, OneProgramsResultsWithGradescopesFields) {
       {results.string()});
   const auto [score, graded] = JsonScores(ReadWhole(folder.path / "class.json")).at("typed-order");
   std::ostringstream counts;
-  counts << score << " " << score << " " << graded << " 19 " << graded - score << "\n";
+  counts << score << " " << score << " " << graded << " " << kSessions << " " << graded - score
+         << "\n";
   EXPECT_TRUE(read.starts_with(counts.str())) << read;
-  EXPECT_TRUE(std::regex_search(
-      read,
-      std::regex("\n未通过: different \\(输出不同\\); 第27行, 邻接表; 诊断: [a-z, -]*typed-order")))
+  EXPECT_TRUE(std::regex_search(read, std::regex("\n未通过: different \\(输出与程序的不同\\); "
+                                                 "第27行, 邻接表; 诊断: [a-z, -]*typed-order")))
       << read;
   // Gradescope grades one submission at a time.
   const SessionResult two = RunProgram(
@@ -180,7 +184,7 @@ TEST(GradeRecipes, GradescopesRunAutograderGradesASubmission) {
                                   "print(r['score'], sum(t['max_score'] for t in r['tests']),"
                                   " len(r['tests']))\n",
                                   {(root / "results" / "results.json").string()});
-  EXPECT_EQ(read, "37 37 40\n") << ReadWhole(folder.path / "log");
+  EXPECT_EQ(read, "37 37 42\n") << ReadWhole(folder.path / "log");
   // A submission that does not compile: no score, the compiler's complaint as the feedback.
   std::ofstream(root / "submission" / "main.cpp") << "int main( {\n";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadWhole(folder.path / "log");

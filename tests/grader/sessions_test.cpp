@@ -17,8 +17,9 @@ namespace {
 using grading_test::kExample;
 
 TEST(GradeSessions, CourseCasesAlwaysThenSeededWellFormedSessions) {
+  // 40, then the two whose input ends without key 0.
   const auto sessions = grader::MakeGradingSessions(grader::kDefaultGradingSeed, 40);
-  ASSERT_EQ(sessions.size(), 40U);
+  ASSERT_EQ(sessions.size(), 42U);
   EXPECT_EQ(sessions[0].input, kExample);
   EXPECT_EQ(grader::MakeGradingSessions(7, 3).size(),
             9U);  // the course's cases, whatever the count
@@ -26,8 +27,12 @@ TEST(GradeSessions, CourseCasesAlwaysThenSeededWellFormedSessions) {
   int open = 0;
   for (const auto& session : sessions) {
     EXPECT_TRUE(names.insert(session.name).second) << session.name;
-    EXPECT_TRUE(session.input.ends_with("\n0\n")) << session.name;
-    open += session.kind == grader::SessionKind::kOpen ? 1 : 0;
+    // Only the open sessions that say so end without key 0, and this program tells them apart.
+    const bool unended = session.name.starts_with("open-ends-");
+    EXPECT_EQ(session.input.ends_with("\n0\n"), !unended) << session.name;
+    EXPECT_EQ(grader::EndsWithKeyZero(session.input), !unended) << session.name;
+    EXPECT_TRUE(!unended || session.kind == grader::SessionKind::kOpen) << session.name;
+    open += session.kind == grader::SessionKind::kOpen && !unended ? 1 : 0;
     // A judge's validator, given only the input, tells the kind as the grader made it.
     EXPECT_EQ(grader::KindOfInput(session.input), session.kind) << session.name;
     // Repeated arcs only in open sessions; every vertex named exists (at most 20).
@@ -41,10 +46,10 @@ TEST(GradeSessions, CourseCasesAlwaysThenSeededWellFormedSessions) {
             << session.name;
         repeated = repeated || !arcs.insert({tail, head}).second;
       }
-      EXPECT_EQ(repeated, session.kind == grader::SessionKind::kOpen) << session.name;
+      EXPECT_EQ(repeated, session.kind == grader::SessionKind::kOpen && !unended) << session.name;
     }
   }
-  EXPECT_GT(open, 0);
+  EXPECT_EQ(open, 3);
   EXPECT_EQ(grader::MakeGradingSessions(5, 30)[20].input,
             grader::MakeGradingSessions(5, 30)[20].input);
 }
@@ -55,7 +60,10 @@ TEST(GradeSessions, EachSeedDrawsSessionsOfItsOwn) {
     std::vector<std::string> course;
     std::vector<std::string> drawn;
     for (const auto& session : grader::MakeGradingSessions(seed, 30)) {
-      (session.name.starts_with("course-") ? course : drawn).push_back(session.input);
+      // The course's cases, and the two whose input ends without key 0, are every seed's.
+      const bool fixed =
+          session.name.starts_with("course-") || session.name.starts_with("open-ends-");
+      (fixed ? course : drawn).push_back(session.input);
     }
     return std::pair{course, drawn};
   };

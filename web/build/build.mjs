@@ -73,8 +73,8 @@ const code = codeMap(root);
 
 // The program's texts the page looks for in its output: while an exercise runs, the console
 // holds back everything from the depth-first order's heading on; an example is typed into the
-// run as it is when the program waits at its menu; 自测 names the mistake behind a wrong walk; 练习
-// says the change --practise=change makes; 改图 refuses too many vertices in the program's words.
+// run as it is when the program waits at its menu; 练习 says the change --practise=change makes;
+// 改图 refuses too many vertices in the program's words.
 const texts = programTexts(root, [
   'kDepthFirstHeading',
   'kPractiseChangeSwap',
@@ -87,10 +87,6 @@ const texts = programTexts(root, [
   'kMenuItem1',
   'kMenuItem2',
   'kMenuItem0',
-  'kGradeMistakeAscending',
-  'kGradeMistakeTypedOrder',
-  'kGradeMistakePopMarking',
-  'kGradeMistakeNoRestart',
 ]);
 
 // The modules the page imports by name: the program, and what the build knows.

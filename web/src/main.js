@@ -145,15 +145,8 @@ const stage = new Stage(byId('stage'), byId('full-screen'), {
   smaller: byId('stage-smaller'),
   larger: byId('stage-larger'),
 });
-new SelfCheckPanel(
-  { checkOutput, exerciseSession, gradingSessions, readExerciseId },
-  {
-    ascending: texts.kGradeMistakeAscending,
-    'typed-order': texts.kGradeMistakeTypedOrder,
-    'pop-marking': texts.kGradeMistakePopMarking,
-    'no-restart': texts.kGradeMistakeNoRestart,
-  },
-  () => (state.exercise?.level ? exerciseId(state.exercise.level, state.exercise.seed) : null),
+new SelfCheckPanel({ checkOutput, exerciseSession, gradingSessions, readExerciseId }, () =>
+  state.exercise?.level ? exerciseId(state.exercise.level, state.exercise.seed) : null,
 );
 
 const pageSize = new PageSize();

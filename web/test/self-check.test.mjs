@@ -38,24 +38,40 @@ function consoleCheck(input, output) {
 }
 
 describe('自测 on the page', () => {
-  test("the page's verdicts are the console program's", () =>
+  test("the page's verdicts and words are the console program's", () =>
     withPage(url, {}, async (page) => {
       const right = run([], example);
+      // Pasted outputs, each with the verdict it must get: what each layer forgives, and the
+      // nearest thing it must not.
       const pasted = [
-        right,
-        right.replaceAll('\t', '    '),
-        right.replace('Tolvane', 'Zhang San'),
+        ['the same', right, 'exact'],
+        ['tabs as spaces', right.replaceAll('\t', '    '), 'spacing'],
+        [
+          'its own banner',
+          right.replace('Tolvane', '计科2302班').replace('Quelvar 9K7706428815', '李喆 2023020001'),
+          'exact',
+        ],
+        ['an empty class line', right.replace('Tolvane', ''), 'orders'],
+        [
+          'arrows under other headings',
+          right
+            .replace('1\t3\t4\t2\t', '1->3->4->2')
+            .replace('深度优先非递归遍历:', '深度优先非递归遍历(第1种):'),
+          'orders',
+        ],
         // Both walks in ascending order: 1 2 4 3 and 1 2 3 4.
-        right.replace('1\t3\t4\t2\t', '1\t2\t4\t3\t').replace('1\t3\t2\t4\t', '1\t2\t3\t4\t'),
-        right.slice(0, right.indexOf('深度优先')),
+        [
+          'ascending',
+          right.replace('1\t3\t4\t2\t', '1\t2\t4\t3\t').replace('1\t3\t2\t4\t', '1\t2\t3\t4\t'),
+          'different',
+        ],
+        ['cut before the walks', right.slice(0, right.indexOf('深度优先')), 'different'],
       ];
-      const verdicts = [];
-      for (const output of pasted) {
+      for (const [name, output, verdict] of pasted) {
         const result = await hook(page, 'check', example, output);
-        assert.deepEqual(result, consoleCheck(example, output));
-        verdicts.push(result.verdict);
+        assert.deepEqual(result, consoleCheck(example, output), name);
+        assert.equal(result.verdict, verdict, name);
       }
-      assert.deepEqual(verdicts, ['exact', 'spacing', 'orders', 'different', 'different']);
     }));
 });
 
@@ -109,6 +125,11 @@ describe('the 自测 dialog', () => {
       const result = {
         verdict: text('self-check-verdict'),
         where: shown('self-check-where') ? text('self-check-where') : null,
+        identity: shown('self-check-identity') ? text('self-check-identity') : null,
+        legend: shown('self-check-legend') ? text('self-check-legend') : null,
+        results: shown('self-check-results')
+          ? [...document.querySelectorAll('#self-check-results li')].map((li) => li.textContent)
+          : [],
         difference: text('self-check-difference').split('\n'),
         diagnosis: shown('self-check-diagnosis-heading')
           ? [...document.querySelectorAll('#self-check-diagnosis li')].map((li) => li.textContent)
@@ -154,7 +175,8 @@ describe('the 自测 dialog', () => {
       const input = sessions[0].input;
       const right = run([], input);
       const passed = await grade(page, right);
-      assert.match(passed.verdict, /^✓ 通过: 输出与程序的输出完全相同/);
+      assert.match(passed.verdict, /^✓ 通过: 与程序的输出完全相同/);
+      assert.equal(passed.identity, '班级: Tolvane  作者: Quelvar 9K7706428815');
       assert.deepEqual([passed.where, passed.diagnosis], [null, []]);
       assert.equal(passed.focus, 'self-check-verdict');
 
@@ -162,21 +184,26 @@ describe('the 自测 dialog', () => {
       const wrong = right
         .replace('1\t3\t4\t2\t', '1\t2\t4\t3\t')
         .replace('1\t3\t2\t4\t', '1\t2\t3\t4\t');
-      const { first_difference: difference } = consoleCheck(input, wrong);
+      const { first_difference: difference, words } = consoleCheck(input, wrong);
       const shown = await grade(page, wrong);
       assert.match(shown.verdict, /^✗ 未通过: 输出与程序的不同/);
-      assert.equal(shown.where, `第 ${difference.line} 行是第一处不同:`);
+      assert.equal(shown.where, `第 ${difference.line} 行(深度优先遍历序列)是第一处不同:`);
+      assert.equal(shown.legend, '(^I 为制表符)');
+      assert.deepEqual(shown.results, words.results);
+      assert.deepEqual(shown.results, [
+        '第1个操作: 深度优先遍历序列与程序的不同',
+        '第1个操作: 广度优先遍历序列与程序的不同',
+      ]);
       assert.deepEqual(shown.difference, [
         `应为: ${difference.expected}`,
         `实际: ${difference.actual}`,
         `应为: ${difference.actual.slice(0, 3)}^`,
       ]);
       assert.equal(difference.column, 3);
-      const { kGradeMistakeAscending, kGradeMistakeTypedOrder } = programTexts(root, [
-        'kGradeMistakeAscending',
-        'kGradeMistakeTypedOrder',
-      ]);
-      assert.deepEqual(shown.diagnosis, [kGradeMistakeAscending, kGradeMistakeTypedOrder]);
+      // The lists printed are the program's: lists kept in typed order would have printed
+      // otherwise, so ascending alone fits.
+      const { kGradeMistakeAscending } = programTexts(root, ['kGradeMistakeAscending']);
+      assert.deepEqual(shown.diagnosis, [kGradeMistakeAscending]);
     }));
 
   test("an exercise's session, at 360 px: its input is the program's; an output cut short says so", () =>
@@ -193,9 +220,13 @@ describe('the 自测 dialog', () => {
       assert.match(copied.verdict, /^✓ 通过/);
       assert.match(copied.note, /末尾没有换行/);
       const cut = right.slice(0, right.indexOf('深度优先'));
-      const { first_difference: difference } = consoleCheck(input, cut);
+      const { words } = consoleCheck(input, cut);
       const shown = await grade(page, cut);
-      assert.equal(shown.where, `第 ${difference.line} 行是第一处不同:`);
+      assert.equal(shown.where, words.where);
+      assert.deepEqual(shown.results, [
+        '第1个操作: 没有找到深度优先遍历序列',
+        '第1个操作: 没有找到广度优先遍历序列',
+      ]);
       assert.deepEqual(shown.difference.slice(1), ['实际: (你的输出到此结束)', '应为: ^']);
       // Megabytes pasted: refused before the field takes them, saying why, and so is an output
       // over the limit however it came; the dialog goes on.

@@ -70,6 +70,9 @@ struct ChildLimits {
                                  // run's job has a limit of its own)
   Containment containment;
   std::uint32_t job = 0;  // which of the parallel jobs runs it (its user, where ownUsers)
+  // Standard output a terminal (a pseudo-terminal in raw mode: nothing echoed, no CR added), where
+  // RunsOnTerminal says there is one; else a pipe. Standard input stays a pipe.
+  bool outputToTerminal = false;
 };
 
 struct ChildRun {
@@ -112,6 +115,10 @@ void ReleaseContainment(Containment& containment);
 // could not reach). Empty, and the reason in `reason`, when no copy could be made.
 std::filesystem::path StageProgram(const Containment& containment,
                                    const std::filesystem::path& program, std::string& reason);
+
+// Whether a run can have a terminal as its standard output (ChildLimits::outputToTerminal): on
+// POSIX; not on Windows (a pseudo console adds escape sequences of its own) nor on the page.
+bool RunsOnTerminal();
 
 // How many processes the user running this one has now (0 where that cannot be told).
 std::uint64_t UserProcessCount();

@@ -20,6 +20,10 @@ std::filesystem::path StageProgram(const Containment&, const std::filesystem::pa
   return program;
 }
 
+bool RunsOnTerminal() {
+  return false;
+}
+
 std::uint64_t UserProcessCount() {
   return 0;
 }

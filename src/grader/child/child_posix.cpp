@@ -12,6 +12,7 @@
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -55,6 +56,11 @@ class Descriptor {
   void Reset(int fd) {
     Close();
     fd_ = fd;
+  }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
   }
   void Close() {
     if (fd_ >= 0) {
@@ -469,7 +475,51 @@ Spawn MakeSpawn(const fs::path& program, const fs::path& folder, const ChildLimi
   return spawn;
 }
 
+// Standard output's two ends (reading, writing), close-on-exec: a pipe, or with `terminal` a
+// pseudo-terminal in raw mode (nothing echoed, no CR added), read at its master.
+bool OpenOutput(bool terminal, int ends[2]) {
+  if (!terminal) {
+    return pipe2(ends, O_CLOEXEC) == 0;
+  }
+  Descriptor master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  char name[128] = {};
+  bool named = false;
+  if (master.get() >= 0 && grantpt(master.get()) == 0 && unlockpt(master.get()) == 0) {
+#ifdef __linux__
+    named = ptsname_r(master.get(), name, sizeof name) == 0;
+#else
+    static std::mutex naming;  // ptsname's answer is shared
+    const std::lock_guard lock(naming);
+    const char* shared = ptsname(master.get());
+    named = shared != nullptr && std::strlen(shared) < sizeof name;
+    if (named) {
+      std::strcpy(name, shared);
+    }
+#endif
+  }
+  if (!named) {
+    return false;
+  }
+  const int slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  struct termios mode {};
+  if (slave < 0 || tcgetattr(slave, &mode) != 0) {
+    if (slave >= 0) {
+      close(slave);
+    }
+    return false;
+  }
+  cfmakeraw(&mode);
+  tcsetattr(slave, TCSANOW, &mode);
+  ends[0] = master.Release();
+  ends[1] = slave;
+  return true;
+}
+
 }  // namespace
+
+bool RunsOnTerminal() {
+  return true;
+}
 
 bool IsRunnable(const fs::path& program, std::string& reason) {
   struct stat status {};
@@ -560,7 +610,9 @@ ChildRun RunContained(const fs::path& program, std::string_view input, const Chi
     if (k == 6 && !ownNamespace && !sandboxed) {
       continue;  // no reaper, no bwrap to report
     }
-    if (pipe2(pair, O_CLOEXEC) != 0) {
+    const bool opened =
+        k == 2 ? OpenOutput(limits.outputToTerminal, pair) : pipe2(pair, O_CLOEXEC) == 0;
+    if (!opened) {
       run.startError = std::strerror(errno);
       return run;
     }

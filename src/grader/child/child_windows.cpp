@@ -360,6 +360,10 @@ std::filesystem::path StageProgram(const Containment& /*containment*/,
   return program;
 }
 
+bool RunsOnTerminal() {
+  return false;
+}
+
 std::uint64_t UserProcessCount() {
   return 0;  // each run's job counts its own processes instead
 }
@@ -418,11 +422,11 @@ ChildRun RunContained(const std::filesystem::path& program, std::string_view inp
     startup.StartupInfo.hStdOutput = theirOut.get();
     startup.StartupInfo.hStdError = theirErr.get();
     startup.lpAttributeList = list;
-    const BOOL created = CreateProcessW(
-        program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-        CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW |
-            EXTENDED_STARTUPINFO_PRESENT,
-        environment.data(), folder.path().c_str(), &startup.StartupInfo, &started);
+    const BOOL created =
+        CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                       CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW |
+                           EXTENDED_STARTUPINFO_PRESENT,
+                       environment.data(), folder.path().c_str(), &startup.StartupInfo, &started);
     DeleteProcThreadAttributeList(list);
     const DWORD failed = created != 0 ? ERROR_SUCCESS : GetLastError();
     theirIn.Close();

@@ -3,7 +3,9 @@
 // its input, runs their own program on it, pastes what it printed, and reads the verdict, the
 // first difference (line, what it should be, what it is, a caret under where they part) and the
 // mistake behind a wrong walk. It owns the dialog and its button in the title bar, and nothing
-// else; the sessions and the grading come from `program` (self-check.js), the program's own code.
+// else; the sessions and the grading come from `program` (self-check.js), the program's own code,
+// and so do the words of the result: the verdict, the banner's own lines, the part of the
+// dialogue, the legend of the notations, the results not found and the diagnosis.
 
 const byId = (id) => document.getElementById(id);
 
@@ -15,31 +17,12 @@ const tooLarge = () =>
   `粘贴的输出超过 ${MAX_PASTED_BYTES / 1048576} MiB，不评判: 课程的会话只输出几 KiB，` +
   '请检查粘贴的是不是这个会话的输出。';
 
-// Each verdict in words, and whether a teacher's grading counts it as passed by default
-// (`--accept encoding`).
-const VERDICTS = {
-  exact: [true, '通过: 输出与程序的输出完全相同。'],
-  'line-ends': [true, '通过: 只有行尾不同 (CR LF 与 LF)，评判不算错。'],
-  encoding: [true, '通过: 只有文字的编码不同，评判不算错。'],
-  spacing: [
-    false,
-    '未通过: 只有空白不同 (空格和制表符的个数、行尾的空白)。老师评判时默认不算通过，除非用了 --accept spacing。',
-  ],
-  orders: [
-    false,
-    '未通过: 遍历序列和矩阵都对，其他文字与程序的不同。老师评判时默认不算通过，除非用了 --accept orders。',
-  ],
-  different: [false, '未通过: 输出与程序的不同。'],
-};
-
 export class SelfCheckPanel {
   // `program`: { exerciseSession(id), gradingSessions(seed, count), checkOutput(input, output),
-  // readExerciseId(text) }; `texts`: the program's sentences for the diagnosis, by token;
-  // `suggested()`: the LEVEL-SEED to offer when the dialog opens (the exercise on the page), or
-  // null.
-  constructor(program, texts, suggested) {
+  // readExerciseId(text) }; `suggested()`: the LEVEL-SEED to offer when the dialog opens (the
+  // exercise on the page), or null.
+  constructor(program, suggested) {
     this.program = program;
-    this.texts = texts;
     this.session = null; // the session shown: { title, input }
     this.listed = null; // the grading sessions listed: { seed, count, sessions }
     this.dialog = byId('self-check');
@@ -237,7 +220,7 @@ export class SelfCheckPanel {
       // it, and said so.
       if (result.verdict === 'spacing' && !output.endsWith('\n')) {
         const ended = await this.program.checkOutput(input, `${output}\n`);
-        if (VERDICTS[ended.verdict]?.[0]) {
+        if (ended.passed) {
           result = ended;
           note = '粘贴的输出末尾没有换行，多半是复制时丢了，按有换行评判。程序本身最后要输出换行。';
         }
@@ -250,27 +233,35 @@ export class SelfCheckPanel {
     this.showResult(result, note);
   }
 
-  showResult({ verdict, diagnosis, first_difference: difference }, note) {
-    const [passed, words] = VERDICTS[verdict] ?? [false, verdict];
+  showResult({ passed, words, first_difference: difference }, note) {
     const line = byId('self-check-verdict');
     line.className = passed ? 'verdict right' : 'verdict wrong';
-    line.textContent = `${passed ? '✓' : '✗'} ${words}`;
-    byId('self-check-note').textContent = note;
-    byId('self-check-note').hidden = note === '';
-    byId('self-check-where').hidden = difference === null;
+    line.textContent = `${passed ? '✓' : '✗'} ${words.verdict}`;
+    const say = (id, text) => {
+      byId(id).textContent = text;
+      byId(id).hidden = text === '';
+    };
+    say('self-check-note', note);
+    say('self-check-identity', words.identity);
+    const list = (id, items) => {
+      byId(id).replaceChildren(
+        ...items.map((text) => {
+          const item = document.createElement('li');
+          item.textContent = text;
+          return item;
+        }),
+      );
+      byId(id).hidden = items.length === 0;
+    };
+    list('self-check-results', words.results);
+    say('self-check-where', words.where);
     byId('self-check-difference').hidden = difference === null;
     if (difference !== null) {
-      byId('self-check-where').textContent = `第 ${difference.line} 行是第一处不同:`;
       showDifference(byId('self-check-difference'), difference);
     }
-    byId('self-check-diagnosis-heading').hidden = diagnosis.length === 0;
-    byId('self-check-diagnosis').replaceChildren(
-      ...diagnosis.map((token) => {
-        const item = document.createElement('li');
-        item.textContent = this.texts[token] ?? token;
-        return item;
-      }),
-    );
+    say('self-check-legend', words.legend === '' ? '' : `(${words.legend})`);
+    byId('self-check-diagnosis-heading').hidden = words.diagnosis.length === 0;
+    list('self-check-diagnosis', words.diagnosis);
     byId('self-check-result').hidden = false;
     // Read out from the verdict on, and in view as far as the dialog has room.
     byId('self-check-verdict').focus({ preventScroll: true });

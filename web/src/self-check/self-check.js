@@ -7,7 +7,9 @@
 //   const sessions = await gradingSessions(2024, 40);      // [{ number, name, input }, ...]
 //   const result = await checkOutput(input, pastedText);
 //   // { verdict: 'different', diagnosis: ['ascending'],
-//   //   first_difference: { line, expected, actual, column, actual_ended } }
+//   //   first_difference: { line, expected, actual, column, actual_ended, part },
+//   //   identity: { class, author }, results: [{ part, action, found, same }, ...],
+//   //   passed: false, words: { verdict, identity, where, legend, results, diagnosis } }
 import { drawExercise, runOnce } from '../program/bridge.js';
 
 const INPUT = '/self-check.in';
