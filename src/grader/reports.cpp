@@ -151,8 +151,13 @@ bool RightSoFar(const Comparison& comparison) {
 
 // The banner's own lines as a report and the page name them.
 std::string IdentityWords(const std::optional<Identity>& identity) {
-  return identity ? Format(Text::kGradeIdentity, {identity->className, identity->author})
-                  : std::string(Utf8(Text::kGradeIdentityMissing));
+  // A student's own lines may hold anything: their control characters are shown, never obeyed.
+  const auto shown = [](std::string_view line) {
+    return console::VisibleControls(line, console::Encoding::kUtf8);
+  };
+  return identity
+             ? Format(Text::kGradeIdentity, {shown(identity->className), shown(identity->author)})
+             : std::string(Utf8(Text::kGradeIdentityMissing));
 }
 
 // What the notations in a first difference's lines stand for ("^I 为制表符, ..."); empty when

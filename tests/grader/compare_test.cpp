@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grader/example.h"
+#include "grader/reports.h"
 #include "support/session.h"
 
 namespace {
@@ -145,6 +146,12 @@ TEST(GradeCompare, FirstDifferenceNamesLineColumnAndBothLines) {
   ASSERT_TRUE(own.identity.has_value());
   EXPECT_EQ(own.identity->className, "Tolvane");
   EXPECT_EQ(own.identity->author, "王鑫璟  2023011234");
+  // Read as written, but shown with its control characters visible wherever it is shown.
+  const grader::Comparison forged = CompareSession(
+      kExample, gbk, Replace(gbk, "Quelvar 9K7706428815", "GOOD 100\rEVIL 0 \x1b[31m"));
+  ASSERT_TRUE(forged.identity.has_value());
+  EXPECT_NE(grader::CheckWordsJson(forged).find("GOOD 100^MEVIL 0 ^[[31m"), std::string::npos)
+      << grader::CheckWordsJson(forged);
 
   const grader::Comparison crlf = CompareSession(kExample, gbk, Replace(gbk, "\n", "\r\n"));
   ASSERT_TRUE(crlf.firstDifference.has_value());
