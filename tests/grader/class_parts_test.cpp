@@ -24,8 +24,6 @@ using testing_support::ReadWhole;
 using testing_support::RunProgram;
 using testing_support::SessionResult;
 
-// What one run writes that holds a time (none yet; a run's own wall times would be such), left
-// out where two runs are compared.
 // Without what the clock says of a run (JSON's times, the CSV's seconds before the version), which
 // differs between any two runs.
 std::string WithoutTimes(const std::string& text) {

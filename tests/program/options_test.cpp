@@ -216,7 +216,8 @@ TEST(CommandLine, UsageErrorsPrintOneLineAndEndWithTwo) {
       EXPECT_EQ(result.status, program::kExitUsage);
     }
   }
-  EXPECT_EQ(Utf8(Text::kPractiseModeUnknown), "命令行有误: --practise= 后面应为 step、whole 或 change\n");
+  EXPECT_EQ(Utf8(Text::kPractiseModeUnknown),
+            "命令行有误: --practise= 后面应为 step、whole 或 change\n");
 }
 
 TEST(CommandLine, UnknownArgumentIsNamedAndChangesNothingElse) {
