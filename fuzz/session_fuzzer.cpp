@@ -149,8 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       RunOnce(input, console::Encoding::kGbk, {"--practise=change"}, false);
       break;
     case Mode::kExercise: {
-      const std::string seed(input.substr(0, input.find('\n')));
-      RunOnce(input, console::Encoding::kUtf8, {"--exercise", seed.c_str()}, false);
+      // Joined to its option, so that a first line such as "--grade" stays the exercise's value
+      // instead of choosing another mode of the program (whose statuses are its callers').
+      const std::string option = "--exercise=" + std::string(input.substr(0, input.find('\n')));
+      RunOnce(input, console::Encoding::kUtf8, {option.c_str()}, false);
       break;
     }
     default:
